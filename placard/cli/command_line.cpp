@@ -1,0 +1,75 @@
+#include "placard/cli/command_line.h"
+
+#include "placard/settings/settings_files.h"
+#include "platform/dos_error.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace placard::cli {
+
+namespace {
+
+// The command line's error handler: every failure of a subcommand ends here.
+int reportFailure(CliContext& ctx, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UsageError& e) {
+        std::cerr << "placard: " << e.what() << "\nRun 'placard --help' for usage.\n";
+        return kExitUsage;
+    } catch (const SettingsFileMissing& e) {
+        try {
+            createDefaultFile(ctx.settings, ctx.fs, e.file());
+        } catch (const platform::DosError& again) {
+            std::cerr << "placard: " << again.what() << " [error " << again.code() << "]\n";
+            return kExitFailure;
+        }
+        std::cerr << "placard: the settings file " << fileName(e.file())
+                  << " was missing and has been created with its defaults; run again\n";
+        return kExitFailure;
+    } catch (const platform::DosError& e) {
+        std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "placard: " << platform::errorMessage(platform::code::OutOfMemory) << " [error "
+                  << platform::code::OutOfMemory << "]\n";
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        std::cerr << "placard: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {
+    CLI::App app{"placard: frames a bulletin text and writes the display file that the BBS shows.\n"
+                 "Without a command, starts the full-screen program.",
+                 "placard"};
+    app.require_subcommand(0, 1);
+    CliContext ctx;
+    Action action;
+    addGenerateCommand(app, ctx, action);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        (void)app.exit(e);
+        return kExitUsage;
+    }
+    if (!action) {
+        return interactive();
+    }
+    try {
+        return action();
+    } catch (...) {
+        // Settings files missing in mid-run are recreated here, as the program's handler does.
+        return reportFailure(ctx, std::current_exception());
+    }
+}
+
+} // namespace placard::cli

@@ -1,0 +1,49 @@
+// placard's command line: the subcommands for scripts and cron, and the one place where their
+// failures become messages and exit statuses (0 success, 1 failure, 2 usage error).
+#pragma once
+
+#include "placard/engine/generation_types.h"
+#include "placard/settings/generator_settings.h"
+#include "platform/dos_path.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace placard::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// A usage error found after parsing (a bad style name, an option that is not available).
+class UsageError : public std::exception {
+public:
+    explicit UsageError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// What the subcommands of one run share: the DOS file layer and the program-run state of
+// placard, as the full-screen program holds them.
+struct CliContext {
+    platform::DosFs fs = platform::DosFs::fromEnvironment();
+    GeneratorSettings settings;
+    EngineState engine;
+};
+
+// Each subcommand registers itself and, when chosen, stores what it runs in `action`.
+using Action = std::function<int()>;
+
+void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action);
+
+// Parses argv and runs the chosen subcommand; a bare "placard" runs `interactive`.
+int runCommandLine(int argc, char** argv, const std::function<int()>& interactive);
+
+} // namespace placard::cli

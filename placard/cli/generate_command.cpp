@@ -1,0 +1,83 @@
+// placard generate: one bulletin from a script, as the Generate command makes it.
+#include "placard/cli/command_line.h"
+
+#include "placard/engine/banner_footer.h"
+#include "placard/engine/builtin_styles.h"
+#include "placard/engine/generation_driver.h"
+#include "placard/engine/title_frame.h"
+#include "placard/settings/settings_files.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+namespace placard::cli {
+
+namespace {
+
+struct GenerateOptions {
+    std::string text;
+    std::string style;
+    std::string external;
+    bool add = false;
+    int titleFrame = 1;
+    std::string output;
+};
+
+int runGenerate(CliContext& ctx, const GenerateOptions& o) {
+    if (!o.external.empty()) {
+        throw UsageError("external styles (--external) are not available in this version");
+    }
+    const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
+    if (!style) {
+        throw UsageError("unknown style '" + o.style +
+                         "': give 1..14 or block, comp-paper, shadow, double, single, thick, "
+                         "thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, arrow");
+    }
+    GeneratorSettings& s = ctx.settings;
+    loadSettings(s, ctx.fs);
+    if (!o.output.empty()) {
+        s.outputPath = o.output;
+    }
+    readBannerFooter(s, ctx.fs);
+    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, BannerDecoration::BuiltIn);
+    ctx.engine.footerLine = prepareFooterLine(s.footerText);
+
+    GenerationRequest request;
+    request.textPath = o.text;
+    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    if (!o.add) {
+        centreBbsName(s.bbsName);
+        request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
+    }
+    const std::unique_ptr<FrameStyleWriter> writer = makeBuiltInStyle(*style, s, ctx.engine);
+    generateBulletin(s, ctx.engine, ctx.fs, *writer, request);
+    return kExitOk;
+}
+
+} // namespace
+
+void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
+    auto opts = std::make_shared<GenerateOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "generate", "Write the display file from a bulletin text in a built-in or external style");
+    cmd->add_option("--text", opts->text, "the bulletin text file")->required();
+    auto* style = cmd->add_option("--style", opts->style,
+                                  "built-in style: 1..14 or its name (block, comp-paper, shadow, "
+                                  "double, single, thick, thick-thin, dual-frame, herald, roman, "
+                                  "catstyle, triple, jagged, arrow)");
+    auto* external = cmd->add_option("--external", opts->external, "external style: NAME.STY in the current directory");
+    style->excludes(external);
+    external->excludes(style);
+    cmd->add_flag("--add", opts->add, "add a block to the end of the bulletin (default: replace it)");
+    cmd->add_option("--title-frame", opts->titleFrame, "title frame 1..7 (7: none); ignored with --add")
+        ->check(CLI::Range(1, 7));
+    cmd->add_option("--output", opts->output, "the display file for this run (default: the configured path)");
+    cmd->callback([cmd, opts, &ctx, &action] {
+        if (opts->style.empty() && opts->external.empty()) {
+            throw CLI::RequiredError("--style or --external");
+        }
+        action = [opts, &ctx] { return runGenerate(ctx, *opts); };
+    });
+}
+
+} // namespace placard::cli

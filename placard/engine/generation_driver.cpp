@@ -1,0 +1,107 @@
+#include "placard/engine/generation_driver.h"
+
+#include "placard/engine/banner_footer.h"
+#include "platform/basic_number.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+
+#include <cmath>
+
+namespace placard {
+
+namespace {
+
+class FileSink final : public LineSink {
+public:
+    explicit FileSink(platform::OutputFile& f) : f_(f) {}
+    void line(std::string_view bytes) override { f_.writeLine(bytes); }
+
+private:
+    platform::OutputFile& f_;
+};
+
+} // namespace
+
+std::string fitText(std::string_view line, std::size_t width) {
+    std::string s(line.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::optional<long long> pauseInterval(std::string_view linePause) {
+    const double n = platform::leadingNumber(linePause);
+    if (n < 1.0 || n != std::floor(n) || n > 1e15) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(n);
+}
+
+void generateBulletin(const GeneratorSettings& settings, EngineState& state,
+                      const platform::DosFs& fs, FrameStyleWriter& style,
+                      const GenerationRequest& request) {
+    const bool adding = request.mode == GenerationMode::AddToBulletin;
+    const std::string& cName = settings.colourCode(ColourItem::BbsName);
+    const std::string& cBanner = settings.colourCode(ColourItem::Banner);
+    const std::string& cFooter = settings.colourCode(ColourItem::Footer);
+
+    platform::InputFile text(fs, request.textPath);
+    platform::OutputFile display(fs, settings.outputPath,
+                                 adding ? platform::OutputFile::Mode::Append
+                                        : platform::OutputFile::Mode::Replace);
+    FileSink sink(display);
+    std::string line;
+    line.reserve(512);
+
+    if (adding) {
+        sink.line("");
+    } else {
+        sink.line("@CLS@");
+        if (request.titleFrame) {
+            for (const std::string* t :
+                 {&request.titleFrame->top, &request.titleFrame->middle, &request.titleFrame->bottom}) {
+                line.assign(cName).append(*t).append("@00@");
+                sink.line(line);
+            }
+        }
+    }
+    line.assign(cBanner).append(state.bannerLine).append(style.bannerEnd(request.mode));
+    sink.line(line);
+
+    style.writeTop(sink, request.mode);
+    style.beginText();
+    const std::optional<long long> n = pauseInterval(settings.linePause);
+    const std::size_t width = style.textWidth();
+    long long pauseCounter = 1;
+    long lineNumber = 0;
+    std::string raw;
+    std::string fitted;
+    while (text.nextLine(raw)) {
+        ++lineNumber;
+        if (request.decoder != nullptr) {
+            request.decoder->decode(raw, lineNumber);
+        }
+        if (n && pauseCounter == *n) {
+            sink.line("@PAUSE@");
+            pauseCounter = 0;
+        }
+        fitted.assign(raw, 0, std::min(raw.size(), width));
+        fitted.resize(width, ' ');
+        line.clear();
+        style.textLine(line, fitted, request.mode);
+        sink.line(line);
+        ++pauseCounter;
+    }
+    style.writeBottom(sink, request.mode);
+
+    // The closing: footer line, final pause, both files closed.
+    if (hasFooter(state.footerLine)) {
+        line.assign(cFooter).append(state.footerLine).append(style.footerEnd());
+        sink.line(line);
+    }
+    if (settings.endPause != "N") {
+        sink.line("@PAUSE@");
+    }
+    display.commit();
+}
+
+} // namespace placard

@@ -1,0 +1,72 @@
+// The narrow seam between the emulated PC and the world: present the screen, read a key,
+// make a sound, wait. The terminal backend (ncursesw) and the headless backend (tests)
+// implement it; everything above is testable without a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+namespace platform {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// One text-mode cell as video memory holds it.
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Row-major, row 1 column 1 first.
+using CellGrid = std::array<Cell, kScreenRows * kScreenCols>;
+
+struct CursorState {
+    int row = 1;  // 1-based
+    int col = 1;
+    bool visible = true;
+    int startLine = 6;  // scan lines of the cursor shape, as the BIOS sets them
+    int endLine = 7;
+    friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+// Keys as readKey delivers them: 0..255 a plain code, kExtendedKey + scan code an extended
+// key (the PC's two-character 0, scan sequence).
+inline constexpr int kExtendedKey = 0x100;
+inline constexpr int kNoKey = -1;
+
+// Thrown by readKey when no key can ever come again (script exhausted, terminal closed), so a
+// program under test stops instead of hanging.
+class InputClosed : public std::runtime_error {
+public:
+    InputClosed() : std::runtime_error("no more keyboard input") {}
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // 3 for colour, 7 for monochrome.
+    virtual int videoMode() const = 0;
+
+    // Shows the screen; only what changed since the last call needs to travel.
+    virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
+
+    // Next key within timeoutMs (negative: wait as long as it takes); kNoKey when none came.
+    virtual int readKey(int timeoutMs) = 0;
+
+    // A speaker tone of `hz` for `ticks` clock ticks (18.2 a second); the caller does not wait.
+    virtual void tone(int hz, int ticks) = 0;
+
+    // The refusal beep.
+    virtual void bell() = 0;
+
+    // Waits `ms` milliseconds (recorded, not waited, by the headless backend).
+    virtual void pause(int ms) = 0;
+
+    // Seconds since midnight, for seeding.
+    virtual double timeOfDay() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/dos_path.h"
+
+#include "platform/dos_error.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+} // namespace
+
+std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name) {
+    fs::path exact = dir / std::string(name);
+    if (pathExists(exact)) {
+        return exact;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    for (const auto& entry : it) {
+        const std::string candidate = entry.path().filename().string();
+        if (equalIgnoringCase(candidate, name)) {
+            return entry.path();
+        }
+    }
+    return std::nullopt;
+}
+
+DosFs::DosFs(fs::path currentDir) : currentDir_(std::move(currentDir)) {
+    if (currentDir_.is_relative()) {
+        currentDir_ = fs::absolute(currentDir_);
+    }
+    drives_[2] = currentDir_;
+}
+
+DosFs DosFs::fromEnvironment() {
+    DosFs f;
+    if (const char* spec = std::getenv("PLACARD_DRIVES"); spec != nullptr && *spec != '\0') {
+        f.setDrives(spec);
+    }
+    return f;
+}
+
+void DosFs::setDrives(std::string_view spec) {
+    drives_.fill(std::nullopt);
+    while (!spec.empty()) {
+        const std::size_t semi = spec.find(';');
+        std::string_view item = spec.substr(0, semi);
+        spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
+        if (item.size() >= 3 && item[1] == '=' && std::isalpha(static_cast<unsigned char>(item[0]))) {
+            mapDrive(item[0], fs::path(std::string(item.substr(2))));
+        }
+    }
+    if (!drives_[2]) {
+        drives_[2] = currentDir_;
+    }
+}
+
+void DosFs::mapDrive(char letter, fs::path root) {
+    const int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    if (i < 0 || i >= 26) {
+        return;
+    }
+    if (root.is_relative()) {
+        root = currentDir_ / root;
+    }
+    drives_[static_cast<std::size_t>(i)] = std::move(root);
+}
+
+DosFs::Split DosFs::split(std::string_view dosPath) const {
+    Split s;
+    std::string_view p = trimTrailingBlanks(dosPath);
+    if (!p.empty() && p.front() == '/') {
+        // A host path, as a Unix user means it: no drive, no case folding beyond the fallback.
+        s.base = "/";
+        p.remove_prefix(1);
+    } else if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+        const int i = std::toupper(static_cast<unsigned char>(p[0])) - 'A';
+        const auto& root = drives_[static_cast<std::size_t>(i)];
+        if (!root) {
+            throw DosError(code::DeviceUnavailable, std::string(dosPath));
+        }
+        s.base = *root;
+        p.remove_prefix(2);
+        if (!p.empty() && (p.front() == '\\' || p.front() == '/')) {
+            p.remove_prefix(1);
+        }
+    } else if (!p.empty() && p.front() == '\\') {
+        s.base = *drives_[2];
+        p.remove_prefix(1);
+    } else {
+        s.base = currentDir_;
+    }
+    std::string part;
+    auto push = [&] {
+        std::string_view t = trimTrailingBlanks(part);
+        if (!t.empty() && t != ".") {
+            s.components.emplace_back(t);
+        }
+        part.clear();
+    };
+    for (char c : p) {
+        if (c == '\\' || c == '/') {
+            push();
+        } else {
+            part.push_back(c);
+        }
+    }
+    push();
+    return s;
+}
+
+fs::path DosFs::walkDirectories(const Split& s, std::size_t count, std::string_view dosPath) const {
+    fs::path at = s.base;
+    if (!isDirectory(at)) {
+        throw DosError(code::PathNotFound, std::string(dosPath));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& c = s.components[i];
+        if (c == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        auto found = findIgnoringCase(at, c);
+        if (!found || !isDirectory(*found)) {
+            throw DosError(code::PathNotFound, std::string(dosPath));
+        }
+        at = *found;
+    }
+    return at;
+}
+
+fs::path DosFs::resolveExisting(std::string_view dosPath) const {
+    const Split s = split(dosPath);
+    if (s.components.empty()) {
+        return walkDirectories(s, 0, dosPath);
+    }
+    const fs::path dir = walkDirectories(s, s.components.size() - 1, dosPath);
+    const std::string& last = s.components.back();
+    if (last == "..") {
+        return dir.parent_path();
+    }
+    auto found = findIgnoringCase(dir, last);
+    if (!found) {
+        throw DosError(code::FileNotFound, std::string(dosPath));
+    }
+    return *found;
+}
+
+fs::path DosFs::resolveForCreate(std::string_view dosPath) const {
+    const Split s = split(dosPath);
+    if (s.components.empty() || s.components.back() == "..") {
+        throw DosError(code::PathFileAccess, std::string(dosPath));
+    }
+    const fs::path dir = walkDirectories(s, s.components.size() - 1, dosPath);
+    const std::string& last = s.components.back();
+    if (auto found = findIgnoringCase(dir, last)) {
+        return *found;
+    }
+    return dir / last;
+}
+
+fs::path DosFs::resolveDirectory(std::string_view dosPath) const {
+    const Split s = split(dosPath);
+    return walkDirectories(s, s.components.size(), dosPath);
+}
+
+} // namespace platform

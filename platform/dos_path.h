@@ -1,0 +1,61 @@
+// DOS path semantics on a Unix host: "\" or "/" separators, drive letters mapped onto host
+// folders, case-insensitive lookup of every component, trailing blanks of names ignored.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Where DOS drives live on the host, and which folder is the current directory. One per
+// program context, so tests can give every program its own directory without chdir.
+//
+// A path beginning with "/" is a host path, used as it is. A path beginning with "\" or with a
+// drive letter ("C:\X", "C:X") is a DOS path on a mapped drive. Any other path is relative to
+// the current directory. Without a mapping, drive C: is the current directory, as a DOS
+// emulator mounts it; PLACARD_DRIVES ("C=/srv/bbs;D=/mnt/cdrom") sets the drives.
+class DosFs {
+public:
+    explicit DosFs(std::filesystem::path currentDir = std::filesystem::current_path());
+
+    // Builds the drive table from a PLACARD_DRIVES value (empty: drive C is currentDir).
+    static DosFs fromEnvironment();
+    void setDrives(std::string_view spec);
+    void mapDrive(char letter, std::filesystem::path root);
+
+    const std::filesystem::path& currentDir() const noexcept { return currentDir_; }
+
+    // Host path of an existing file or directory; throws 53 (file) or 76 (a directory on the
+    // way) when it is missing, 68 for an unmapped drive.
+    std::filesystem::path resolveExisting(std::string_view dosPath) const;
+
+    // Host path at which to create or replace a file: the directories must exist (else 76); an
+    // existing file of the same name in any letter case is reused, a new one takes the name as
+    // typed.
+    std::filesystem::path resolveForCreate(std::string_view dosPath) const;
+
+    // Host path of a directory (for listings); throws 76 when missing.
+    std::filesystem::path resolveDirectory(std::string_view dosPath) const;
+
+private:
+    struct Split {
+        std::filesystem::path base;
+        std::vector<std::string> components;
+    };
+    Split split(std::string_view dosPath) const;
+    std::filesystem::path walkDirectories(const Split& s, std::size_t count,
+                                          std::string_view dosPath) const;
+
+    std::filesystem::path currentDir_;
+    std::array<std::optional<std::filesystem::path>, 26> drives_;
+};
+
+// Finds `name` in `dir` ignoring ASCII letter case; an exact match wins.
+std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir,
+                                                      std::string_view name);
+
+} // namespace platform
