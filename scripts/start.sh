@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds placard and starts it, ready to use, in the demo folder demo/run (where the default
+# display path \WC30\BULL\BULL#.BBS lands in demo/run/WC30/BULL). Installs missing Debian
+# packages first. Arguments are passed to placard, run in that folder; without any, a demo
+# bulletin is generated from the sample text.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
+placard="$root/build/release/placard/cli/placard"
+
+run="$root/demo/run"
+mkdir -p "$run/WC30/BULL"
+cp -n "$root/demo/BULLETIN.TXT" "$run/BULLETIN.TXT" 2>/dev/null || true
+cd "$run"
+if [ $# -gt 0 ]; then
+  exec "$placard" "$@"
+fi
+"$placard" generate --text BULLETIN.TXT --style double
+echo "Demo bulletin written to $run/WC30/BULL/BULL#.BBS (settings files in $run)."
+echo "Look at it as callers will: $0 show WC30/BULL/BULL#.BBS   (commands: $0 --help)"

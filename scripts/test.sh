@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the tests with warnings as errors, again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, clang-tidy on the project's sources,
+# and the fuzzers for a bounded time. Installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+bash scripts/install-deps.sh
+
+echo "== build and test (warnings as errors)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
+
+echo "== build and test under ASan + UBSan"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
+
+echo "== clang-tidy"
+bash scripts/tidy.sh build/ci
+
+if [ -f scripts/fuzz.sh ]; then
+  echo "== fuzzers"
+  bash scripts/fuzz.sh
+fi
+echo "== all checks passed"

@@ -1,0 +1,69 @@
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DosError;
+using platform::DosFs;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+int codeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DosError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+struct DosPaths : ::testing::Test {
+    TempDir dir;
+    DosFs dos{dir.path()};
+    void SetUp() override {
+        fs::create_directories(dir / "wc30" / "Bull");
+        writeFile(dir / "wc30" / "Bull" / "bull.txt", "x");
+        writeFile(dir / "NOTES.TXT", "y");
+    }
+};
+
+TEST_F(DosPaths, ExistingFilesResolveInAnyLetterCaseWithEitherSeparator) {
+    const fs::path bull = dir / "wc30" / "Bull" / "bull.txt";
+    for (const char* p : {"\\WC30\\BULL\\BULL.TXT", "wc30/bull/Bull.Txt", "C:\\wc30\\BULL\\bull.txt",
+                          "c:wc30\\bull\\bull.txt", "\\WC30\\BULL\\BULL.TXT   ", "WC30\\.\\BULL\\BULL.TXT"}) {
+        EXPECT_EQ(dos.resolveExisting(p), bull) << p;
+    }
+    EXPECT_EQ(dos.resolveExisting("notes.txt"), dir / "NOTES.TXT");
+    EXPECT_EQ(dos.resolveExisting((dir / "NOTES.TXT").string()), dir / "NOTES.TXT");
+}
+
+TEST_F(DosPaths, NewFilesKeepTheNameAsTypedAndExistingOnesTheirOwn) {
+    EXPECT_EQ(dos.resolveForCreate("\\WC30\\BULL\\BULL#.BBS"), dir / "wc30" / "Bull" / "BULL#.BBS");
+    EXPECT_EQ(dos.resolveForCreate("\\WC30\\BULL\\BULL.TXT"), dir / "wc30" / "Bull" / "bull.txt");
+    EXPECT_EQ(dos.resolveForCreate("New.Bbs "), dir / "New.Bbs");
+}
+
+TEST_F(DosPaths, FailuresCarryTheirCodes) {
+    EXPECT_EQ(codeOf([&] { dos.resolveExisting("\\WC30\\BULL\\NONE.TXT"); }), 53);
+    EXPECT_EQ(codeOf([&] { dos.resolveExisting("\\WC30\\NODIR\\BULL.TXT"); }), 76);
+    EXPECT_EQ(codeOf([&] { dos.resolveForCreate("\\NODIR\\BULL#.BBS"); }), 76);
+    EXPECT_EQ(codeOf([&] { dos.resolveForCreate("NOTES.TXT\\INSIDE.TXT"); }), 76);
+    EXPECT_EQ(codeOf([&] { dos.resolveExisting("Q:\\X.TXT"); }), 68);
+}
+
+TEST_F(DosPaths, DrivesMapOntoHostFolders) {
+    TempDir other;
+    writeFile(other / "FILE.TXT", "z");
+    dos.setDrives("C=" + dir.path().string() + ";D=" + other.path().string());
+    EXPECT_EQ(dos.resolveExisting("d:\\file.txt"), other / "FILE.TXT");
+    EXPECT_EQ(dos.resolveExisting("D:FILE.TXT"), other / "FILE.TXT");
+    EXPECT_EQ(dos.resolveExisting("\\NOTES.TXT"), dir / "NOTES.TXT");
+    dos.setDrives("D=" + other.path().string());  // C stays the current directory
+    EXPECT_EQ(dos.resolveExisting("C:\\NOTES.TXT"), dir / "NOTES.TXT");
+}
+
+} // namespace
