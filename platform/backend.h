@@ -56,8 +56,9 @@ public:
     // Next key within timeoutMs (negative: wait as long as it takes); kNoKey when none came.
     virtual int readKey(int timeoutMs) = 0;
 
-    // A speaker tone of `hz` for `ticks` clock ticks (18.2 a second); the caller does not wait.
-    virtual void tone(int hz, int ticks) = 0;
+    // A speaker tone of `hz` for `ticks` clock ticks (18.2 a second; fractions occur: the refusal
+    // beep is two half-tick tones); the caller does not wait.
+    virtual void tone(int hz, double ticks) = 0;
 
     // The refusal beep.
     virtual void bell() = 0;
