@@ -3,6 +3,7 @@
 
 #include "placard/engine/banner_footer.h"
 #include "placard/engine/builtin_styles.h"
+#include "placard/engine/external_style.h"
 #include "placard/engine/generation_driver.h"
 #include "placard/engine/title_frame.h"
 #include "placard/settings/settings_files.h"
@@ -23,9 +24,40 @@ struct GenerateOptions {
     std::string output;
 };
 
+// An external style run, in the order of the Generate command: the frame count first (a missing
+// style file stops everything), then the records before the text and display files are opened.
+int runExternal(CliContext& ctx, const GenerateOptions& o) {
+    if (o.external.find_first_of("\\/:") != std::string::npos) {
+        throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
+                         "directory), not a path");
+    }
+    GeneratorSettings& s = ctx.settings;
+    loadSettings(s, ctx.fs);
+    if (!o.output.empty()) {
+        s.outputPath = o.output;
+    }
+    readBannerFooter(s, ctx.fs);
+    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, BannerDecoration::External);
+    ctx.engine.footerLine = prepareFooterLine(s.footerText);
+
+    const int frames = readFrameCount(ctx.fs, o.external);
+    GenerationRequest request;
+    request.textPath = o.text;
+    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    if (!o.add) {
+        centreBbsName(s.bbsName);
+    }
+    const LoadedStyle style = readLoadedStyle(ctx.fs, o.external, frames, s);
+    if (!o.add) {
+        request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
+    }
+    renderExternalStyle(s, ctx.engine, ctx.fs, style, request);
+    return kExitOk;
+}
+
 int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     if (!o.external.empty()) {
-        throw UsageError("external styles (--external) are not available in this version");
+        return runExternal(ctx, o);
     }
     const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
     if (!style) {
