@@ -1,0 +1,90 @@
+// A Backend for tests: keys come from a script, the screen can be read back as text and
+// attributes, tones and pauses are recorded instead of made. When the script is used up a
+// waiting read throws InputClosed, so a program under test stops instead of hanging.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Key scripts: plain text types its characters; braces name keys:
+//   {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
+//   {Ins} {Del} {CtrlEnd} {F1} .. {F10}; {13} a plain code in decimal; {ext:59} an extended
+//   key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in typing:
+//   polls before it find no key, the next waiting read goes past it.
+// Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
+inline constexpr int kWaitMark = -2;
+std::vector<int> parseKeyScript(std::string_view script);
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(int videoMode = 3) : mode_(videoMode) {}
+
+    // --- Keys ---------------------------------------------------------------------------
+    // Appends the keys of a script (see parseKeyScript).
+    void type(std::string_view script);
+    void pushKey(int key) { keys_.push_back(key); }
+    std::size_t keysLeft() const { return keys_.size(); }
+
+    // --- Screen as last presented -------------------------------------------------------
+    const CellGrid& cells() const { return cells_; }
+    const CursorState& cursor() const { return cursor_; }
+    Cell at(int row, int col) const { return cells_[(row - 1) * kScreenCols + (col - 1)]; }
+    // `width` cells of a row from `col` as CP437 bytes / as UTF-8 glyphs / as attributes.
+    std::string bytes(int row, int col = 1, int width = kScreenCols) const;
+    std::string text(int row, int col = 1, int width = kScreenCols) const;
+    std::vector<std::uint8_t> attrs(int row, int col = 1, int width = kScreenCols) const;
+    // The whole screen as 25 lines of glyphs joined by newlines.
+    std::string screenText() const;
+    int presentCount() const { return presents_; }
+    // Every presented picture is kept while this is set (animation tests).
+    bool keepFrames = false;
+    const std::vector<CellGrid>& frames() const { return frames_; }
+
+    // --- Speaker and clock --------------------------------------------------------------
+    struct Tone {
+        int hz;
+        double ticks;
+        friend bool operator==(const Tone&, const Tone&) = default;
+    };
+    const std::vector<Tone>& tones() const { return tones_; }
+    const std::vector<int>& pauses() const { return pauses_; }
+    int bells() const { return bells_; }
+    void clearSounds() {
+        tones_.clear();
+        pauses_.clear();
+        bells_ = 0;
+    }
+    // The clock starts at noon and runs on by the recorded pauses.
+    void setTimeOfDay(double seconds) { clock_ = seconds; }
+
+    // --- Backend ------------------------------------------------------------------------
+    int videoMode() const override { return mode_; }
+    void present(const CellGrid& cells, const CursorState& cursor) override;
+    int readKey(int timeoutMs) override;
+    void tone(int hz, double ticks) override { tones_.push_back({hz, ticks}); }
+    void bell() override { ++bells_; }
+    void pause(int ms) override;
+    double timeOfDay() override { return clock_; }
+
+private:
+    int mode_;
+    std::deque<int> keys_;
+    CellGrid cells_{};
+    CursorState cursor_{};
+    int presents_ = 0;
+    std::vector<CellGrid> frames_;
+    std::vector<Tone> tones_;
+    std::vector<int> pauses_;
+    int bells_ = 0;
+    double clock_ = 43200.0;
+    int idlePolls_ = 0;
+};
+
+} // namespace platform

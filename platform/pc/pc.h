@@ -1,0 +1,163 @@
+// The emulated PC the programs were written for, over a Backend: the 80 x 25 text screen as
+// video memory holds it, the cursor and the current colour with DOS-style output at the cursor,
+// the keyboard with its function-key traps, the speaker and the clock.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Scan codes of the extended keys the programs act on (they arrive as 0, scan).
+namespace scan {
+inline constexpr int F1 = 59;
+inline constexpr int F10 = 68;
+inline constexpr int Home = 71;
+inline constexpr int Up = 72;
+inline constexpr int PgUp = 73;
+inline constexpr int Left = 75;
+inline constexpr int Right = 77;
+inline constexpr int End = 79;
+inline constexpr int Down = 80;
+inline constexpr int PgDn = 81;
+inline constexpr int Ins = 82;
+inline constexpr int Del = 83;
+inline constexpr int CtrlEnd = 117;
+} // namespace scan
+
+// A key as the programs see it: "" (none), one character, or the two characters 0, scan.
+std::string keyText(int key);
+
+// Clock ticks of the PC timer (18.2 a second) as milliseconds.
+constexpr double ticksToMs(double ticks) {
+    return ticks * 1000.0 / 18.2;
+}
+
+class Pc {
+public:
+    explicit Pc(Backend& backend);
+    Pc(const Pc&) = delete;
+    Pc& operator=(const Pc&) = delete;
+
+    // Turns the opening animation of windows off (tests of final pictures, slow links).
+    bool animateWindows = true;
+
+    Backend& backend() { return backend_; }
+
+    // --- Video memory -------------------------------------------------------------------
+    // The mode as the BIOS reports it: 3 colour, 7 monochrome (asked on every call, as the
+    // direct-video routines did).
+    int videoMode() const { return backend_.videoMode(); }
+    // B000h in mode 7, B800h otherwise.
+    std::uint16_t videoSegment() const { return videoMode() == 7 ? 0xB000 : 0xB800; }
+    // Columns the BIOS reports; both modes the programs run in have 80.
+    static constexpr int columns() { return kScreenCols; }
+
+    // Cells by linear offset from the start of the page, (row - 1) * 80 + (col - 1): text that
+    // runs past column 80 continues on the next row. Offsets outside the 25 x 80 page read as a
+    // blank in light grey and are not written.
+    Cell cell(int offset) const;
+    void setCell(int offset, Cell c);
+    void setChar(int offset, std::uint8_t ch);
+    void setAttr(int offset, std::uint8_t attr);
+    static constexpr int offsetOf(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+    Cell at(int row, int col) const { return cell(offsetOf(row, col)); }
+    const CellGrid& cells() const { return cells_; }
+
+    // --- Cursor and cursor output -------------------------------------------------------
+    const CursorState& cursor() const { return cursor_; }
+    int cursorRow() const { return cursor_.row; }
+    int cursorCol() const { return cursor_.col; }
+    // Rows clamp to 1..25, columns to 1..80 (one past the field is shown on its last cell).
+    void locate(int row, int col);
+    void showCursor(bool visible);
+    void setCursorShape(int startLine, int endLine);
+
+    // The current colour: foreground 0..31 (16..31 blinking), background 0..7.
+    void color(int fg, int bg);
+    // The current colour as an attribute byte; setting it is the inverse of color().
+    std::uint8_t textAttr() const { return textAttr_; }
+    void setTextAttr(std::uint8_t attr);
+    int foreground() const { return (textAttr_ & 0x0F) + ((textAttr_ & 0x80) != 0 ? 16 : 0); }
+    int background() const { return (textAttr_ >> 4) & 0x07; }
+
+    // Prints at the cursor in the current colour without a line break. Every byte is a glyph.
+    // A character that would go past column 80 goes to the start of the next row first, and a
+    // new row below row 25 scrolls the screen up one row (the new row blank in the current
+    // colour); so filling a row to column 80 does not scroll by itself.
+    void print(std::string_view text);
+    // Cursor to the start of the next row, scrolling at row 25.
+    void newLine();
+    void printLine(std::string_view text) {
+        print(text);
+        newLine();
+    }
+    // Blanks in the current colour everywhere; cursor to row 1, column 1.
+    void clearScreen();
+
+    // --- Presenting ---------------------------------------------------------------------
+    // Operations present once at their end; a Batch held across several of them defers that
+    // to the end of the outermost batch, so a window appears as one picture.
+    class Batch {
+    public:
+        explicit Batch(Pc& pc) : pc_(pc) { ++pc_.batchDepth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Pc& pc_;
+    };
+    // Hands the screen to the backend if it changed, unless a batch is open.
+    void present();
+    // Hands the screen to the backend now if it changed (animation steps, key waits).
+    void presentNow();
+
+    // --- Keyboard -----------------------------------------------------------------------
+    // Waits for a key: 0..255 plain, kExtendedKey + scan extended. Armed function-key traps
+    // run their handler in the wait and the wait goes on. Throws InputClosed when no key can
+    // come any more.
+    int waitKey();
+    // The next key if one is waiting, else kNoKey; a trapped function key runs its handler
+    // and counts as no key.
+    int pollKey();
+    // Binds function key n (1..10) to a handler; the trap starts disarmed.
+    void setKeyTrap(int n, std::function<void()> handler);
+    // Arms or disarms the trap of function key n. A disarmed key arrives as an ordinary key.
+    void armKeyTrap(int n, bool on);
+    void disarmAllKeyTraps();
+
+    // --- Speaker and clock --------------------------------------------------------------
+    // Sounds `hz` for `ticks` clock ticks and waits for it, as the speaker's foreground
+    // sound did.
+    void sound(int hz, double ticks);
+    void pause(int ms);
+    double timeOfDay() { return backend_.timeOfDay(); }
+
+private:
+    struct Trap {
+        std::function<void()> handler;
+        bool armed = false;
+        bool running = false;
+        bool pending = false;
+    };
+    // Runs the trap of key if it is one and armed; true when the key was taken by a trap.
+    bool takeTrap(int key);
+    void scroll();
+    void touch() { dirty_ = true; }
+
+    Backend& backend_;
+    CellGrid cells_{};
+    CursorState cursor_{};
+    std::uint8_t textAttr_ = 0x07;
+    std::array<Trap, 10> traps_{};
+    int batchDepth_ = 0;
+    bool dirty_ = true;
+};
+
+} // namespace platform

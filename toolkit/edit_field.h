@@ -1,0 +1,38 @@
+// The one-line field editor behind every question: a prompt, a padded field with a default
+// answer, insert/overwrite editing shown as "INS"/"OVR" at row 25, column 76; the accepted text
+// goes to EditResult (empty after Esc).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+class Toolkit;
+
+// The generator pads with 176 and colours its prompt; the designer pads with "_" and shows a
+// default only when it starts with a character above the blank.
+enum class EditorFlavour { Generator, Designer };
+
+struct EditorState {
+    explicit EditorState(EditorFlavour f)
+        : flavour(f), padChar(f == EditorFlavour::Generator ? '\xB0' : '_') {}
+    EditorFlavour flavour;
+    char padChar;
+    std::string EditResult;  // the last accepted answer
+    bool InsertMode = false; // kept from field to field for the whole run
+    int NormalFg = 14;       // colours restored when a field returns
+    int NormalBg = 1;
+};
+
+// Edits a field after `prompt` at (row, col); 0 means the cursor's row or column. Writes back
+// row and col found, maxLen cut until the field ends by column 80, and defaultText cut to the
+// field. recolour > 0 redraws the answer in the normal colours; upper > 0 upper-cases it.
+// Returns on Enter or Esc with the answer in EditResult.
+void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
+               std::string_view prompt, std::string& defaultText, int recolour, double upper);
+// The same for callers that keep none of the written-back values.
+void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
+               std::string_view defaultText, int recolour, double upper);
+
+} // namespace toolkit

@@ -1,0 +1,40 @@
+// The toolkit's state for one program: the emulated PC, the window stack with its save pool,
+// the menu parameter block and the field editor's state. One per program, passed by reference.
+#pragma once
+
+#include "platform/pc/pc.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+namespace toolkit {
+
+// What differs between the two programs' copies of the toolkit.
+struct Profile {
+    WindowCapacity capacity;
+    EditorFlavour editor;
+};
+inline constexpr Profile kPlacardProfile{kPlacardCapacity, EditorFlavour::Generator};
+inline constexpr Profile kFramesmithProfile{kFramesmithCapacity, EditorFlavour::Designer};
+
+class Toolkit {
+public:
+    Toolkit(platform::Backend& backend, const Profile& profile)
+        : pc(backend), windows(profile.capacity), editor(profile.editor), profile_(profile) {}
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    platform::Pc pc;
+    WindowStack windows;
+    MenuBlock menu;
+    EditorState editor;
+    PickerVideo pickerVideo;
+
+    const Profile& profile() const { return profile_; }
+
+private:
+    Profile profile_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,76 @@
+// The window stack: framed pop-up windows that save what they cover (shadow included) in one
+// preallocated pool and put it back exactly when closed, strictly in reverse order.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace toolkit {
+
+class Toolkit;
+
+// How many windows may be open at once and how many cells their saved areas may total.
+struct WindowCapacity {
+    int windows;
+    int cells;
+};
+inline constexpr WindowCapacity kPlacardCapacity{15, 12000};
+inline constexpr WindowCapacity kFramesmithCapacity{30, 18000};
+
+// A window that would not fit the table or the save pool: a fault of the program, fatal.
+class WindowStackFull : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// One open window. ShadowType 0 none, 1 left and below, 2 right and below.
+struct WindowRecord {
+    int Row = 0, Col = 0, Height = 0, Width = 0;
+    int Attr = 0;
+    int ShadowType = 0;
+    int SaveStart = 0;
+};
+
+class WindowStack {
+public:
+    explicit WindowStack(WindowCapacity capacity);
+
+    int depth() const { return depth_; }
+    const WindowCapacity& capacity() const { return capacity_; }
+    // The top window; only meaningful while depth() > 0.
+    const WindowRecord& top() const { return table_[static_cast<std::size_t>(depth_)]; }
+    // Cells of the pool in use by the open windows.
+    int cellsInUse() const;
+    // Forgets every open window without restoring (a restart after an error).
+    void discardAll() { depth_ = 0; }
+
+private:
+    friend void OpenWindow(Toolkit&, int, int, int, int, int, int, int, int);
+    friend void CloseWindow(Toolkit&);
+
+    WindowCapacity capacity_;
+    std::vector<WindowRecord> table_; // index 1..windows
+    std::vector<std::uint16_t> pool_;
+    int depth_ = 0;
+};
+
+// Pushes a window: saves the covered area, draws the frame (explode 1: growing from the
+// centre, each step shown) and the shadow. Frame types 1 single, 2 double, 3 double sides,
+// 4 double lines, 5 double with a pointer corner; any other value a plain block. Throws
+// WindowStackFull, changing nothing, when the window would not fit the table or the pool.
+void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType,
+                int shadowType, int explode);
+// Pops the top window and restores the screen under it; with none open prints
+// "NO WINDOW TO REMOVE" at the cursor.
+void CloseWindow(Toolkit& tk);
+// Text on the top window's border: 1 top-left, 2 top-centre, 3 top-right, 4..6 the same at the
+// bottom; any other position writes nothing.
+void WindowTitle(Toolkit& tk, int position, std::string_view text);
+// Text centred on line rowOffset of the top window (1 = first line inside the border).
+void WindowCenter(Toolkit& tk, int rowOffset, std::string_view text);
+// A frame of frameType with a blank interior; nothing when height or width is 2 or less.
+void DrawFrame(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType);
+
+} // namespace toolkit
