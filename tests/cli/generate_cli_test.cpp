@@ -1,0 +1,101 @@
+#include "cli_run.h"
+#include "placard/settings/settings_files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::placard;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+struct Generate : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        fs::create_directories(dir / "WC30" / "BULL");
+        writeFile(dir / "BULL.TXT", "Hello callers\r\n");
+    }
+    std::string display() const { return readFile(dir / "WC30" / "BULL" / "BULL#.BBS"); }
+    std::map<std::string, std::string> settingsFiles() const {
+        std::map<std::string, std::string> m;
+        for (auto f : placard::kAllSettingsFiles) {
+            m[placard::fileName(f)] = readFile(dir / placard::fileName(f));
+        }
+        return m;
+    }
+};
+
+TEST_F(Generate, WritesTheDefaultDisplayPathAndCreatesTheSettings) {
+    const auto r = placard(dir.path(), "generate --text bull.txt --style Double");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string d = display();
+    EXPECT_EQ(d.rfind("@CLS@\r\n@1F@\xDA", 0), 0u);  // title frame 1 by default
+    EXPECT_NE(d.find("\xBA@0E@ Hello callers"), std::string::npos);
+    EXPECT_EQ(d.substr(d.size() - 2), "\r\n");
+    for (auto f : placard::kAllSettingsFiles) {
+        EXPECT_EQ(readFile(dir / placard::fileName(f)), placard::defaultFileContent(f));
+    }
+}
+
+TEST_F(Generate, OptionsChooseModeTitleFrameAndOutput) {
+    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 14 --title-frame 7").status, 0);
+    const std::string first = display();
+    EXPECT_EQ(first.find("\r\n@1F@"), std::string::npos);  // no title frame
+    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style arrow --add --title-frame 3").status, 0);
+    EXPECT_EQ(display().substr(0, first.size()), first);
+    EXPECT_EQ(display().substr(first.size(), 2), "\r\n");  // the addition starts with an empty line
+
+    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 1 --output 'wc30\\bull\\other.bbs'").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "WC30" / "BULL" / "other.bbs"));
+    EXPECT_EQ(readFile(dir / "PLACARD.CFG"), placard::defaultFileContent(placard::SettingsFile::MainConfig));
+}
+
+TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
+    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
+    const std::string before = display();
+    const auto settings = settingsFiles();
+    struct Case {
+        std::string args;
+        std::string message;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"generate --text MISSING.TXT --style 5", "FILE NOT FOUND!", "53"},
+        {"generate --text BULL.TXT --style 5 --output '\\NODIR\\X.BBS'", "PATH -or- PATH\\FILE NOT FOUND!", "76"},
+        {"generate --text BULL.TXT --style 5 --output /dev/full", "DISK FULL!", "61"},
+        {"generate --text BULL.TXT --style 5 --add --output /dev/full", "DISK FULL!", "61"},
+    };
+    for (const Case& c : cases) {
+        const auto r = placard(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.code), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(display(), before) << c.args;
+        EXPECT_EQ(settingsFiles(), settings) << c.args;
+    }
+}
+
+TEST_F(Generate, AShortSettingsFileFailsWith62) {
+    writeFile(dir / "PLACARD.CFG", "Only\r\nthree\r\nlines\r\n");
+    const auto r = placard(dir.path(), "generate --text BULL.TXT --style 5");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("62"), std::string::npos) << r.err;
+}
+
+TEST_F(Generate, UsageErrorsExitWithTwo) {
+    for (const char* args : {"generate --style 5", "generate --text BULL.TXT", "generate --text BULL.TXT --style 15",
+                             "generate --text BULL.TXT --style thick_thin", "generate --text BULL.TXT --style 1 --title-frame 8",
+                             "generate --text BULL.TXT --style 1 --external X", "frobnicate"}) {
+        const auto r = placard(dir.path(), args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "WC30" / "BULL" / "BULL#.BBS"));
+    const auto help = placard(dir.path(), "generate --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--title-frame"), std::string::npos);
+}
+
+} // namespace
