@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,10 +132,14 @@ bool InputFile::nextLine(std::string& out) {
         // Scan the buffer for the line end in one go; lines can be of any length.
         const unsigned char* start = buf_.get() + pos_;
         const unsigned char* end = buf_.get() + len_;
-        const unsigned char* p = start;
-        while (p < end && *p != '\r' && *p != '\n' && *p != kCtrlZ) {
-            ++p;
-        }
+        // memchr is vectorised; three narrowing searches beat one byte-by-byte loop.
+        auto find = [](const unsigned char* from, const unsigned char* to, int c) {
+            const void* hit = std::memchr(from, c, static_cast<std::size_t>(to - from));
+            return hit != nullptr ? static_cast<const unsigned char*>(hit) : to;
+        };
+        const unsigned char* p = find(start, end, '\n');
+        p = find(start, p, '\r');
+        p = find(start, p, kCtrlZ);
         out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
         pos_ += static_cast<std::size_t>(p - start);
         if (p == end) {
