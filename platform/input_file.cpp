@@ -194,15 +194,13 @@ std::string InputFile::readField() {
     }
     // Consume the field's delimiter: a comma or one line end.
     const int d = peek();
-    if (d == ',') {
+    if (d == ',' || d == '\n') {
         get();
     } else if (d == '\r') {
         get();
         if (peek() == '\n') {
             get();
         }
-    } else if (d == '\n') {
-        get();
     }
     return s;
 }
