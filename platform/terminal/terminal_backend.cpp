@@ -1,0 +1,492 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include "platform/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <langinfo.h>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <string_view>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace platform::terminal {
+
+namespace {
+
+// Everything a signal handler needs to hand the terminal back. A handler cannot be given a
+// context, so this one block is the process's; it holds only bytes prepared in advance and
+// is used with async-signal-safe calls alone.
+struct RestoreBlock {
+    volatile std::sig_atomic_t active = 0;
+    int inFd = -1;
+    int outFd = -1;
+    bool haveTermios = false;
+    termios shellModes{};
+    std::array<char, 512> bytes{};
+    std::size_t length = 0;
+};
+
+RestoreBlock& restoreBlock() {
+    static RestoreBlock block;
+    return block;
+}
+
+void restoreTerminalNow() {
+    RestoreBlock& b = restoreBlock();
+    if (b.active == 0) {
+        return;
+    }
+    b.active = 0;
+    std::size_t done = 0;
+    while (done < b.length) {
+        const ssize_t n = ::write(b.outFd, b.bytes.data() + done, b.length - done);
+        if (n <= 0) {
+            break; // a closed terminal takes nothing more
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (b.haveTermios) {
+        ::tcsetattr(b.inFd, TCSANOW, &b.shellModes);
+    }
+}
+
+extern "C" void restoreAndReraise(int sig) {
+    restoreTerminalNow();
+    // SA_RESETHAND put the default action back; SA_NODEFER lets it act at once.
+    ::raise(sig);
+}
+
+extern "C" void restoreAtExit() {
+    restoreTerminalNow();
+}
+
+constexpr std::array kHandledSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                        SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+
+// A terminfo string without its padding marks ($<5> and the like).
+std::string capability(const char* name) {
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) {
+        return {};
+    }
+    std::string out;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+bool localeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The wide character each byte shows as; a glyph the terminal would draw wider than one cell
+// would shift the rest of the row, so it falls back to a plain stand-in.
+std::array<wchar_t, 256> screenGlyphs() {
+    std::array<wchar_t, 256> g{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const auto w = static_cast<wchar_t>(kCp437ToUnicode[b]);
+        g[b] = ::wcwidth(w) == 1 ? w : L'?';
+    }
+    return g;
+}
+
+constexpr int kMinRows = kScreenRows;
+constexpr int kMinCols = kScreenCols;
+
+} // namespace
+
+struct TerminalBackend::State {
+    TerminalOptions options;
+    SCREEN* screen = nullptr;
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+    ColourDepth depth = ColourDepth::Mono;
+    std::array<wchar_t, 256> glyphs{};
+    CellGrid latest{};
+    CursorState latestCursor{};
+    bool haveLatest = false;
+    std::optional<CellGrid> shown; // what the curses screen holds
+    int cursorVisibility = -1;
+    bool tonesAsBell = false;
+    std::array<struct sigaction, kHandledSignals.size()> previous{};
+    bool signalsInstalled = false;
+
+    bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
+
+    void drawCell(int index, Cell cell) {
+        const CellStyle st = cellStyle(cell.attr, depth);
+        attr_t a = A_NORMAL;
+        std::array<wchar_t, 2> text = {glyphs[cell.ch], L'\0'};
+        if (st.invisible) {
+            text[0] = L' ';
+        } else {
+            if (st.bold) {
+                a |= A_BOLD;
+            }
+            if (st.blink) {
+                a |= A_BLINK;
+            }
+            if (st.reverse) {
+                a |= A_REVERSE;
+            }
+            if (st.underline) {
+                a |= A_UNDERLINE;
+            }
+        }
+        cchar_t cc{};
+        setcchar(&cc, text.data(), a, static_cast<short>(colourPair(st.fg, st.bg, depth)), nullptr);
+        mvwadd_wch(stdscr, index / kScreenCols, index % kScreenCols, &cc);
+    }
+
+    void placeCursor(const CursorState& c) {
+        int visibility = 0;
+        if (c.visible) {
+            // A cursor of more than half the cell height reads as the block cursor.
+            visibility = c.endLine - c.startLine >= 3 ? 2 : 1;
+        }
+        if (visibility != cursorVisibility) {
+            curs_set(visibility);
+            cursorVisibility = visibility;
+        }
+        const int row = std::clamp(c.row, 1, kScreenRows) - 1;
+        const int col = std::clamp(c.col, 1, kScreenCols) - 1;
+        wmove(stdscr, row, col);
+    }
+
+    void drawChanged() {
+        for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (!shown || (*shown)[k] != latest[k]) {
+                drawCell(i, latest[k]);
+            }
+        }
+        shown = latest;
+        placeCursor(latestCursor);
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
+    void showTooSmall() {
+        werase(stdscr);
+        wattr_set(stdscr, A_NORMAL, 0, nullptr);
+        const std::string first = "This program needs a screen of 80 columns by 25 rows.";
+        const std::string second = "This terminal has " + std::to_string(COLS) + " columns by " +
+                                   std::to_string(LINES) + " rows: please enlarge it.";
+        mvwaddnstr(stdscr, 0, 0, first.c_str(), -1);
+        if (LINES > 3) {
+            mvwaddnstr(stdscr, LINES / 2, 0, second.c_str(), -1);
+        }
+        wnoutrefresh(stdscr);
+        doupdate();
+        shown.reset();
+    }
+
+    // Input is gone for good when the terminal hung up or the stream reached its end.
+    bool inputClosed() const {
+        pollfd p{fileno(in), POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0) {
+            return errno != EINTR;
+        }
+        return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
+    // Blocks while the terminal is below 80 x 25; Ctrl+C and the like still end the program.
+    void waitForSize() {
+        if (!tooSmall()) {
+            return;
+        }
+        while (tooSmall()) {
+            showTooSmall();
+            wtimeout(stdscr, -1);
+            wint_t ch = 0;
+            const int r = wget_wch(stdscr, &ch);
+            if (r == ERR && errno != EINTR) {
+                throw InputClosed();
+            }
+        }
+        repaint();
+    }
+
+    void repaint() {
+        wclear(stdscr);
+        shown.reset();
+        if (haveLatest) {
+            drawChanged();
+        } else {
+            wnoutrefresh(stdscr);
+            doupdate();
+        }
+    }
+
+    void prepareRestoreBytes() {
+        RestoreBlock& b = restoreBlock();
+        std::string bytes;
+        const std::string cup = capability("cup");
+        if (!cup.empty()) {
+            const char* moved = tiparm(cup.c_str(), LINES - 1, 0);
+            if (moved != nullptr) {
+                bytes += moved;
+            }
+        }
+        bytes += capability("sgr0");
+        bytes += capability("cnorm");
+        bytes += capability("rmkx");
+        bytes += capability("rmcup");
+        b.length = std::min(bytes.size(), b.bytes.size());
+        std::memcpy(b.bytes.data(), bytes.data(), b.length);
+    }
+
+    void installSignals() {
+        for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+            struct sigaction sa {};
+            sa.sa_handler = restoreAndReraise;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+            sigaction(kHandledSignals[i], &sa, &previous[i]);
+        }
+        signalsInstalled = true;
+    }
+
+    void removeSignals() {
+        if (!signalsInstalled) {
+            return;
+        }
+        for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+            sigaction(kHandledSignals[i], &previous[i], nullptr);
+        }
+        signalsInstalled = false;
+    }
+
+    void setUpColours() {
+        if (options.forceMonochrome || !has_colors()) {
+            return;
+        }
+        start_color();
+        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+            depth = ColourDepth::Sixteen;
+        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+            depth = ColourDepth::Eight;
+        } else {
+            return;
+        }
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        const int fgCount = depth == ColourDepth::Sixteen ? 16 : 8;
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < fgCount; ++fg) {
+                const int pair = colourPair(fg, bg, depth);
+                if (pair != 0) {
+                    init_pair(static_cast<short>(pair), static_cast<short>(fg),
+                              static_cast<short>(bg));
+                }
+            }
+        }
+    }
+
+    void teachKeys() {
+        for (const KeySequence& k : extraKeySequences()) {
+            const std::string seq(k.sequence);
+            if (key_defined(seq.c_str()) == 0) {
+                define_key(seq.c_str(), k.code);
+            }
+        }
+    }
+};
+
+TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.options = std::move(options);
+    s.in = s.options.input != nullptr ? s.options.input : stdin;
+    s.out = s.options.output != nullptr ? s.options.output : stdout;
+    const char* speaker = std::getenv("SUITE_SPEAKER");
+    s.tonesAsBell =
+        s.options.tonesAsBell || (speaker != nullptr && std::string_view(speaker) == "bell");
+
+    // The glyphs need a UTF-8 locale; C.UTF-8 stands in when the environment names none.
+    std::setlocale(LC_ALL, "");
+    if (!localeIsUtf8()) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    s.glyphs = screenGlyphs();
+
+    RestoreBlock& b = restoreBlock();
+    b.inFd = fileno(s.in);
+    b.outFd = fileno(s.out);
+    b.haveTermios = ::tcgetattr(b.inFd, &b.shellModes) == 0;
+
+    const char* term = s.options.termType.empty() ? nullptr : s.options.termType.c_str();
+    s.screen = newterm(term, s.out, s.in);
+    if (s.screen == nullptr) {
+        const char* name = term != nullptr ? term : std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal of type \"") +
+                                 (name != nullptr ? name : "") + "\"");
+    }
+    set_term(s.screen);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(25); // Esc is a key of its own here, not only the start of a sequence
+    s.setUpColours();
+    s.teachKeys();
+
+    s.prepareRestoreBytes();
+    b.active = 1;
+    if (s.options.handleSignals) {
+        static const bool registered = std::atexit(restoreAtExit) == 0;
+        (void)registered;
+        s.installSignals();
+    }
+    s.waitForSize();
+}
+
+TerminalBackend::~TerminalBackend() {
+    State& s = *state_;
+    s.removeSignals();
+    restoreBlock().active = 0;
+    curs_set(1);
+    endwin();
+    delscreen(s.screen);
+}
+
+int TerminalBackend::videoMode() const {
+    return state_->depth == ColourDepth::Mono ? 7 : 3;
+}
+
+ColourDepth TerminalBackend::colourDepth() const {
+    return state_->depth;
+}
+
+void TerminalBackend::present(const CellGrid& cells, const CursorState& cursor) {
+    State& s = *state_;
+    s.latest = cells;
+    s.latestCursor = cursor;
+    s.haveLatest = true;
+    if (s.tooSmall()) {
+        s.waitForSize(); // draws the latest picture once the terminal is large enough
+        return;
+    }
+    s.drawChanged();
+}
+
+void TerminalBackend::repaintAll() {
+    state_->repaint();
+}
+
+int TerminalBackend::readKey(int timeoutMs) {
+    State& s = *state_;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            wait = static_cast<int>(std::max<long long>(left.count(), 0));
+        }
+        wtimeout(stdscr, wait);
+        wint_t ch = 0;
+        errno = 0;
+        const auto started = Clock::now();
+        const int r = wget_wch(stdscr, &ch);
+        if (r == ERR) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const bool early =
+                wait > 0 && Clock::now() - started < std::chrono::milliseconds(wait / 2);
+            // A wait that cannot end in a key, or ends long before its time, means the input
+            // is gone rather than quiet.
+            if (wait < 0 || early || s.inputClosed()) {
+                throw InputClosed();
+            }
+            return kNoKey;
+        }
+        int key = kNoKey;
+        if (r == KEY_CODE_YES) {
+            const int code = static_cast<int>(ch);
+            if (code == KEY_RESIZE) {
+                if (s.tooSmall()) {
+                    s.waitForSize();
+                } else {
+                    s.prepareRestoreBytes();
+                    s.repaint();
+                }
+                continue;
+            }
+            key = pcKeyFromCurses(code);
+            if (key == kNoKey && code > KEY_MAX) {
+                const char* name = keyname(code);
+                if (name != nullptr) {
+                    key = pcKeyFromKeyName(name);
+                }
+            }
+        } else {
+            key = pcKeyFromChar(static_cast<char32_t>(ch));
+        }
+        if (key != kNoKey) {
+            return key;
+        }
+        if (timeoutMs >= 0 && Clock::now() >= deadline) {
+            return kNoKey;
+        }
+    }
+}
+
+void TerminalBackend::tone(int hz, double ticks) {
+    if (state_->tonesAsBell && hz >= 20 && ticks > 0.0) {
+        beep();
+    }
+}
+
+void TerminalBackend::bell() {
+    beep();
+}
+
+void TerminalBackend::pause(int ms) {
+    doupdate();
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+double TerminalBackend::timeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto sinceEpoch = now.time_since_epoch();
+    const double fraction = std::chrono::duration<double>(
+                                sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
+                                .count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+} // namespace platform::terminal

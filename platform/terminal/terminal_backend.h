@@ -1,0 +1,59 @@
+// The emulated PC on a real terminal through ncursesw: cells as CP437 glyphs in the PC colours,
+// keys decoded into the PC's codes. One backend at a time per process (the terminal is one).
+//
+// The terminal comes back as it was on every way out: destruction, exit(), Ctrl+C (SIGINT),
+// SIGTERM, a closed terminal (SIGHUP) and crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL), after which the signal is raised again with its default action.
+//
+// The speaker: the refusal beep (bell) is the terminal bell; every other tone is silent unless
+// the option `tonesAsBell` is set or the environment variable SUITE_SPEAKER is "bell", which
+// rings the bell for each tone.
+//
+// A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged.
+// A terminal without colours (or too few colour pairs) runs as video mode 7.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/terminal/terminal_mapping.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform::terminal {
+
+struct TerminalOptions {
+    std::FILE* input = nullptr;  // null: stdin
+    std::FILE* output = nullptr; // null: stdout
+    std::string termType;        // empty: $TERM
+    bool handleSignals = true;   // off for a backend on a terminal of its own, as in a benchmark
+    bool tonesAsBell = false;
+    bool forceMonochrome = false;
+};
+
+class TerminalBackend final : public Backend {
+public:
+    explicit TerminalBackend(TerminalOptions options = {});
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    int videoMode() const override;
+    void present(const CellGrid& cells, const CursorState& cursor) override;
+    int readKey(int timeoutMs) override;
+    void tone(int hz, double ticks) override;
+    void bell() override;
+    void pause(int ms) override;
+    double timeOfDay() override;
+
+    // Sends the whole screen again, as when the terminal's picture was lost.
+    void repaintAll();
+
+    ColourDepth colourDepth() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace platform::terminal

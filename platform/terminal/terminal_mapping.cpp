@@ -1,0 +1,250 @@
+#include "platform/terminal/terminal_mapping.h"
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/pc_colours.h"
+
+#include <array>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace platform::terminal {
+
+namespace {
+
+// PC scan codes of the extended keys.
+constexpr int kScanF1 = 59;
+constexpr int kScanHome = 71;
+constexpr int kScanUp = 72;
+constexpr int kScanPgUp = 73;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanEnd = 79;
+constexpr int kScanDown = 80;
+constexpr int kScanPgDn = 81;
+constexpr int kScanIns = 82;
+constexpr int kScanDel = 83;
+constexpr int kScanCtrlLeft = 115;
+constexpr int kScanCtrlRight = 116;
+constexpr int kScanCtrlEnd = 117;
+constexpr int kScanCtrlPgDn = 118;
+constexpr int kScanCtrlHome = 119;
+constexpr int kScanCtrlPgUp = 132;
+constexpr int kScanF11 = 133;
+constexpr int kScanF12 = 134;
+
+constexpr int ext(int scan) {
+    return kExtendedKey + scan;
+}
+
+CellStyle monoStyle(std::uint8_t attr) {
+    // The monochrome adapter knows only a few looks: foreground 0 on background 7 is reverse,
+    // black on black nothing, foreground 1 underlined; everything else light on dark.
+    CellStyle s;
+    const int fg = attr & 7;
+    const int bg = attrBackground(attr);
+    s.blink = attrBlink(attr);
+    if (fg == 0 && bg == 0) {
+        s.invisible = true;
+        s.blink = false;
+        return s;
+    }
+    s.bold = (attr & 8) != 0;
+    if (fg == 0 && bg == 7) {
+        s.reverse = true;
+    } else if (fg == 1 && bg == 0) {
+        s.underline = true;
+    }
+    return s;
+}
+
+constexpr std::array kSequences = {
+    // Home and End as tmux, screen and the vt220 family send them, and as xterm does in either
+    // cursor-key mode.
+    KeySequence{"\033[1~", KEY_HOME},
+    KeySequence{"\033[4~", KEY_END},
+    KeySequence{"\033[7~", KEY_HOME},
+    KeySequence{"\033[8~", KEY_END},
+    KeySequence{"\033[H", KEY_HOME},
+    KeySequence{"\033[F", KEY_END},
+    KeySequence{"\033OH", KEY_HOME},
+    KeySequence{"\033OF", KEY_END},
+    KeySequence{"\033[2~", KEY_IC},
+    KeySequence{"\033[3~", KEY_DC},
+    KeySequence{"\033[5~", KEY_PPAGE},
+    KeySequence{"\033[6~", KEY_NPAGE},
+    KeySequence{"\033[A", KEY_UP},
+    KeySequence{"\033[B", KEY_DOWN},
+    KeySequence{"\033[C", KEY_RIGHT},
+    KeySequence{"\033[D", KEY_LEFT},
+    KeySequence{"\033OA", KEY_UP},
+    KeySequence{"\033OB", KEY_DOWN},
+    KeySequence{"\033OC", KEY_RIGHT},
+    KeySequence{"\033OD", KEY_LEFT},
+    KeySequence{"\033OP", KEY_F(1)},
+    KeySequence{"\033OQ", KEY_F(2)},
+    KeySequence{"\033OR", KEY_F(3)},
+    KeySequence{"\033OS", KEY_F(4)},
+    KeySequence{"\033[11~", KEY_F(1)},
+    KeySequence{"\033[12~", KEY_F(2)},
+    KeySequence{"\033[13~", KEY_F(3)},
+    KeySequence{"\033[14~", KEY_F(4)},
+    KeySequence{"\033[15~", KEY_F(5)},
+    KeySequence{"\033[17~", KEY_F(6)},
+    KeySequence{"\033[18~", KEY_F(7)},
+    KeySequence{"\033[19~", KEY_F(8)},
+    KeySequence{"\033[20~", KEY_F(9)},
+    KeySequence{"\033[21~", KEY_F(10)},
+    // Ctrl+End and Ctrl+Home in the xterm, tmux and rxvt forms.
+    KeySequence{"\033[1;5F", kKeyCtrlEnd},
+    KeySequence{"\033[4;5~", kKeyCtrlEnd},
+    KeySequence{"\033[8^", kKeyCtrlEnd},
+    KeySequence{"\033[1;5H", kKeyCtrlHome},
+    KeySequence{"\033[1;5~", kKeyCtrlHome},
+    KeySequence{"\033[7^", kKeyCtrlHome},
+    // The keypad in application mode carries its characters.
+    KeySequence{"\033Op", kKeypadChar + '0'},
+    KeySequence{"\033Oq", kKeypadChar + '1'},
+    KeySequence{"\033Or", kKeypadChar + '2'},
+    KeySequence{"\033Os", kKeypadChar + '3'},
+    KeySequence{"\033Ot", kKeypadChar + '4'},
+    KeySequence{"\033Ou", kKeypadChar + '5'},
+    KeySequence{"\033Ov", kKeypadChar + '6'},
+    KeySequence{"\033Ow", kKeypadChar + '7'},
+    KeySequence{"\033Ox", kKeypadChar + '8'},
+    KeySequence{"\033Oy", kKeypadChar + '9'},
+    KeySequence{"\033Ok", kKeypadChar + '+'},
+    KeySequence{"\033Om", kKeypadChar + '-'},
+    KeySequence{"\033Oj", kKeypadChar + '*'},
+    KeySequence{"\033Oo", kKeypadChar + '/'},
+    KeySequence{"\033On", kKeypadChar + '.'},
+    KeySequence{"\033OM", kKeypadChar + '\r'},
+};
+
+} // namespace
+
+CellStyle cellStyle(std::uint8_t attr, ColourDepth depth) {
+    if (depth == ColourDepth::Mono) {
+        return monoStyle(attr);
+    }
+    CellStyle s;
+    const int fg = attrForeground(attr);
+    s.bg = ansiColour(attrBackground(attr));
+    s.blink = attrBlink(attr);
+    if (depth == ColourDepth::Eight) {
+        s.fg = ansiColour(fg);
+        s.bold = fg >= 8;
+    } else {
+        s.fg = ansiColour(fg) + (fg & 8);
+    }
+    return s;
+}
+
+int colourPair(int fg, int bg, ColourDepth depth) {
+    switch (depth) {
+    case ColourDepth::Mono:
+        return 0;
+    case ColourDepth::Eight:
+        return ((bg & 7) * 8 + (fg & 7)) ^ 7;
+    case ColourDepth::Sixteen:
+        break;
+    }
+    return ((bg & 7) * 16 + (fg & 15)) ^ 7;
+}
+
+int pcKeyFromCurses(int code) {
+    if (code >= kKeypadChar && code < kKeypadChar + 0x80) {
+        return code - kKeypadChar;
+    }
+    if (code >= KEY_F(1) && code <= KEY_F(10)) {
+        return ext(kScanF1 + (code - KEY_F(1)));
+    }
+    switch (code) {
+    case KEY_UP:
+        return ext(kScanUp);
+    case KEY_DOWN:
+        return ext(kScanDown);
+    case KEY_LEFT:
+        return ext(kScanLeft);
+    case KEY_RIGHT:
+        return ext(kScanRight);
+    case KEY_HOME:
+    case KEY_FIND: // ESC[1~ where the entry calls it Find
+        return ext(kScanHome);
+    case KEY_END:
+    case KEY_SELECT: // ESC[4~ where the entry calls it Select
+        return ext(kScanEnd);
+    case KEY_PPAGE:
+        return ext(kScanPgUp);
+    case KEY_NPAGE:
+        return ext(kScanPgDn);
+    case KEY_IC:
+        return ext(kScanIns);
+    case KEY_DC:
+        return ext(kScanDel);
+    case KEY_F(11):
+        return ext(kScanF11);
+    case KEY_F(12):
+        return ext(kScanF12);
+    case kKeyCtrlEnd:
+        return ext(kScanCtrlEnd);
+    case kKeyCtrlHome:
+        return ext(kScanCtrlHome);
+    case KEY_BACKSPACE:
+        return 8;
+    case KEY_ENTER:
+        return 13;
+    // The keypad corners as terminfo names them are its digit keys.
+    case KEY_A1:
+        return '7';
+    case KEY_A3:
+        return '9';
+    case KEY_B2:
+        return '5';
+    case KEY_C1:
+        return '1';
+    case KEY_C3:
+        return '3';
+    default:
+        return kNoKey;
+    }
+}
+
+int pcKeyFromKeyName(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        int key;
+    };
+    static constexpr std::array kNamed = {
+        Named{"kEND5", ext(kScanCtrlEnd)},  Named{"kHOM5", ext(kScanCtrlHome)},
+        Named{"kLFT5", ext(kScanCtrlLeft)}, Named{"kRIT5", ext(kScanCtrlRight)},
+        Named{"kPRV5", ext(kScanCtrlPgUp)}, Named{"kNXT5", ext(kScanCtrlPgDn)},
+    };
+    for (const Named& n : kNamed) {
+        if (n.name == name) {
+            return n.key;
+        }
+    }
+    return kNoKey;
+}
+
+int pcKeyFromChar(char32_t c) {
+    if (c == 127) {
+        return 8;
+    }
+    if (c == '\n') {
+        return 13;
+    }
+    const std::optional<std::uint8_t> byte = unicodeToCp437(c);
+    if (!byte || *byte == 0) {
+        return kNoKey;
+    }
+    return *byte;
+}
+
+std::span<const KeySequence> extraKeySequences() {
+    return kSequences;
+}
+
+} // namespace platform::terminal

@@ -1,0 +1,65 @@
+// The pure translations between the emulated PC and a terminal: attribute bytes to terminal
+// colours and styles, ncurses key codes to PC keys. Kept free of terminal state so that every
+// one of them can be checked as a table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform::terminal {
+
+// What the terminal can show: no colour (the program runs as video mode 7), the eight ANSI
+// colours (bright foregrounds as bold) or sixteen colours (bright foregrounds as themselves).
+enum class ColourDepth { Mono, Eight, Sixteen };
+
+// How one attribute byte appears. fg and bg are terminal colour numbers in ANSI order
+// (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white; 8..15 bright).
+struct CellStyle {
+    int fg = 7;
+    int bg = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;   // monochrome: black on light
+    bool underline = false; // monochrome: foreground 1, as the monochrome adapter underlined
+    bool invisible = false; // monochrome: black on black shows nothing
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+CellStyle cellStyle(std::uint8_t attr, ColourDepth depth);
+
+// The colour pair for a style's colours. Pair 0 cannot be redefined, so the backend makes it
+// white on black and the numbering is arranged so that (7, 0) lands on it: 64 pairs cover the
+// eight-colour case, 128 the sixteen-colour one. Always 0 in monochrome.
+int colourPair(int fg, int bg, ColourDepth depth);
+
+// Key codes the backend teaches ncurses for sequences a terminfo entry may lack (tmux and
+// xterm variants of the editing keys, the keypad in application mode). They lie far above
+// the codes ncurses hands out itself.
+inline constexpr int kPrivateKeyBase = 0x4000;
+inline constexpr int kKeyCtrlEnd = kPrivateKeyBase;
+inline constexpr int kKeyCtrlHome = kPrivateKeyBase + 1;
+// The keypad in application mode: kKeypadChar + the character the key carries.
+inline constexpr int kKeypadChar = kPrivateKeyBase + 0x100;
+
+// A function-key code from ncurses (KEY_UP, KEY_F(1), ... or a private code) as the key the
+// PC program reads: kExtendedKey + scan code, or a plain code. kNoKey for keys the PC lacks.
+int pcKeyFromCurses(int code);
+
+// A key ncurses reports by its terminfo name (the modified keys of the extended entries,
+// such as "kEND5" for Ctrl+End). kNoKey for names the PC has no key for.
+int pcKeyFromKeyName(std::string_view name);
+
+// A typed character: ASCII as itself (Backspace's 127 as 8), other characters by their CP437
+// byte. kNoKey when code page 437 has no such character.
+int pcKeyFromChar(char32_t c);
+
+struct KeySequence {
+    std::string_view sequence;
+    int code;
+};
+
+// Sequences taught to ncurses when the terminfo entry does not already claim them.
+std::span<const KeySequence> extraKeySequences();
+
+} // namespace platform::terminal

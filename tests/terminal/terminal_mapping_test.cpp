@@ -1,0 +1,263 @@
+// The terminal backend's translations as tables: attribute bytes to terminal colours for every
+// attribute on eight- and sixteen-colour terminals and in monochrome, ncurses key codes and
+// escape sequences to PC keys.
+#include "platform/terminal/terminal_mapping.h"
+
+#include "platform/backend.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string_view>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace {
+
+using platform::kExtendedKey;
+using platform::kNoKey;
+using platform::terminal::CellStyle;
+using platform::terminal::ColourDepth;
+
+// ANSI numbers of the PC colours black, blue, green, cyan, red, magenta, brown, white.
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string describe(int attr) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "attr 0x%02X", attr);
+    return buf;
+}
+
+TEST(AttributeStyle, EveryAttributeOnAnEightColourTerminal) {
+    for (int attr = 0; attr < 256; ++attr) {
+        CellStyle want;
+        want.fg = kAnsiOfPc[attr & 7];
+        want.bg = kAnsiOfPc[(attr >> 4) & 7];
+        want.bold = (attr & 8) != 0;
+        want.blink = (attr & 0x80) != 0;
+        EXPECT_EQ(
+            platform::terminal::cellStyle(static_cast<std::uint8_t>(attr), ColourDepth::Eight),
+            want)
+            << describe(attr);
+    }
+}
+
+TEST(AttributeStyle, EveryAttributeOnASixteenColourTerminal) {
+    for (int attr = 0; attr < 256; ++attr) {
+        CellStyle want;
+        want.fg = kAnsiOfPc[attr & 7] + ((attr & 8) != 0 ? 8 : 0);
+        want.bg = kAnsiOfPc[(attr >> 4) & 7];
+        want.blink = (attr & 0x80) != 0;
+        EXPECT_EQ(
+            platform::terminal::cellStyle(static_cast<std::uint8_t>(attr), ColourDepth::Sixteen),
+            want)
+            << describe(attr);
+    }
+}
+
+struct NamedCase {
+    int attr;
+    ColourDepth depth;
+    CellStyle want;
+};
+
+TEST(AttributeStyle, ColoursTheProgramsUse) {
+    // {fg, bg, bold, blink, reverse, underline, invisible}
+    const std::array<NamedCase, 10> cases = {{
+        {0x1E, ColourDepth::Sixteen, {11, 4}},             // yellow on blue: the editor
+        {0x1E, ColourDepth::Eight, {3, 4, true}},          // ... as bold yellow
+        {0x4F, ColourDepth::Sixteen, {15, 1}},             // bright white on red: errors
+        {0x06, ColourDepth::Sixteen, {3, 0}},              // brown
+        {0x71, ColourDepth::Eight, {4, 7}},                // blue on white
+        {0x94, ColourDepth::Sixteen, {1, 4, false, true}}, // blinking red on blue
+        {0xCE, ColourDepth::Eight, {3, 1, true, true}},    // blinking yellow on red
+        {0x30, ColourDepth::Sixteen, {0, 6}},              // black on cyan
+        {0x0C, ColourDepth::Eight, {1, 0, true}},          // light red
+        {0x2A, ColourDepth::Sixteen, {10, 2}},             // light green on green
+    }};
+    for (const NamedCase& c : cases) {
+        EXPECT_EQ(platform::terminal::cellStyle(static_cast<std::uint8_t>(c.attr), c.depth), c.want)
+            << describe(c.attr) << " depth " << static_cast<int>(c.depth);
+    }
+}
+
+TEST(AttributeStyle, MonochromeLooks) {
+    struct Mono {
+        int attr;
+        CellStyle want;
+    };
+    // {fg, bg, bold, blink, reverse, underline, invisible}
+    const std::array<Mono, 11> cases = {{
+        {0x07, {7, 0}},
+        {0x0F, {7, 0, true}},
+        {0x70, {7, 0, false, false, true}},
+        {0xF0, {7, 0, false, true, true}},
+        {0x01, {7, 0, false, false, false, true}},
+        {0x09, {7, 0, true, false, false, true}},
+        {0x00, {7, 0, false, false, false, false, true}},
+        {0x88, {7, 0, false, false, false, false, true}},
+        {0x87, {7, 0, false, true}},
+        {0x1E, {7, 0, true}}, // colours the adapter cannot show read as light on dark
+        {0x4F, {7, 0, true}},
+    }};
+    for (const Mono& c : cases) {
+        EXPECT_EQ(
+            platform::terminal::cellStyle(static_cast<std::uint8_t>(c.attr), ColourDepth::Mono),
+            c.want)
+            << describe(c.attr);
+    }
+}
+
+TEST(ColourPairs, EachColourCombinationHasItsOwnPairAndWhiteOnBlackIsPairZero) {
+    for (const auto& [depth, fgCount] :
+         {std::pair{ColourDepth::Eight, 8}, std::pair{ColourDepth::Sixteen, 16}}) {
+        std::set<int> seen;
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < fgCount; ++fg) {
+                const int pair = platform::terminal::colourPair(fg, bg, depth);
+                EXPECT_GE(pair, 0) << "fg " << fg << " bg " << bg;
+                EXPECT_LT(pair, 8 * fgCount) << "fg " << fg << " bg " << bg;
+                EXPECT_TRUE(seen.insert(pair).second) << "fg " << fg << " bg " << bg;
+            }
+        }
+        EXPECT_EQ(platform::terminal::colourPair(7, 0, depth), 0);
+    }
+}
+
+constexpr int ext(int scan) {
+    return kExtendedKey + scan;
+}
+
+struct KeyCase {
+    int code;
+    int want;
+    const char* name;
+};
+
+TEST(CursesKeys, FunctionKeysBecomePcKeys) {
+    namespace t = platform::terminal;
+    const std::array<KeyCase, 34> cases = {{
+        {KEY_UP, ext(72), "Up"},
+        {KEY_DOWN, ext(80), "Down"},
+        {KEY_LEFT, ext(75), "Left"},
+        {KEY_RIGHT, ext(77), "Right"},
+        {KEY_HOME, ext(71), "Home"},
+        {KEY_END, ext(79), "End"},
+        {KEY_FIND, ext(71), "Find (ESC[1~ as Home)"},
+        {KEY_SELECT, ext(79), "Select (ESC[4~ as End)"},
+        {KEY_PPAGE, ext(73), "PgUp"},
+        {KEY_NPAGE, ext(81), "PgDn"},
+        {KEY_IC, ext(82), "Ins"},
+        {KEY_DC, ext(83), "Del"},
+        {t::kKeyCtrlEnd, ext(117), "Ctrl+End"},
+        {t::kKeyCtrlHome, ext(119), "Ctrl+Home"},
+        {KEY_F(1), ext(59), "F1"},
+        {KEY_F(2), ext(60), "F2"},
+        {KEY_F(5), ext(63), "F5"},
+        {KEY_F(9), ext(67), "F9"},
+        {KEY_F(10), ext(68), "F10"},
+        {KEY_F(11), ext(133), "F11"},
+        {KEY_F(12), ext(134), "F12"},
+        {KEY_BACKSPACE, 8, "Backspace"},
+        {KEY_ENTER, 13, "keypad Enter"},
+        {KEY_A1, '7', "keypad 7"},
+        {KEY_A3, '9', "keypad 9"},
+        {KEY_B2, '5', "keypad 5"},
+        {KEY_C1, '1', "keypad 1"},
+        {KEY_C3, '3', "keypad 3"},
+        {t::kKeypadChar + '8', '8', "keypad 8 (application mode)"},
+        {t::kKeypadChar + '-', '-', "keypad -"},
+        {t::kKeypadChar + '\r', 13, "keypad Enter (application mode)"},
+        {KEY_F(13), kNoKey, "F13"},
+        {KEY_MOUSE, kNoKey, "mouse"},
+        {KEY_RESIZE, kNoKey, "resize"},
+    }};
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(t::pcKeyFromCurses(c.code), c.want) << c.name;
+    }
+}
+
+TEST(CursesKeys, ModifiedKeysByTheirTerminfoNames) {
+    struct Named {
+        std::string_view name;
+        int want;
+    };
+    const std::array<Named, 7> cases = {{
+        {"kEND5", ext(117)},
+        {"kHOM5", ext(119)},
+        {"kLFT5", ext(115)},
+        {"kRIT5", ext(116)},
+        {"kPRV5", ext(132)},
+        {"kNXT5", ext(118)},
+        {"kUP5", kNoKey},
+    }};
+    for (const Named& c : cases) {
+        EXPECT_EQ(platform::terminal::pcKeyFromKeyName(c.name), c.want) << c.name;
+    }
+}
+
+TEST(CursesKeys, TypedCharacters) {
+    struct Typed {
+        char32_t c;
+        int want;
+    };
+    const std::array<Typed, 12> cases = {{
+        {U'a', 'a'},
+        {U'Z', 'Z'},
+        {U'\r', 13},
+        {U'\n', 13},
+        {27, 27},
+        {8, 8},
+        {127, 8},
+        {9, 9},
+        {U'\u00E9', 130},    // é
+        {U'\u2591', 176},    // ░
+        {U'\u20AC', kNoKey}, // €: not in the code page
+        {0, kNoKey},
+    }};
+    for (const Typed& c : cases) {
+        EXPECT_EQ(platform::terminal::pcKeyFromChar(c.c), c.want)
+            << "U+" << std::hex << static_cast<unsigned>(c.c);
+    }
+}
+
+TEST(CursesKeys, SequencesTaughtForTerminalsThatLackThem) {
+    struct Seq {
+        std::string_view sequence;
+        int want;
+    };
+    const std::array<Seq, 14> cases = {{
+        {"\033[1~", ext(71)}, // tmux and screen Home
+        {"\033[4~", ext(79)}, // tmux and screen End
+        {"\033[H", ext(71)},
+        {"\033[F", ext(79)},
+        {"\033OH", ext(71)},
+        {"\033OF", ext(79)},
+        {"\033[1;5F", ext(117)}, // Ctrl+End, xterm style
+        {"\033[4;5~", ext(117)}, // Ctrl+End, vt220 style
+        {"\033[2~", ext(82)},
+        {"\033[3~", ext(83)},
+        {"\033[21~", ext(68)},
+        {"\033OP", ext(59)},
+        {"\033Ox", '8'},
+        {"\033Or", '2'},
+    }};
+    const auto taught = platform::terminal::extraKeySequences();
+    for (const Seq& c : cases) {
+        int found = kNoKey;
+        for (const auto& k : taught) {
+            if (k.sequence == c.sequence) {
+                found = platform::terminal::pcKeyFromCurses(k.code);
+            }
+        }
+        EXPECT_EQ(found, c.want) << "ESC" << c.sequence.substr(1);
+    }
+    for (const auto& k : taught) {
+        EXPECT_EQ(k.sequence.front(), '\033') << k.sequence.substr(1);
+        EXPECT_NE(platform::terminal::pcKeyFromCurses(k.code), kNoKey) << k.sequence.substr(1);
+    }
+}
+
+} // namespace
