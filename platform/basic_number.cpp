@@ -8,7 +8,9 @@
 namespace platform {
 
 namespace {
-bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 } // namespace
 
 double leadingNumber(std::string_view t) {

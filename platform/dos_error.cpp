@@ -22,49 +22,78 @@ DosError::DosError(int code, std::string detail)
 
 std::string errorMessage(int c) {
     switch (c) {
-    case code::OutOfMemory: return "OUT OF MEMORY!!!";
-    case code::DeviceTimeout: return "DEVICE TIME OUT";
-    case code::DeviceFault: return "DEVICE FAULT!";
-    case code::OutOfPaper: return "OUT OF PAPER!";
-    case code::FileNotFound: return "FILE NOT FOUND!";
-    case code::DeviceIo: return "DEVICE I/O ERROR!";
-    case code::FileExists: return "FILE EXISTS!";
-    case code::DiskFull: return "DISK FULL!";
-    case code::TooManyFiles: return "TOO MANY FILES!";
-    case code::DeviceUnavailable: return "DEVICE NOT AVAILABLE!";
-    case code::WriteProtected: return "DISK WRITE PROTECTED!";
-    case code::DiskNotReady: return "DISK NOT READY!";
-    case code::MediaError: return "MEDIA ERROR!";
-    case code::PathFileAccess: return "PATH / FILE ACCESS ERROR!";
-    case code::PathNotFound: return "PATH -or- PATH\\FILE NOT FOUND!";
-    default: return " " + std::to_string(c);
+    case code::OutOfMemory:
+        return "OUT OF MEMORY!!!";
+    case code::DeviceTimeout:
+        return "DEVICE TIME OUT";
+    case code::DeviceFault:
+        return "DEVICE FAULT!";
+    case code::OutOfPaper:
+        return "OUT OF PAPER!";
+    case code::FileNotFound:
+        return "FILE NOT FOUND!";
+    case code::DeviceIo:
+        return "DEVICE I/O ERROR!";
+    case code::FileExists:
+        return "FILE EXISTS!";
+    case code::DiskFull:
+        return "DISK FULL!";
+    case code::TooManyFiles:
+        return "TOO MANY FILES!";
+    case code::DeviceUnavailable:
+        return "DEVICE NOT AVAILABLE!";
+    case code::WriteProtected:
+        return "DISK WRITE PROTECTED!";
+    case code::DiskNotReady:
+        return "DISK NOT READY!";
+    case code::MediaError:
+        return "MEDIA ERROR!";
+    case code::PathFileAccess:
+        return "PATH / FILE ACCESS ERROR!";
+    case code::PathNotFound:
+        return "PATH -or- PATH\\FILE NOT FOUND!";
+    default:
+        return " " + std::to_string(c);
     }
 }
 
 int codeForErrno(int err, bool writing) {
     switch (err) {
-    case ENOENT: return code::FileNotFound;
+    case ENOENT:
+        return code::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return code::PathNotFound;
+    case ELOOP:
+        return code::PathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return code::DiskFull;
-    case EROFS: return code::WriteProtected;
+    case EFBIG:
+        return code::DiskFull;
+    case EROFS:
+        return code::WriteProtected;
     case EACCES:
-    case EPERM: return writing ? code::WriteProtected : code::PathFileAccess;
+    case EPERM:
+        return writing ? code::WriteProtected : code::PathFileAccess;
     case EISDIR:
     case ETXTBSY:
-    case EBUSY: return code::PathFileAccess;
-    case EEXIST: return code::FileExists;
+    case EBUSY:
+        return code::PathFileAccess;
+    case EEXIST:
+        return code::FileExists;
     case EMFILE:
-    case ENFILE: return code::TooManyFiles;
-    case ENOMEM: return code::OutOfMemory;
-    case EIO: return code::DeviceIo;
+    case ENFILE:
+        return code::TooManyFiles;
+    case ENOMEM:
+        return code::OutOfMemory;
+    case EIO:
+        return code::DeviceIo;
     case ENXIO:
-    case ENODEV: return code::DeviceUnavailable;
-    case ETIMEDOUT: return code::DeviceTimeout;
-    default: return code::DeviceIo;
+    case ENODEV:
+        return code::DeviceUnavailable;
+    case ETIMEDOUT:
+        return code::DeviceTimeout;
+    default:
+        return code::DeviceIo;
     }
 }
 

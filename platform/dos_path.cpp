@@ -84,7 +84,8 @@ void DosFs::setDrives(std::string_view spec) {
         const std::size_t semi = spec.find(';');
         std::string_view item = spec.substr(0, semi);
         spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
-        if (item.size() >= 3 && item[1] == '=' && std::isalpha(static_cast<unsigned char>(item[0]))) {
+        if (item.size() >= 3 && item[1] == '=' &&
+            std::isalpha(static_cast<unsigned char>(item[0]))) {
             mapDrive(item[0], fs::path(std::string(item.substr(2))));
         }
     }

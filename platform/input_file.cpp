@@ -35,7 +35,7 @@ int openForReading(const std::filesystem::path& p) {
 } // namespace
 
 double roundHalfEven(double v) {
-    return std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
+    return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
 }
 
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath)
@@ -104,7 +104,7 @@ int InputFile::peek() {
     const int c = buf_[pos_];
     if (c == kCtrlZ) {
         eof_ = true;
-        len_ = pos_;  // nothing after a Ctrl-Z is ever read
+        len_ = pos_; // nothing after a Ctrl-Z is ever read
         return -1;
     }
     return c;
@@ -118,7 +118,9 @@ int InputFile::get() {
     return c;
 }
 
-bool InputFile::atEnd() { return peek() < 0; }
+bool InputFile::atEnd() {
+    return peek() < 0;
+}
 
 bool InputFile::nextLine(std::string& out) {
     out.clear();
@@ -146,7 +148,7 @@ bool InputFile::nextLine(std::string& out) {
             continue;
         }
         if (*p == kCtrlZ) {
-            peek();  // marks the end
+            peek(); // marks the end
             return true;
         }
         const unsigned char c = *p;
@@ -187,7 +189,7 @@ std::string InputFile::readField() {
     } else {
         for (int c = peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
             if (s.size() == kMaxField) {
-                return s;  // the rest is the next field
+                return s; // the rest is the next field
             }
             s.push_back(static_cast<char>(get()));
         }

@@ -50,7 +50,7 @@ public:
     const std::string& name() const noexcept { return name_; }
 
 private:
-    int peek();  // next byte or -1 at the end (Ctrl-Z counts as the end)
+    int peek(); // next byte or -1 at the end (Ctrl-Z counts as the end)
     int get();
     bool fill();
 

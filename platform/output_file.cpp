@@ -69,7 +69,8 @@ void OutputFile::open(Mode mode) {
     if (exists && ::access(target_.c_str(), W_OK) != 0) {
         throwErrno(errno, true, target_.string());
     }
-    const int directFlags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int directFlags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     if (!regular) {
         // A device or a pipe has no "beside": write to it as it is.
         fd_ = ::open(target_.c_str(), directFlags, 0666);
@@ -78,7 +79,8 @@ void OutputFile::open(Mode mode) {
         }
         return;
     }
-    std::string tmpl = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+    std::string tmpl =
+        (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
     fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;

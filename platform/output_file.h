@@ -21,7 +21,7 @@ public:
     OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode);
     // Opens a host path as it is.
     OutputFile(const std::filesystem::path& hostPath, Mode mode);
-    ~OutputFile();  // without commit(): discards what was written
+    ~OutputFile(); // without commit(): discards what was written
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -39,7 +39,7 @@ private:
     void flush();
 
     std::filesystem::path target_;
-    std::filesystem::path temp_;  // empty when writing straight to a device or pipe
+    std::filesystem::path temp_; // empty when writing straight to a device or pipe
     int fd_ = -1;
     std::string buf_;
     bool committed_ = false;

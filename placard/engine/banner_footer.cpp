@@ -54,6 +54,8 @@ std::string prepareFooterLine(std::string_view footerText) {
     return line;
 }
 
-bool hasFooter(std::string_view footerLine) { return footerLine > std::string_view(" "); }
+bool hasFooter(std::string_view footerLine) {
+    return footerLine > std::string_view(" ");
+}
 
 } // namespace placard

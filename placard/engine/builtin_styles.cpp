@@ -14,7 +14,9 @@ constexpr std::string_view k00 = "@00@";
 constexpr std::string_view k0F = "@0F@";
 
 // A run of one CP437 character.
-std::string run(int code, std::size_t n = 1) { return std::string(n, static_cast<char>(code)); }
+std::string run(int code, std::size_t n = 1) {
+    return std::string(n, static_cast<char>(code));
+}
 
 std::string alternating(char first, char second, std::size_t n) {
     std::string s;
@@ -47,7 +49,9 @@ constexpr std::array<Names, kBuiltInStyles> kNames = {{
     {"Arrow", "arrow", 79},
 }};
 
-const Names& names(BuiltInStyle s) { return kNames[static_cast<std::size_t>(s) - 1]; }
+const Names& names(BuiltInStyle s) {
+    return kNames[static_cast<std::size_t>(s) - 1];
+}
 
 // A text line is always prefix · line · suffix; a style has one or two kinds of it.
 struct TextTemplate {
@@ -59,7 +63,7 @@ struct TextTemplate {
 struct ModePieces {
     std::string bannerEnd;
     std::vector<std::string> top;
-    std::vector<TextTemplate> text;  // one, or the two alternating kinds
+    std::vector<TextTemplate> text; // one, or the two alternating kinds
     std::vector<std::string> bottom;
 };
 
@@ -106,10 +110,11 @@ void buildPieces(BuiltInStyle style, const Colours& c, ModePieces& nw, ModePiece
         both([&](ModePieces& m) {
             m.bannerEnd = k00;
             m.top = {std::string(k00) + F + run(201) + run(205, 76) + run(187) + std::string(k0F)};
-            m.text = {{std::string(k00) + F + run(186) + T, F + run(186) + run(176) + std::string(k0F)}};
-            m.bottom = {
-                std::string(k00) + F + run(200) + run(205, 76) + run(188) + run(176) + std::string(k0F),
-                std::string(k00) + " " + F + run(176, 78) + std::string(k0F)};
+            m.text = {
+                {std::string(k00) + F + run(186) + T, F + run(186) + run(176) + std::string(k0F)}};
+            m.bottom = {std::string(k00) + F + run(200) + run(205, 76) + run(188) + run(176) +
+                            std::string(k0F),
+                        std::string(k00) + " " + F + run(176, 78) + std::string(k0F)};
         });
         break;
 
@@ -170,7 +175,8 @@ void buildPieces(BuiltInStyle style, const Colours& c, ModePieces& nw, ModePiece
             m.bannerEnd = k0F;
             m.top = {F + run(218) + run(196) + run(194) + run(196, 73) + run(194) + run(196) +
                      run(191) + std::string(k0F)};
-            m.text = {{F + s1 + T, F + s1 + std::string(k0F)}, {F + s2 + T, F + s2 + std::string(k0F)}};
+            m.text = {{F + s1 + T, F + s1 + std::string(k0F)},
+                      {F + s2 + T, F + s2 + std::string(k0F)}};
             m.bottom = {F + run(192) + run(196) + run(193) + run(196, 73) + run(193) + run(196) +
                         run(217) + F + std::string(k0F)};
         });
@@ -183,10 +189,13 @@ void buildPieces(BuiltInStyle style, const Colours& c, ModePieces& nw, ModePiece
         const std::string base = run(223, 7) + " " + run(223, 63) + " " + run(223, 7);
         nw.bannerEnd = k0F;
         add.bannerEnd = k00;
-        nw.top = {top1 + std::string(k0F), F + capital + T + std::string(65, ' ') + F + capital + std::string(k0F)};
-        add.top = {top1 + std::string(k00), F + capital + std::string(65, ' ') + capital + std::string(k00)};
+        nw.top = {top1 + std::string(k0F),
+                  F + capital + T + std::string(65, ' ') + F + capital + std::string(k0F)};
+        add.top = {top1 + std::string(k00),
+                   F + capital + std::string(65, ' ') + capital + std::string(k00)};
         both([&](ModePieces& m) {
-            m.text = {{std::string(k00) + " " + F + run(177, 5) + T, F + run(177, 5) + std::string(k0F)}};
+            m.text = {
+                {std::string(k00) + " " + F + run(177, 5) + T, F + run(177, 5) + std::string(k0F)}};
         });
         nw.bottom = {F + base + F + std::string(k0F)};
         add.bottom = {F + base + std::string(k0F)};
@@ -196,20 +205,24 @@ void buildPieces(BuiltInStyle style, const Colours& c, ModePieces& nw, ModePiece
     case BuiltInStyle::CatStyle:
         both([&](ModePieces& m) {
             m.bannerEnd = k0F;
-            m.top = {"@0A@" + run(223, 79) + std::string(k00), "@0B@" + run(223, 79) + std::string(k00)};
+            m.top = {"@0A@" + run(223, 79) + std::string(k00),
+                     "@0B@" + run(223, 79) + std::string(k00)};
             m.text = {{std::string(k00) + " @0E@", std::string(k0F)}};
-            m.bottom = {"@0B@" + run(223, 79) + std::string(k00), "@0A@" + run(223, 79) + std::string(k00)};
+            m.bottom = {"@0B@" + run(223, 79) + std::string(k00),
+                        "@0A@" + run(223, 79) + std::string(k00)};
         });
         break;
 
     case BuiltInStyle::Triple: {
         const std::string t1 = F + run(218) + run(196, 77) + run(191) + std::string(k00);
-        const std::string t2 = F + run(179) + N + run(219) + run(223, 75) + run(219) + F + run(179) + std::string(k00);
-        const std::string t3 = F + run(179) + N + run(219) + F + run(201) + run(205, 73) + run(187) + N +
-                               run(219) + F + run(179) + std::string(k00);
-        const std::string b1 = F + run(179) + N + run(219) + F + run(200) + run(205, 73) + run(188) + N +
-                               run(219) + F + run(179) + std::string(k00);
-        const std::string b2 = F + run(179) + N + run(219) + run(220, 75) + run(219) + F + run(179) + std::string(k00);
+        const std::string t2 =
+            F + run(179) + N + run(219) + run(223, 75) + run(219) + F + run(179) + std::string(k00);
+        const std::string t3 = F + run(179) + N + run(219) + F + run(201) + run(205, 73) +
+                               run(187) + N + run(219) + F + run(179) + std::string(k00);
+        const std::string b1 = F + run(179) + N + run(219) + F + run(200) + run(205, 73) +
+                               run(188) + N + run(219) + F + run(179) + std::string(k00);
+        const std::string b2 =
+            F + run(179) + N + run(219) + run(220, 75) + run(219) + F + run(179) + std::string(k00);
         const std::string b3 = F + run(192) + run(196, 77) + run(217) + std::string(k00);
         nw.bannerEnd = k0F;
         add.bannerEnd = k00;
@@ -220,7 +233,8 @@ void buildPieces(BuiltInStyle style, const Colours& c, ModePieces& nw, ModePiece
                        F + run(186) + N + run(219) + F + run(179) + std::string(k0F)}};
         });
         nw.bottom = {b1, b2, b3};
-        add.bottom = {F + b1 + std::string(k0F), N + b2 + std::string(k0F), F + b3 + std::string(k0F)};
+        add.bottom = {F + b1 + std::string(k0F), N + b2 + std::string(k0F),
+                      F + b3 + std::string(k0F)};
         break;
     }
 
@@ -250,7 +264,8 @@ class BuiltInStyleWriter final : public FrameStyleWriter {
 public:
     BuiltInStyleWriter(BuiltInStyle style, const GeneratorSettings& settings, EngineState& state)
         : style_(style), width_(names(style).width), state_(state) {
-        const Colours c{settings.colourCode(ColourItem::Frame), settings.colourCode(ColourItem::Bulletin),
+        const Colours c{settings.colourCode(ColourItem::Frame),
+                        settings.colourCode(ColourItem::Bulletin),
                         settings.colourCode(ColourItem::BbsName)};
         buildPieces(style, c, new_, add_);
     }
@@ -305,7 +320,9 @@ private:
 
 } // namespace
 
-std::string builtInStyleName(BuiltInStyle s) { return names(s).name; }
+std::string builtInStyleName(BuiltInStyle s) {
+    return names(s).name;
+}
 
 std::string builtInStyleLabel(BuiltInStyle s) {
     std::string label = names(s).name;
@@ -313,9 +330,13 @@ std::string builtInStyleLabel(BuiltInStyle s) {
     return label + "-" + std::to_string(names(s).width);
 }
 
-std::size_t builtInTextWidth(BuiltInStyle s) { return names(s).width; }
+std::size_t builtInTextWidth(BuiltInStyle s) {
+    return names(s).width;
+}
 
-std::string builtInStyleKeyword(BuiltInStyle s) { return names(s).keyword; }
+std::string builtInStyleKeyword(BuiltInStyle s) {
+    return names(s).keyword;
+}
 
 std::optional<BuiltInStyle> parseBuiltInStyle(std::string_view text) {
     int n = 0;
@@ -337,8 +358,8 @@ std::optional<BuiltInStyle> parseBuiltInStyle(std::string_view text) {
     return std::nullopt;
 }
 
-std::unique_ptr<FrameStyleWriter> makeBuiltInStyle(BuiltInStyle s, const GeneratorSettings& settings,
-                                                   EngineState& state) {
+std::unique_ptr<FrameStyleWriter>
+makeBuiltInStyle(BuiltInStyle s, const GeneratorSettings& settings, EngineState& state) {
     return std::make_unique<BuiltInStyleWriter>(s, settings, state);
 }
 

@@ -43,7 +43,7 @@ std::optional<BuiltInStyle> parseBuiltInStyle(std::string_view text);
 
 // The style's writer, with its colours taken from `settings` now. Comp. Paper keeps its
 // alternation in `state.paperPhase` across generations of the run.
-std::unique_ptr<FrameStyleWriter> makeBuiltInStyle(BuiltInStyle s, const GeneratorSettings& settings,
-                                                   EngineState& state);
+std::unique_ptr<FrameStyleWriter>
+makeBuiltInStyle(BuiltInStyle s, const GeneratorSettings& settings, EngineState& state);
 
 } // namespace placard

@@ -57,8 +57,8 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     } else {
         sink.line("@CLS@");
         if (request.titleFrame) {
-            for (const std::string* t :
-                 {&request.titleFrame->top, &request.titleFrame->middle, &request.titleFrame->bottom}) {
+            for (const std::string* t : {&request.titleFrame->top, &request.titleFrame->middle,
+                                         &request.titleFrame->bottom}) {
                 line.assign(cName).append(*t).append("@00@");
                 sink.line(line);
             }

@@ -26,8 +26,8 @@ public:
 
 struct GenerationRequest {
     GenerationMode mode = GenerationMode::ReplaceBulletin;
-    std::optional<TitleFrame> titleFrame;  // new bulletins only; none for "None"
-    std::string textPath;                   // the bulletin text, a DOS path
+    std::optional<TitleFrame> titleFrame; // new bulletins only; none for "None"
+    std::string textPath;                 // the bulletin text, a DOS path
     TextDecoder* decoder = nullptr;
 };
 

@@ -17,9 +17,9 @@ struct TitleFrame {
 
 // Engine state that lives for the whole program run.
 struct EngineState {
-    int paperPhase = 0;        // Comp. Paper: alternation of holed and plain lines
-    std::string bannerLine;    // decorated and centred banner, 79 columns
-    std::string footerLine;    // decorated footer, or "" / " " for none
+    int paperPhase = 0;     // Comp. Paper: alternation of holed and plain lines
+    std::string bannerLine; // decorated and centred banner, 79 columns
+    std::string footerLine; // decorated footer, or "" / " " for none
 };
 
 } // namespace placard

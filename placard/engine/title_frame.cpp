@@ -6,22 +6,34 @@ namespace placard {
 
 namespace {
 
-std::string ch(int code, std::size_t n = 1) { return std::string(n, static_cast<char>(code)); }
+std::string ch(int code, std::size_t n = 1) {
+    return std::string(n, static_cast<char>(code));
+}
 
-std::string spaces(std::size_t n) { return std::string(n, ' '); }
+std::string spaces(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 } // namespace
 
 std::string titleFrameLabel(int kind) {
     switch (kind) {
-    case 1: return "Flare  Box   ";
-    case 2: return "Single Box   ";
-    case 3: return "Double Box   ";
-    case 4: return "Thick  Box   ";
-    case 5: return ch(176) + spaces(6) + "Box   ";
-    case 6: return ch(17) + ch(205) + ch(16) + spaces(4) + "Box   ";
-    case 7: return "None         ";
-    default: throw std::out_of_range("title frame kind");
+    case 1:
+        return "Flare  Box   ";
+    case 2:
+        return "Single Box   ";
+    case 3:
+        return "Double Box   ";
+    case 4:
+        return "Thick  Box   ";
+    case 5:
+        return ch(176) + spaces(6) + "Box   ";
+    case 6:
+        return ch(17) + ch(205) + ch(16) + spaces(4) + "Box   ";
+    case 7:
+        return "None         ";
+    default:
+        throw std::out_of_range("title frame kind");
     }
 }
 
@@ -67,8 +79,10 @@ std::optional<TitleFrame> titleFrameLines(int kind, std::string_view name) {
         left = ch(17) + spaces(16);
         right = spaces(16) + ch(16);
         break;
-    case 7: return std::nullopt;
-    default: throw std::out_of_range("title frame kind");
+    case 7:
+        return std::nullopt;
+    default:
+        throw std::out_of_range("title frame kind");
     }
     TitleFrame t;
     t.top = std::move(top);

@@ -12,8 +12,8 @@ namespace placard {
 enum class ColourItem { BbsName = 1, Banner = 2, Bulletin = 3, Footer = 4, Frame = 5 };
 
 struct ColourPair {
-    std::int16_t fg = 0;  // 0..15, or 16..31 for a blinking foreground
-    std::int16_t bg = 0;  // 0..7
+    std::int16_t fg = 0; // 0..15, or 16..31 for a blinking foreground
+    std::int16_t bg = 0; // 0..7
     friend bool operator==(const ColourPair&, const ColourPair&) = default;
 };
 

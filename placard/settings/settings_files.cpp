@@ -23,7 +23,8 @@ platform::InputFile openSettings(const platform::DosFs& fs, SettingsFile f) {
 
 std::string mainConfigBytes(const GeneratorSettings& s) {
     std::string b;
-    for (const std::string* v : {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {
+    for (const std::string* v :
+         {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {
         b += *v;
         b += kCrLf;
     }
@@ -41,7 +42,9 @@ std::string styleListBytes(const GeneratorSettings& s) {
     return b;
 }
 
-std::string editorBytes(const GeneratorSettings& s) { return s.editorCommand + kCrLf; }
+std::string editorBytes(const GeneratorSettings& s) {
+    return s.editorCommand + kCrLf;
+}
 
 std::string bannerFooterBytes(const GeneratorSettings& s) {
     return s.bannerText + kCrLf + s.footerText + kCrLf;
@@ -75,8 +78,12 @@ void applyDefaults(GeneratorSettings& s, SettingsFile f) {
         s.linePause = d.linePause;
         s.endPause = d.endPause;
         break;
-    case SettingsFile::StyleList: s.styleFiles = d.styleFiles; break;
-    case SettingsFile::Editor: s.editorCommand = d.editorCommand; break;
+    case SettingsFile::StyleList:
+        s.styleFiles = d.styleFiles;
+        break;
+    case SettingsFile::Editor:
+        s.editorCommand = d.editorCommand;
+        break;
     case SettingsFile::BannerFooter:
         s.bannerText = d.bannerText;
         s.footerText = d.footerText;
@@ -121,11 +128,16 @@ void readColours(GeneratorSettings& s, const platform::DosFs& fs) {
 
 const char* fileName(SettingsFile f) {
     switch (f) {
-    case SettingsFile::MainConfig: return "PLACARD.CFG";
-    case SettingsFile::StyleList: return "PCSTYLE.CFG";
-    case SettingsFile::Editor: return "PCEDITOR.CFG";
-    case SettingsFile::BannerFooter: return "PLACARD.CFN";
-    case SettingsFile::Colours: return "PCCOLOR.SET";
+    case SettingsFile::MainConfig:
+        return "PLACARD.CFG";
+    case SettingsFile::StyleList:
+        return "PCSTYLE.CFG";
+    case SettingsFile::Editor:
+        return "PCEDITOR.CFG";
+    case SettingsFile::BannerFooter:
+        return "PLACARD.CFN";
+    case SettingsFile::Colours:
+        return "PCCOLOR.SET";
     }
     return "";
 }
@@ -140,11 +152,16 @@ std::string formatNumber(int v) {
 std::string defaultFileContent(SettingsFile f) {
     const GeneratorSettings d = defaultSettings();
     switch (f) {
-    case SettingsFile::MainConfig: return mainConfigBytes(d);
-    case SettingsFile::StyleList: return styleListBytes(d);
-    case SettingsFile::Editor: return editorBytes(d);
-    case SettingsFile::BannerFooter: return bannerFooterBytes(d);
-    case SettingsFile::Colours: return colourBytes(d);
+    case SettingsFile::MainConfig:
+        return mainConfigBytes(d);
+    case SettingsFile::StyleList:
+        return styleListBytes(d);
+    case SettingsFile::Editor:
+        return editorBytes(d);
+    case SettingsFile::BannerFooter:
+        return bannerFooterBytes(d);
+    case SettingsFile::Colours:
+        return colourBytes(d);
     }
     return {};
 }

@@ -31,8 +31,8 @@ inline std::string quoted(const std::string& s) {
 inline Result placard(const std::filesystem::path& dir, const std::string& args) {
     const std::string out = (dir / ".stdout").string();
     const std::string err = (dir / ".stderr").string();
-    const std::string cmd = "cd " + quoted(dir.string()) + " && " + quoted(PLACARD_BIN) + " " + args +
-                            " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
+    const std::string cmd = "cd " + quoted(dir.string()) + " && " + quoted(PLACARD_BIN) + " " +
+                            args + " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
     const int raw = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

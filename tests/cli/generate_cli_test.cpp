@@ -31,7 +31,7 @@ TEST_F(Generate, WritesTheDefaultDisplayPathAndCreatesTheSettings) {
     const auto r = placard(dir.path(), "generate --text bull.txt --style Double");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string d = display();
-    EXPECT_EQ(d.rfind("@CLS@\r\n@1F@\xDA", 0), 0u);  // title frame 1 by default
+    EXPECT_EQ(d.rfind("@CLS@\r\n@1F@\xDA", 0), 0u); // title frame 1 by default
     EXPECT_NE(d.find("\xBA@0E@ Hello callers"), std::string::npos);
     EXPECT_EQ(d.substr(d.size() - 2), "\r\n");
     for (auto f : placard::kAllSettingsFiles) {
@@ -42,14 +42,20 @@ TEST_F(Generate, WritesTheDefaultDisplayPathAndCreatesTheSettings) {
 TEST_F(Generate, OptionsChooseModeTitleFrameAndOutput) {
     ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 14 --title-frame 7").status, 0);
     const std::string first = display();
-    EXPECT_EQ(first.find("\r\n@1F@"), std::string::npos);  // no title frame
-    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style arrow --add --title-frame 3").status, 0);
+    EXPECT_EQ(first.find("\r\n@1F@"), std::string::npos); // no title frame
+    ASSERT_EQ(
+        placard(dir.path(), "generate --text BULL.TXT --style arrow --add --title-frame 3").status,
+        0);
     EXPECT_EQ(display().substr(0, first.size()), first);
-    EXPECT_EQ(display().substr(first.size(), 2), "\r\n");  // the addition starts with an empty line
+    EXPECT_EQ(display().substr(first.size(), 2), "\r\n"); // the addition starts with an empty line
 
-    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 1 --output 'wc30\\bull\\other.bbs'").status, 0);
+    ASSERT_EQ(
+        placard(dir.path(), "generate --text BULL.TXT --style 1 --output 'wc30\\bull\\other.bbs'")
+            .status,
+        0);
     EXPECT_TRUE(fs::exists(dir / "WC30" / "BULL" / "other.bbs"));
-    EXPECT_EQ(readFile(dir / "PLACARD.CFG"), placard::defaultFileContent(placard::SettingsFile::MainConfig));
+    EXPECT_EQ(readFile(dir / "PLACARD.CFG"),
+              placard::defaultFileContent(placard::SettingsFile::MainConfig));
 }
 
 TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
@@ -63,7 +69,8 @@ TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
     };
     const Case cases[] = {
         {"generate --text MISSING.TXT --style 5", "FILE NOT FOUND!", "53"},
-        {"generate --text BULL.TXT --style 5 --output '\\NODIR\\X.BBS'", "PATH -or- PATH\\FILE NOT FOUND!", "76"},
+        {"generate --text BULL.TXT --style 5 --output '\\NODIR\\X.BBS'",
+         "PATH -or- PATH\\FILE NOT FOUND!", "76"},
         {"generate --text BULL.TXT --style 5 --output /dev/full", "DISK FULL!", "61"},
         {"generate --text BULL.TXT --style 5 --add --output /dev/full", "DISK FULL!", "61"},
     };
@@ -85,9 +92,11 @@ TEST_F(Generate, AShortSettingsFileFailsWith62) {
 }
 
 TEST_F(Generate, UsageErrorsExitWithTwo) {
-    for (const char* args : {"generate --style 5", "generate --text BULL.TXT", "generate --text BULL.TXT --style 15",
-                             "generate --text BULL.TXT --style thick_thin", "generate --text BULL.TXT --style 1 --title-frame 8",
-                             "generate --text BULL.TXT --style 1 --external X", "frobnicate"}) {
+    for (const char* args :
+         {"generate --style 5", "generate --text BULL.TXT", "generate --text BULL.TXT --style 15",
+          "generate --text BULL.TXT --style thick_thin",
+          "generate --text BULL.TXT --style 1 --title-frame 8",
+          "generate --text BULL.TXT --style 1 --external X", "frobnicate"}) {
         const auto r = placard(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << args;

@@ -10,9 +10,9 @@ using testing_support::rep;
 using testing_support::sp;
 
 // Colours chosen apart from every fixed code, so a wrong colour shows.
-const std::string F = "@2F@";  // frame
-const std::string T = "@3B@";  // bulletin text
-const std::string N = "@1F@";  // BBS name
+const std::string F = "@2F@"; // frame
+const std::string T = "@3B@"; // bulletin text
+const std::string N = "@1F@"; // BBS name
 const std::string Z = "@00@";
 const std::string W = "@0F@";
 
@@ -31,27 +31,40 @@ struct StyleCase {
     Pieces add;
 };
 
-std::string line(std::size_t width) { return "abc" + sp(width - 3); }
+std::string line(std::size_t width) {
+    return "abc" + sp(width - 3);
+}
 
-std::vector<std::string> thrice(const std::string& l) { return {l, l, l}; }
+std::vector<std::string> thrice(const std::string& l) {
+    return {l, l, l};
+}
 
-Pieces same(Pieces p) { return p; }
+Pieces same(Pieces p) {
+    return p;
+}
 
 std::vector<StyleCase> cases() {
     std::vector<StyleCase> c;
     {
         const std::string l = line(79);
-        c.push_back({BuiltInStyle::Block, 79, {Z, {}, thrice(T + l + W), {}}, {Z, {}, thrice(Z + T + l + W), {}}});
+        c.push_back({BuiltInStyle::Block,
+                     79,
+                     {Z, {}, thrice(T + l + W), {}},
+                     {Z, {}, thrice(Z + T + l + W), {}}});
     }
     {
         const std::string l = line(69);
-        const std::string top = F + ch(218) + rep(196, 3) + ch(194) + rep(196, 69) + ch(194) + rep(196, 3) + ch(191) + Z;
+        const std::string top = F + ch(218) + rep(196, 3) + ch(194) + rep(196, 69) + ch(194) +
+                                rep(196, 3) + ch(191) + Z;
         const std::string H = ch(179) + " O " + ch(179);
         const std::string P = ch(179) + "   " + ch(179);
         const std::string holed = Z + F + H + T + l + F + H + W;
         const std::string plain = Z + F + P + "@70@" + l + F + P + W;
-        const std::string bottom = Z + F + ch(192) + rep(196, 3) + ch(193) + rep(196, 69) + ch(193) + rep(196, 3) + ch(217) + W;
-        c.push_back({BuiltInStyle::CompPaper, 69, {Z, {top}, {holed, plain, holed}, {bottom}},
+        const std::string bottom = Z + F + ch(192) + rep(196, 3) + ch(193) + rep(196, 69) +
+                                   ch(193) + rep(196, 3) + ch(217) + W;
+        c.push_back({BuiltInStyle::CompPaper,
+                     69,
+                     {Z, {top}, {holed, plain, holed}, {bottom}},
                      {Z, {Z + top}, {holed, plain, holed}, {bottom}}});
     }
     {
@@ -59,7 +72,8 @@ std::vector<StyleCase> cases() {
         const Pieces p{Z,
                        {Z + F + ch(201) + rep(205, 76) + ch(187) + W},
                        thrice(Z + F + ch(186) + T + l + F + ch(186) + ch(176) + W),
-                       {Z + F + ch(200) + rep(205, 76) + ch(188) + ch(176) + W, Z + " " + F + rep(176, 78) + W}};
+                       {Z + F + ch(200) + rep(205, 76) + ch(188) + ch(176) + W,
+                        Z + " " + F + rep(176, 78) + W}};
         c.push_back({BuiltInStyle::Shadow, 76, p, p});
     }
     struct OneFrame {
@@ -67,13 +81,19 @@ std::vector<StyleCase> cases() {
         std::string top, left, right, bottom;
     };
     const OneFrame oneFrames[] = {
-        {BuiltInStyle::Double, ch(201) + rep(205, 77) + ch(187), ch(186), ch(186), ch(200) + rep(205, 77) + ch(188)},
-        {BuiltInStyle::Single, ch(218) + rep(196, 77) + ch(191), ch(179), ch(179), ch(192) + rep(196, 77) + ch(217)},
-        {BuiltInStyle::Thick, ch(219) + rep(223, 77) + ch(219), ch(219), ch(219), ch(219) + rep(220, 77) + ch(219)},
+        {BuiltInStyle::Double, ch(201) + rep(205, 77) + ch(187), ch(186), ch(186),
+         ch(200) + rep(205, 77) + ch(188)},
+        {BuiltInStyle::Single, ch(218) + rep(196, 77) + ch(191), ch(179), ch(179),
+         ch(192) + rep(196, 77) + ch(217)},
+        {BuiltInStyle::Thick, ch(219) + rep(223, 77) + ch(219), ch(219), ch(219),
+         ch(219) + rep(220, 77) + ch(219)},
         {BuiltInStyle::ThickThin, rep(219, 79), ch(221), ch(222), rep(219, 79)},
     };
     for (const OneFrame& o : oneFrames) {
-        const Pieces p{W, {F + o.top + W}, thrice(Z + F + o.left + T + " " + line(75) + " " + F + o.right + W), {F + o.bottom + W}};
+        const Pieces p{W,
+                       {F + o.top + W},
+                       thrice(Z + F + o.left + T + " " + line(75) + " " + F + o.right + W),
+                       {F + o.bottom + W}};
         Pieces a = p;
         if (o.style == BuiltInStyle::Double) {
             a.bannerEnd = Z;
@@ -96,10 +116,11 @@ std::vector<StyleCase> cases() {
         const std::string l = line(73);
         const std::string s1 = ch(245) + ch(15) + ch(245);
         const std::string s2 = ch(244) + ch(15) + ch(244);
-        const Pieces p{W,
-                       {F + ch(218) + ch(196) + ch(194) + rep(196, 73) + ch(194) + ch(196) + ch(191) + W},
-                       {F + s1 + T + l + F + s1 + W, F + s2 + T + l + F + s2 + W, F + s1 + T + l + F + s1 + W},
-                       {F + ch(192) + ch(196) + ch(193) + rep(196, 73) + ch(193) + ch(196) + ch(217) + F + W}};
+        const Pieces p{
+            W,
+            {F + ch(218) + ch(196) + ch(194) + rep(196, 73) + ch(194) + ch(196) + ch(191) + W},
+            {F + s1 + T + l + F + s1 + W, F + s2 + T + l + F + s2 + W, F + s1 + T + l + F + s1 + W},
+            {F + ch(192) + ch(196) + ch(193) + rep(196, 73) + ch(193) + ch(196) + ch(217) + F + W}};
         c.push_back({BuiltInStyle::Herald, 73, p, p});
     }
     {
@@ -108,9 +129,11 @@ std::vector<StyleCase> cases() {
         const std::string top1 = F + rep(219, 7) + rep(223, 65) + rep(219, 7);
         const std::string B = rep(223, 7) + " " + rep(223, 63) + " " + rep(223, 7);
         const std::string text = Z + " " + F + rep(177, 5) + T + l + F + rep(177, 5) + W;
-        c.push_back({BuiltInStyle::Roman, 67,
-                     {W, {top1 + W, F + cap + T + sp(65) + F + cap + W}, thrice(text), {F + B + F + W}},
-                     {Z, {top1 + Z, F + cap + sp(65) + cap + Z}, thrice(text), {F + B + W}}});
+        c.push_back(
+            {BuiltInStyle::Roman,
+             67,
+             {W, {top1 + W, F + cap + T + sp(65) + F + cap + W}, thrice(text), {F + B + F + W}},
+             {Z, {top1 + Z, F + cap + sp(65) + cap + Z}, thrice(text), {F + B + W}}});
     }
     {
         const Pieces p{W,
@@ -123,14 +146,21 @@ std::vector<StyleCase> cases() {
         const std::string l = line(73);
         const std::string T1 = F + ch(218) + rep(196, 77) + ch(191) + Z;
         const std::string T2 = F + ch(179) + N + ch(219) + rep(223, 75) + ch(219) + F + ch(179) + Z;
-        const std::string T3 = F + ch(179) + N + ch(219) + F + ch(201) + rep(205, 73) + ch(187) + N + ch(219) + F + ch(179) + Z;
-        const std::string B1 = F + ch(179) + N + ch(219) + F + ch(200) + rep(205, 73) + ch(188) + N + ch(219) + F + ch(179) + Z;
+        const std::string T3 = F + ch(179) + N + ch(219) + F + ch(201) + rep(205, 73) + ch(187) +
+                               N + ch(219) + F + ch(179) + Z;
+        const std::string B1 = F + ch(179) + N + ch(219) + F + ch(200) + rep(205, 73) + ch(188) +
+                               N + ch(219) + F + ch(179) + Z;
         const std::string B2 = F + ch(179) + N + ch(219) + rep(220, 75) + ch(219) + F + ch(179) + Z;
         const std::string B3 = F + ch(192) + rep(196, 77) + ch(217) + Z;
-        const std::string text = F + ch(179) + N + ch(219) + F + ch(186) + T + l + F + ch(186) + N + ch(219) + F + ch(179) + W;
-        c.push_back({BuiltInStyle::Triple, 73,
+        const std::string text = F + ch(179) + N + ch(219) + F + ch(186) + T + l + F + ch(186) + N +
+                                 ch(219) + F + ch(179) + W;
+        c.push_back({BuiltInStyle::Triple,
+                     73,
                      {W, {T1, T2, T3}, thrice(text), {B1, B2, B3}},
-                     {Z, {F + T1 + W, N + T2 + W, F + T3 + W}, thrice(text), {F + B1 + W, N + B2 + W, F + B3 + W}}});
+                     {Z,
+                      {F + T1 + W, N + T2 + W, F + T3 + W},
+                      thrice(text),
+                      {F + B1 + W, N + B2 + W, F + B3 + W}}});
     }
     {
         std::string up, down;
@@ -138,7 +168,8 @@ std::vector<StyleCase> cases() {
             up += i % 2 == 0 ? '/' : '\\';
             down += i % 2 == 0 ? '\\' : '/';
         }
-        const Pieces p{W, {F + up + W}, thrice(F + ch(179) + T + line(77) + F + ch(179) + W), {F + down + W}};
+        const Pieces p{
+            W, {F + up + W}, thrice(F + ch(179) + T + line(77) + F + ch(179) + W), {F + down + W}};
         c.push_back({BuiltInStyle::Jagged, 77, p, p});
     }
     {
@@ -161,7 +192,8 @@ struct BuiltInStyles : Generation {
     std::vector<std::string> expected(const Pieces& p, GenerationMode mode) const {
         std::vector<std::string> want = {mode == GenerationMode::ReplaceBulletin ? "@CLS@" : ""};
         want.push_back(settings.colourCode(ColourItem::Banner) +
-                       prepareBannerLine(settings.bannerText, BannerDecoration::BuiltIn) + p.bannerEnd);
+                       prepareBannerLine(settings.bannerText, BannerDecoration::BuiltIn) +
+                       p.bannerEnd);
         for (const auto* part : {&p.top, &p.text, &p.bottom}) {
             want.insert(want.end(), part->begin(), part->end());
         }
@@ -172,25 +204,28 @@ struct BuiltInStyles : Generation {
 TEST_F(BuiltInStyles, EveryStyleWritesItsPiecesInBothModes) {
     for (const StyleCase& c : cases()) {
         EXPECT_EQ(builtInTextWidth(c.style), c.width) << builtInStyleName(c.style);
-        for (GenerationMode mode : {GenerationMode::ReplaceBulletin, GenerationMode::AddToBulletin}) {
+        for (GenerationMode mode :
+             {GenerationMode::ReplaceBulletin, GenerationMode::AddToBulletin}) {
             std::filesystem::remove(dir / "OUT.BBS");
             state.paperPhase = 0;
             const bool adding = mode == GenerationMode::AddToBulletin;
             const auto got = run(c.style, mode);
             const auto want = expected(adding ? c.add : c.replace, mode);
-            ASSERT_EQ(got.size(), want.size()) << builtInStyleName(c.style) << (adding ? " add" : " new");
+            ASSERT_EQ(got.size(), want.size())
+                << builtInStyleName(c.style) << (adding ? " add" : " new");
             for (std::size_t i = 0; i < want.size(); ++i) {
-                EXPECT_EQ(got[i], want[i]) << builtInStyleName(c.style) << (adding ? " add" : " new")
-                                           << ", line " << i + 1;
+                EXPECT_EQ(got[i], want[i]) << builtInStyleName(c.style)
+                                           << (adding ? " add" : " new") << ", line " << i + 1;
             }
         }
     }
 }
 
 TEST_F(BuiltInStyles, MenuLabelsShowNameAndWidth) {
-    const char* labels[] = {"Block       -79", "Comp. Paper -69", "Shadow      -76", "Double      -75",
-                            "Single      -75", "Thick       -75", "Thick/Thin  -75", "Dual Frame  -73",
-                            "Herald      -73", "Roman       -67", "CatStyle    -79", "Triple      -73",
+    const char* labels[] = {"Block       -79", "Comp. Paper -69", "Shadow      -76",
+                            "Double      -75", "Single      -75", "Thick       -75",
+                            "Thick/Thin  -75", "Dual Frame  -73", "Herald      -73",
+                            "Roman       -67", "CatStyle    -79", "Triple      -73",
                             "Jagged      -77", "Arrow       -79"};
     for (int i = 1; i <= kBuiltInStyles; ++i) {
         EXPECT_EQ(builtInStyleLabel(static_cast<BuiltInStyle>(i)), labels[i - 1]);
@@ -209,14 +244,14 @@ TEST_F(BuiltInStyles, StylesAreNamedByNumberOrKeywordInAnyCase) {
 }
 
 TEST_F(BuiltInStyles, CompPaperAlternationRunsOnAcrossGenerations) {
-    text("abc\r\n");  // an odd number of lines
+    text("abc\r\n"); // an odd number of lines
     const auto holed = ch(179) + " O " + ch(179);
     auto firstText = [&] {
         const auto lines = run(BuiltInStyle::CompPaper, GenerationMode::AddToBulletin);
-        return lines[lines.size() - 2];  // the text line, before the bottom line
+        return lines[lines.size() - 2]; // the text line, before the bottom line
     };
     EXPECT_NE(firstText().find(holed), std::string::npos);
-    EXPECT_EQ(firstText().find(holed), std::string::npos);  // the second begins with the plain kind
+    EXPECT_EQ(firstText().find(holed), std::string::npos); // the second begins with the plain kind
     EXPECT_NE(firstText().find(holed), std::string::npos);
 }
 

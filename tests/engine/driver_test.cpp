@@ -24,7 +24,8 @@ struct WorkedExample : Generation {
     // Lines 5 to 13 of the example: banner to final pause.
     static std::vector<std::string> fromBanner() {
         return {
-            "@4E@" + sp(25) + rep(174, 2) + "- Hot Off The Keyboard! -" + rep(175, 2) + sp(25) + "@0F@",
+            "@4E@" + sp(25) + rep(174, 2) + "- Hot Off The Keyboard! -" + rep(175, 2) + sp(25) +
+                "@0F@",
             "@2F@" + ch(218) + rep(196, 77) + ch(191) + "@0F@",
             "@00@@2F@" + ch(179) + "@0E@ Welcome!" + sp(67) + " @2F@" + ch(179) + "@0F@",
             "@PAUSE@",
@@ -48,7 +49,7 @@ TEST_F(WorkedExample, ANewBulletinIsExactlyTheThirteenLines) {
     for (const auto& l : fromBanner()) {
         want.push_back(l);
     }
-    EXPECT_EQ(output(), crlfJoin(want));  // nothing follows the last CR LF
+    EXPECT_EQ(output(), crlfJoin(want)); // nothing follows the last CR LF
 }
 
 TEST_F(WorkedExample, AnAdditionIsAnEmptyLineAndLinesFiveToThirteen) {
@@ -80,13 +81,10 @@ TEST_F(Generation, PagePausesStandBeforeEveryNthTextLine) {
         std::vector<int> pausedBefore;
     };
     const Case cases[] = {
-        {"1", {}},  // filled below: every line
-        {"23", {23, 46}},
-        {" 7x", {7, 14, 21, 28, 35, 42, 49}},
-        {"0", {}},
-        {"", {}},
-        {"abc", {}},
-        {"-3", {}},
+        {"1", {}}, // filled below: every line
+        {"23", {23, 46}}, {" 7x", {7, 14, 21, 28, 35, 42, 49}},
+        {"0", {}},        {"", {}},
+        {"abc", {}},      {"-3", {}},
         {"2.5", {}},
     };
     for (const Case& c : cases) {
@@ -101,7 +99,7 @@ TEST_F(Generation, PagePausesStandBeforeEveryNthTextLine) {
         const auto lines = run(BuiltInStyle::Block, GenerationMode::ReplaceBulletin);
         for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
             if (lines[i] == "@PAUSE@") {
-                const std::string& next = lines[i + 1];  // "@0E@L<n>   ...@0F@" after "@00@"
+                const std::string& next = lines[i + 1]; // "@0E@L<n>   ...@0F@" after "@00@"
                 got.push_back(std::stoi(next.substr(next.find('L') + 1)));
             }
         }
@@ -115,18 +113,18 @@ TEST_F(Generation, TextLinesAreFittedToTheStyleWidth) {
     const std::string huge(1000, 'h');
     text(exact + "\r\n" + longer + "\r\n\r\n" + huge + "\r\n" + "tab\there @0C@Hot!\r\n");
     const auto lines = run(BuiltInStyle::Block, GenerationMode::ReplaceBulletin);
-    ASSERT_EQ(lines.size(), 7u);  // @CLS@, banner, five text lines
+    ASSERT_EQ(lines.size(), 7u); // @CLS@, banner, five text lines
     EXPECT_EQ(lines[2], "@0E@" + exact + "@0F@");
     EXPECT_EQ(lines[3], "@0E@" + std::string(79, 'k') + "@0F@");
     EXPECT_EQ(lines[4], "@0E@" + sp(79) + "@0F@");
-    EXPECT_EQ(lines[5], "@0E@" + std::string(79, 'h') + "@0F@");  // a long line stays one line
+    EXPECT_EQ(lines[5], "@0E@" + std::string(79, 'h') + "@0F@"); // a long line stays one line
     EXPECT_EQ(lines[6], "@0E@tab\there @0C@Hot!" + sp(79 - 17) + "@0F@");
 }
 
 TEST_F(Generation, AnEmptyTextGivesTheFrameWithNothingBetween) {
     text("");
     const auto lines = run(BuiltInStyle::DualFrame, GenerationMode::ReplaceBulletin);
-    ASSERT_EQ(lines.size(), 6u);  // @CLS@, banner, top 1, top 2, bottom 1, bottom 2
+    ASSERT_EQ(lines.size(), 6u); // @CLS@, banner, top 1, top 2, bottom 1, bottom 2
     EXPECT_EQ(lines[3].substr(0, 6), "@2F@" + ch(176) + ch(177));
     EXPECT_EQ(lines[4].find(ch(192)), 10u);
 }

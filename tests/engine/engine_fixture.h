@@ -30,7 +30,8 @@ struct Generation : ::testing::Test {
 
     std::vector<std::string> run(placard::BuiltInStyle style, placard::GenerationMode mode,
                                  int titleKind = placard::kNoTitleFrame) {
-        state.bannerLine = placard::prepareBannerLine(settings.bannerText, placard::BannerDecoration::BuiltIn);
+        state.bannerLine =
+            placard::prepareBannerLine(settings.bannerText, placard::BannerDecoration::BuiltIn);
         state.footerLine = placard::prepareFooterLine(settings.footerText);
         placard::GenerationRequest r;
         r.mode = mode;

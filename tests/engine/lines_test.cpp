@@ -17,7 +17,8 @@ TEST(BbsName, IsCentredInPlaceToFortyFiveCharacters) {
         std::string name, want;
     };
     const Case cases[] = {
-        {"The Lighthouse BBS", sp(14) + "The Lighthouse BBS" + sp(13)},  // even: one more on the left
+        {"The Lighthouse BBS",
+         sp(14) + "The Lighthouse BBS" + sp(13)}, // even: one more on the left
         {"Odd", sp(21) + "Odd" + sp(21)},
         {"", sp(45)},
         {std::string(50, 'n'), std::string(45, 'n')},
@@ -27,7 +28,7 @@ TEST(BbsName, IsCentredInPlaceToFortyFiveCharacters) {
         std::string name = c.name;
         centreBbsName(name);
         EXPECT_EQ(name, c.want) << "'" << c.name << "'";
-        centreBbsName(name);  // a second generation finds it centred
+        centreBbsName(name); // a second generation finds it centred
         EXPECT_EQ(name, c.want) << "'" << c.name << "' again";
     }
 }
@@ -45,10 +46,12 @@ TEST(TitleFrame, SevenKindsWithTheirLabelsAndLines) {
          ch(192) + rep(196, 77) + ch(217)},
         {3, "Double Box   ", ch(201) + rep(205, 77) + ch(187), ch(186) + sp(16), sp(16) + ch(186),
          ch(200) + rep(205, 77) + ch(188)},
-        {4, "Thick  Box   ", ch(219) + rep(223, 77) + ch(219), ch(219) + sp(16), sp(16) + ch(219), rep(223, 79)},
-        {5, ch(176) + sp(6) + "Box   ", rep(177, 79), ch(177) + sp(16), sp(16) + ch(177), rep(177, 79)},
-        {6, ch(17) + ch(205) + ch(16) + sp(4) + "Box   ", ch(17) + rep(205, 77) + ch(16), ch(17) + sp(16),
-         sp(16) + ch(16), ch(17) + rep(205, 77) + ch(16)},
+        {4, "Thick  Box   ", ch(219) + rep(223, 77) + ch(219), ch(219) + sp(16), sp(16) + ch(219),
+         rep(223, 79)},
+        {5, ch(176) + sp(6) + "Box   ", rep(177, 79), ch(177) + sp(16), sp(16) + ch(177),
+         rep(177, 79)},
+        {6, ch(17) + ch(205) + ch(16) + sp(4) + "Box   ", ch(17) + rep(205, 77) + ch(16),
+         ch(17) + sp(16), sp(16) + ch(16), ch(17) + rep(205, 77) + ch(16)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(titleFrameLabel(c.kind), c.label) << c.kind;
@@ -73,11 +76,14 @@ TEST(Banner, IsDecoratedAndCentredIntoSeventyNineColumns) {
     };
     const Case cases[] = {
         // decorated 31: (80 - 31) / 2 = 24.5 gives 24
-        {"Hot Off The Keyboard!", BannerDecoration::BuiltIn, sp(24) + L + "Hot Off The Keyboard!" + R + sp(24)},
+        {"Hot Off The Keyboard!", BannerDecoration::BuiltIn,
+         sp(24) + L + "Hot Off The Keyboard!" + R + sp(24)},
         // decorated 30: 25 each side, 80 cut to 79
-        {std::string(20, 'b'), BannerDecoration::BuiltIn, sp(25) + L + std::string(20, 'b') + R + sp(24)},
+        {std::string(20, 'b'), BannerDecoration::BuiltIn,
+         sp(25) + L + std::string(20, 'b') + R + sp(24)},
         // decorated 33: 23.5 gives 24, 81 cut to 79
-        {std::string(23, 'c'), BannerDecoration::BuiltIn, sp(24) + L + std::string(23, 'c') + R + sp(22)},
+        {std::string(23, 'c'), BannerDecoration::BuiltIn,
+         sp(24) + L + std::string(23, 'c') + R + sp(22)},
         // decorated 13: 33.5 gives 34, 81 cut to 79
         {"Ext", BannerDecoration::External, sp(34) + sp(5) + "Ext" + sp(5) + sp(32)},
         // too long for the line: the text is cut, the decoration kept

@@ -8,7 +8,8 @@ namespace {
 
 TEST(Cp437, EveryGlyphMapsBackToItsByte) {
     for (int b = 1; b < 256; ++b) {
-        const auto back = platform::unicodeToCp437(platform::kCp437ToUnicode[static_cast<std::size_t>(b)]);
+        const auto back =
+            platform::unicodeToCp437(platform::kCp437ToUnicode[static_cast<std::size_t>(b)]);
         ASSERT_TRUE(back.has_value()) << b;
         if (b >= 32) {
             EXPECT_EQ(*back, b) << b;

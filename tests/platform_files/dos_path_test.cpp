@@ -33,8 +33,9 @@ struct DosPaths : ::testing::Test {
 
 TEST_F(DosPaths, ExistingFilesResolveInAnyLetterCaseWithEitherSeparator) {
     const fs::path bull = dir / "wc30" / "Bull" / "bull.txt";
-    for (const char* p : {"\\WC30\\BULL\\BULL.TXT", "wc30/bull/Bull.Txt", "C:\\wc30\\BULL\\bull.txt",
-                          "c:wc30\\bull\\bull.txt", "\\WC30\\BULL\\BULL.TXT   ", "WC30\\.\\BULL\\BULL.TXT"}) {
+    for (const char* p :
+         {"\\WC30\\BULL\\BULL.TXT", "wc30/bull/Bull.Txt", "C:\\wc30\\BULL\\bull.txt",
+          "c:wc30\\bull\\bull.txt", "\\WC30\\BULL\\BULL.TXT   ", "WC30\\.\\BULL\\BULL.TXT"}) {
         EXPECT_EQ(dos.resolveExisting(p), bull) << p;
     }
     EXPECT_EQ(dos.resolveExisting("notes.txt"), dir / "NOTES.TXT");
@@ -62,7 +63,7 @@ TEST_F(DosPaths, DrivesMapOntoHostFolders) {
     EXPECT_EQ(dos.resolveExisting("d:\\file.txt"), other / "FILE.TXT");
     EXPECT_EQ(dos.resolveExisting("D:FILE.TXT"), other / "FILE.TXT");
     EXPECT_EQ(dos.resolveExisting("\\NOTES.TXT"), dir / "NOTES.TXT");
-    dos.setDrives("D=" + other.path().string());  // C stays the current directory
+    dos.setDrives("D=" + other.path().string()); // C stays the current directory
     EXPECT_EQ(dos.resolveExisting("C:\\NOTES.TXT"), dir / "NOTES.TXT");
 }
 

@@ -15,7 +15,8 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 
 std::size_t entries(const fs::path& d) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(d), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(d), fs::directory_iterator()));
 }
 
 TEST(OutputFiles, ReplacementIsSeenOnlyWhenComplete) {
@@ -24,10 +25,10 @@ TEST(OutputFiles, ReplacementIsSeenOnlyWhenComplete) {
     {
         OutputFile out(dir / "BULL.BBS", OutputFile::Mode::Replace);
         out.writeLine("new");
-        EXPECT_EQ(readFile(dir / "BULL.BBS"), "old\r\n");  // readers still see the old file
-    }  // abandoned without commit
+        EXPECT_EQ(readFile(dir / "BULL.BBS"), "old\r\n"); // readers still see the old file
+    }                                                     // abandoned without commit
     EXPECT_EQ(readFile(dir / "BULL.BBS"), "old\r\n");
-    EXPECT_EQ(entries(dir.path()), 1u);  // nothing left beside it
+    EXPECT_EQ(entries(dir.path()), 1u); // nothing left beside it
 
     OutputFile out(dir / "BULL.BBS", OutputFile::Mode::Replace);
     out.writeLine("new");

@@ -21,16 +21,26 @@ std::string times(const std::string& s, int n) {
 }
 
 // The files of a first run, written out from the documented layouts.
-const std::string kMainConfig = "Sample BBS (555)555-0100\r\nYour Name\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nN\r\n";
+const std::string kMainConfig =
+    "Sample BBS (555)555-0100\r\nYour Name\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nN\r\n";
 const std::string kStyleList = times("\"<NULL>\"\r\n", 20);
 const std::string kEditor = "TXEDIT.EXE /E\r\n";
 const std::string kBannerFooter = "Hot Off The Keyboard!\r\n> Placard <\r\n";
 const std::string kColours = "@1F@\r\n@4E@\r\n@0E@\r\n@5E@\r\n@2F@\r\n"
-                             " 15" + sp(12) + "1 \r\n"
-                             " 14" + sp(12) + "4 \r\n"
-                             " 14" + sp(12) + "0 \r\n"
-                             " 14" + sp(12) + "5 \r\n"
-                             " 15" + sp(12) + "2 \r\n";
+                             " 15" +
+                             sp(12) +
+                             "1 \r\n"
+                             " 14" +
+                             sp(12) +
+                             "4 \r\n"
+                             " 14" +
+                             sp(12) +
+                             "0 \r\n"
+                             " 14" +
+                             sp(12) +
+                             "5 \r\n"
+                             " 15" +
+                             sp(12) + "2 \r\n";
 
 struct SettingsFiles : ::testing::Test {
     TempDir dir;
@@ -56,9 +66,10 @@ TEST_F(SettingsFiles, AMissingColourFileIsRecreatedAndTheOthersAreLeftAlone) {
     writeFile(dir / "PLACARD.CFN", "Banner\r\nFooter\r\n");
     loadSettings(s, fs);
     EXPECT_EQ(readFile(dir / "PCCOLOR.SET"), kColours);
-    EXPECT_EQ(readFile(dir / "PLACARD.CFG"), "Night Owl, Inc.\r\nAnn\r\nC:\\OUT.BBS\r\n10\r\nY\r\n");
+    EXPECT_EQ(readFile(dir / "PLACARD.CFG"),
+              "Night Owl, Inc.\r\nAnn\r\nC:\\OUT.BBS\r\n10\r\nY\r\n");
     EXPECT_EQ(readFile(dir / "PCEDITOR.CFG"), "VI.EXE\r\n");
-    EXPECT_EQ(s.bbsName, "Night Owl, Inc.");  // a whole line, commas and all
+    EXPECT_EQ(s.bbsName, "Night Owl, Inc."); // a whole line, commas and all
     EXPECT_EQ(s.linePause, "10");
     EXPECT_EQ(s.editorCommand, "VI.EXE");
     EXPECT_EQ(s.bannerText, "Banner");
@@ -78,9 +89,9 @@ TEST_F(SettingsFiles, SavedValuesReadBackWhole) {
     GeneratorSettings again;
     loadSettings(again, fs);
     EXPECT_EQ(again.bbsName, "Owls, Bats, and Friends");
-    EXPECT_EQ(again.editorCommand, "EDIT.COM /A,B");             // start-up reads the line
-    EXPECT_EQ(readEditorField(fs), "EDIT.COM /A");               // the editor screen a field
-    EXPECT_EQ(again.styleFiles[0], kEmptySlot);                  // start-up does not read the list
+    EXPECT_EQ(again.editorCommand, "EDIT.COM /A,B"); // start-up reads the line
+    EXPECT_EQ(readEditorField(fs), "EDIT.COM /A");   // the editor screen a field
+    EXPECT_EQ(again.styleFiles[0], kEmptySlot);      // start-up does not read the list
     readStyleList(again, fs, false);
     EXPECT_EQ(again.styleFiles[0], "MY,STYLE");
     EXPECT_EQ(again.styleFiles[19], "LAST");
@@ -139,7 +150,7 @@ TEST_F(SettingsFiles, AShortMainConfigStopsLoadingWithCode62) {
     EXPECT_EQ(s.outputPath, "C:\\X.BBS");
     EXPECT_EQ(s.linePause, "");
     EXPECT_EQ(s.endPause, "");
-    EXPECT_EQ(s.editorCommand, "");  // not read in this run
+    EXPECT_EQ(s.editorCommand, ""); // not read in this run
     EXPECT_FALSE(std::filesystem::exists(dir / "PCSTYLE.CFG"));
     EXPECT_FALSE(std::filesystem::exists(dir / "PCCOLOR.SET"));
 }
@@ -173,7 +184,8 @@ TEST_F(SettingsFiles, ShortFilesOfEveryKindFailWith62) {
 }
 
 TEST_F(SettingsFiles, ACtrlZEndsASettingsFile) {
-    writeFile(dir / "PLACARD.CFN", "Banner\r\n\x1A" "Footer\r\n");
+    writeFile(dir / "PLACARD.CFN", "Banner\r\n\x1A"
+                                   "Footer\r\n");
     EXPECT_THROW(readBannerFooter(s, fs), platform::DosError);
 }
 
@@ -192,7 +204,7 @@ TEST_F(SettingsFiles, SettingsFilesAreFoundInAnyLetterCase) {
     loadSettings(s, fs);
     EXPECT_EQ(s.bbsName, "Lower Case BBS");
     EXPECT_FALSE(std::filesystem::exists(dir / "PLACARD.CFG"));
-    saveMainConfig(s, fs);  // replaces the file it read, under its own name
+    saveMainConfig(s, fs); // replaces the file it read, under its own name
     EXPECT_FALSE(std::filesystem::exists(dir / "PLACARD.CFG"));
 }
 

@@ -46,9 +46,15 @@ inline void writeFile(const std::filesystem::path& p, std::string_view bytes) {
 }
 
 // n times the CP437 character `code`.
-inline std::string rep(int code, std::size_t n) { return std::string(n, static_cast<char>(code)); }
-inline std::string ch(int code) { return rep(code, 1); }
-inline std::string sp(std::size_t n) { return std::string(n, ' '); }
+inline std::string rep(int code, std::size_t n) {
+    return std::string(n, static_cast<char>(code));
+}
+inline std::string ch(int code) {
+    return rep(code, 1);
+}
+inline std::string sp(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 // The lines of a file ending every line in CR LF; a file that does not end in CR LF gets a
 // last element "<no CR LF>" + rest so the difference shows.
