@@ -17,7 +17,7 @@ namespace platform {
 //   {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
 //   {Ins} {Del} {CtrlEnd} {F1} .. {F10}; {13} a plain code in decimal; {ext:59} an extended
 //   key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in typing:
-//   polls before it find no key, the next waiting read goes past it.
+//   the first poll that meets it finds no key, a waiting read goes straight past it.
 // Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
 inline constexpr int kWaitMark = -2;
 std::vector<int> parseKeyScript(std::string_view script);

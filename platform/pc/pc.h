@@ -158,6 +158,8 @@ private:
     std::array<Trap, 10> traps_{};
     int batchDepth_ = 0;
     bool dirty_ = true;
+    // The cursor stands on column 80 after printing there; the next character starts a row.
+    bool pendingWrap_ = false;
 };
 
 } // namespace platform

@@ -1,0 +1,221 @@
+#include "toolkit/edit_field.h"
+
+#include "toolkit/effects.h"
+#include "toolkit/toolkit.h"
+
+#include <algorithm>
+#include <string>
+
+namespace toolkit {
+
+using platform::kExtendedKey;
+using platform::Pc;
+namespace scan = platform::scan;
+
+namespace {
+
+// "INS" or "OVR" at row 25, column 76, with the cursor shape of the mode; the cursor stays.
+void showMode(Toolkit& tk) {
+    Pc& pc = tk.pc;
+    const int row = pc.cursorRow();
+    const int col = pc.cursorCol();
+    if (tk.editor.InsertMode) {
+        pc.setCursorShape(1, 6);
+    } else {
+        pc.setCursorShape(4, 5);
+    }
+    pc.locate(25, 76);
+    pc.print(tk.editor.InsertMode ? "INS" : "OVR");
+    pc.locate(row, col);
+}
+
+void cutTo(std::string& text, int length) {
+    if (static_cast<int>(text.size()) > length) {
+        text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    }
+}
+
+} // namespace
+
+void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
+               std::string_view prompt, std::string& defaultText, int recolour, double upper) {
+    Pc& pc = tk.pc;
+    EditorState& ed = tk.editor;
+    const bool generator = ed.flavour == EditorFlavour::Generator;
+    const int promptLength = static_cast<int>(prompt.size());
+
+    std::string text;
+    int start = 0;
+    int callRow = 0;
+    int callCol = 0;
+    {
+        Pc::Batch batch(pc);
+        if (generator) {
+            pc.color(fg, bg);
+        }
+        cutTo(defaultText, maxLen);
+        if (col == 0) {
+            col = pc.cursorCol();
+        }
+        if (row == 0) {
+            row = pc.cursorRow();
+        }
+        callRow = pc.cursorRow();
+        callCol = pc.cursorCol();
+        pc.locate(row, col);
+        pc.print(prompt);
+        while (col + promptLength + maxLen > platform::kScreenCols && maxLen > 0) {
+            --maxLen;
+        }
+        // The default must fit the field as it ended up, or it would spill onto the next row.
+        cutTo(defaultText, maxLen);
+        text = defaultText;
+        start = col + promptLength;
+
+        pc.color(fg, bg);
+        pc.locate(row, start);
+        pc.print(std::string(static_cast<std::size_t>(maxLen), ed.padChar));
+        if (!text.empty() && (generator || static_cast<unsigned char>(text[0]) > 32)) {
+            pc.locate(row, start);
+            pc.print(text);
+        }
+    }
+
+    auto redraw = [&] {
+        pc.locate(row, start);
+        pc.print(text);
+        const int pads = maxLen - static_cast<int>(text.size());
+        if (pads > 0) {
+            pc.print(std::string(static_cast<std::size_t>(pads), ed.padChar));
+        }
+    };
+
+    int pos = 1;
+    for (bool done = false; !done;) {
+        {
+            Pc::Batch batch(pc);
+            pc.locate(row, start + pos - 1);
+            pc.showCursor(true);
+            showMode(tk);
+        }
+        const int key = pc.waitKey();
+        Pc::Batch batch(pc);
+        const int length = static_cast<int>(text.size());
+        switch (key) {
+        case 13:
+            done = true;
+            break;
+        case 27:
+            pc.locate(row, start);
+            pc.print(std::string(text.size(), ' '));
+            text.clear();
+            done = true;
+            break;
+        case kExtendedKey + scan::Ins:
+            ed.InsertMode = !ed.InsertMode;
+            showMode(tk);
+            break;
+        case kExtendedKey + scan::Del:
+            if (pos <= length) {
+                text.erase(static_cast<std::size_t>(pos - 1), 1);
+            }
+            redraw();
+            break;
+        case kExtendedKey + scan::Home:
+            pos = 1;
+            break;
+        case kExtendedKey + scan::End:
+            pos = length;
+            if (pos < maxLen) {
+                ++pos;
+            }
+            break;
+        case kExtendedKey + scan::Left:
+            if (pos > 1) {
+                --pos;
+            } else {
+                ErrorBeep(tk);
+            }
+            break;
+        case kExtendedKey + scan::Right:
+            if (pos < maxLen) {
+                if (length < pos) {
+                    text += ' ';
+                }
+                ++pos;
+            } else {
+                ErrorBeep(tk);
+            }
+            break;
+        case kExtendedKey + scan::CtrlEnd:
+            text.clear();
+            pos = 1;
+            redraw();
+            break;
+        case 8:
+            if (pos > 1) {
+                --pos;
+                if (pos <= length) {
+                    text.erase(static_cast<std::size_t>(pos - 1), 1);
+                }
+                redraw();
+            } else {
+                ErrorBeep(tk);
+            }
+            break;
+        default:
+            if (key < 32 || key > 126) {
+                ErrorBeep(tk);
+            } else if (ed.InsertMode) {
+                if (length < maxLen) {
+                    text.insert(static_cast<std::size_t>(pos - 1), 1, static_cast<char>(key));
+                    ++pos;
+                    redraw();
+                } else {
+                    ErrorBeep(tk);
+                }
+            } else if (pos <= maxLen) {
+                if (pos <= length) {
+                    text[static_cast<std::size_t>(pos - 1)] = static_cast<char>(key);
+                } else {
+                    text += static_cast<char>(key);
+                }
+                pc.print(std::string(1, static_cast<char>(key)));
+                ++pos;
+            } else {
+                ErrorBeep(tk);
+            }
+            break;
+        }
+    }
+
+    Pc::Batch batch(pc);
+    if (recolour > 0) {
+        pc.color(ed.NormalFg, ed.NormalBg);
+    }
+    if (upper > 0) {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+    }
+    pc.locate(row, start);
+    pc.print(text);
+    const int blanks = maxLen - static_cast<int>(text.size());
+    if (blanks > 0) {
+        pc.print(std::string(static_cast<std::size_t>(blanks), ' '));
+    }
+    pc.locate(callRow, callCol);
+    pc.showCursor(false);
+    pc.color(ed.NormalFg, ed.NormalBg);
+    ed.EditResult = text;
+}
+
+void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
+               std::string_view defaultText, int recolour, double upper) {
+    std::string copy(defaultText);
+    EditField(tk, row, col, maxLen, fg, bg, prompt, copy, recolour, upper);
+}
+
+} // namespace toolkit

@@ -1,0 +1,66 @@
+#include "toolkit/menu.h"
+
+#include "toolkit/toolkit.h"
+
+namespace toolkit {
+
+void PullDownMenu(Toolkit& tk) {
+    MenuBlock& m = tk.menu;
+    {
+        platform::Pc::Batch batch(tk.pc);
+        OpenWindow(tk, m.MenuRow, m.MenuCol, m.MenuCount + 2, m.MenuWidth, m.MenuAttr, m.MenuFrame,
+                   m.MenuShadow, m.MenuExplode);
+        WindowTitle(tk, 2, m.MenuTitle);
+        for (int i = 1; i <= m.MenuCount && i < static_cast<int>(m.MenuItems.size()); ++i) {
+            QPRINTC(tk, m.MenuRow + i, m.MenuCol, m.MenuCol + m.MenuWidth,
+                    m.MenuItems[static_cast<std::size_t>(i)], m.MenuAttr);
+        }
+    }
+    if (m.MenuChoice == 0) {
+        m.MenuChoice = m.MenuDefault != 0 ? m.MenuDefault : 1;
+    }
+    for (;;) {
+        const int barRow = m.MenuRow + m.MenuChoice;
+        QATTR(tk, barRow, m.MenuCol + 1, 1, m.MenuWidth - 2, m.MenuHighlight);
+        int key = tk.pc.waitKey();
+        // An extended key is compared by its scan code alone, so the capital letters with the
+        // arrows' codes (H, K, P, M) move the bar too.
+        if (key >= platform::kExtendedKey) {
+            key -= platform::kExtendedKey;
+        }
+        QATTR(tk, barRow, m.MenuCol + 1, 1, m.MenuWidth - 2, m.MenuAttr);
+        switch (key) {
+        case 72:
+        case 75:
+        case '-':
+        case '8':
+        case '4':
+            --m.MenuChoice;
+            break;
+        case 80:
+        case 77:
+        case '+':
+        case '2':
+        case '6':
+            ++m.MenuChoice;
+            break;
+        case 13:
+            CloseWindow(tk);
+            return;
+        case 27:
+            m.MenuChoice = 0;
+            CloseWindow(tk);
+            return;
+        default:
+            break;
+        }
+        if (m.MenuChoice > m.MenuCount) {
+            m.MenuChoice = 1;
+        }
+        if (m.MenuChoice < 1) {
+            m.MenuChoice = m.MenuCount;
+        }
+    }
+}
+
+} // namespace toolkit
