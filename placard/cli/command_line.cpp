@@ -50,6 +50,9 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     CliContext ctx;
     Action action;
     addGenerateCommand(app, ctx, action);
+    addShowCommand(app, ctx, action);
+    addExportCommand(app, ctx, action);
+    addCheckCommand(app, ctx, action);
 
     try {
         app.parse(argc, argv);

@@ -1,6 +1,7 @@
 // placard generate: one bulletin from a script, as the Generate command makes it.
 #include "placard/cli/command_line.h"
 
+#include "placard/callers/text_decoder.h"
 #include "placard/engine/banner_footer.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
@@ -9,6 +10,7 @@
 #include "placard/settings/settings_files.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 
 namespace placard::cli {
@@ -22,7 +24,16 @@ struct GenerateOptions {
     bool add = false;
     int titleFrame = 1;
     std::string output;
+    std::string textEncoding = "cp437";
 };
+
+// A UTF-8 text is converted to CP437 line by line; the default copies the bytes unchanged.
+std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
+    if (o.textEncoding == "utf-8") {
+        return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text);
+    }
+    return nullptr;
+}
 
 // An external style run, in the order of the Generate command: the frame count first (a missing
 // style file stops everything), then the records before the text and display files are opened.
@@ -43,6 +54,8 @@ int runExternal(CliContext& ctx, const GenerateOptions& o) {
     const int frames = readFrameCount(ctx.fs, o.external);
     GenerationRequest request;
     request.textPath = o.text;
+    const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
+    request.decoder = decoder.get();
     request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
     if (!o.add) {
         centreBbsName(s.bbsName);
@@ -76,6 +89,8 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
 
     GenerationRequest request;
     request.textPath = o.text;
+    const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
+    request.decoder = decoder.get();
     request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
     if (!o.add) {
         centreBbsName(s.bbsName);
@@ -104,6 +119,10 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
     cmd->add_option("--title-frame", opts->titleFrame, "title frame 1..7 (7: none); ignored with --add")
         ->check(CLI::Range(1, 7));
     cmd->add_option("--output", opts->output, "the display file for this run (default: the configured path)");
+    cmd->add_option("--text-encoding", opts->textEncoding,
+                    "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
+                    "(converted to CP437; characters without a CP437 form become \"?\")")
+        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
     cmd->callback([cmd, opts, &ctx, &action] {
         if (opts->style.empty() && opts->external.empty()) {
             throw CLI::RequiredError("--style or --external");

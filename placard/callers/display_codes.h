@@ -1,0 +1,46 @@
+// The in-band codes of a display file, read in one place: what counts as a valid `@XY@` colour
+// code, "@CLS@" and "@PAUSE@". Everything that shows or converts a display file goes through
+// this reader, so an "@" that begins no valid code stands as a plain character everywhere.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace placard::callers {
+
+enum class TokenKind { Text, Colour, ClearScreen, Pause };
+
+struct Token {
+    TokenKind kind = TokenKind::Text;
+    std::string_view text;    // Text: the bytes; codes: the code as it stands
+    std::uint8_t attr = 0x07; // Colour: the attribute byte it sets
+};
+
+// The attribute of a colour code "@XY@" (upper-case hex digits, X background with blink in
+// its top bit, Y foreground), or nullopt when `code` is not exactly such a code.
+std::optional<std::uint8_t> colourCodeAttr(std::string_view code);
+
+// The colour code of an attribute: "@" + background digit + foreground digit + "@".
+std::string colourCodeOf(std::uint8_t attr);
+
+// Splits a line (without its line end) into text runs and codes, in order. Adjacent plain
+// characters form one Text token.
+std::vector<Token> tokenizeLine(std::string_view line);
+
+// A line that holds nothing but "@CLS@" or "@PAUSE@": the BBS acts on the code and the line
+// leaves no line of its own on the caller's screen.
+bool isCodeOnlyLine(std::string_view line);
+
+struct DisplayLine {
+    std::string_view bytes;
+    bool ended = true; // followed by a line end (the last line of a file may not be)
+};
+
+// The lines of a display file: CR LF, a lone LF or a lone CR end a line; a Ctrl-Z ends the
+// file. A last line without a line end is still a line.
+std::vector<DisplayLine> splitLines(std::string_view bytes);
+
+} // namespace placard::callers

@@ -1,0 +1,61 @@
+// A display file in the forms other BBS packages, ANSI viewers and browsers read. Every
+// converter reads the file through the one code reader, so they agree on what is a code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace placard::callers {
+
+// The 128-byte SAUCE record that follows an .ANS file's data and a Ctrl-Z.
+struct SauceInfo {
+    std::string title;          // CP437, cut to 35
+    std::string author;         // CP437, cut to 20
+    std::string group;          // CP437, cut to 20
+    std::string date;           // "CCYYMMDD"
+    std::uint32_t fileSize = 0; // bytes of the data before the Ctrl-Z
+    std::uint16_t width = 80;
+    std::uint16_t lines = 0;
+    bool ice = false; // blink bit shown as a bright background
+};
+std::string sauceRecord(const SauceInfo& info);
+
+struct AnsOptions {
+    bool ice = false;
+    std::string title;
+    std::string author;
+    std::string date; // "CCYYMMDD"
+};
+
+// The .ANS form: CP437 bytes, an absolute SGR sequence at every change of colour, CR LF,
+// "@CLS@" as clear-screen and home, no pauses; then a Ctrl-Z and the SAUCE record.
+std::string exportAns(std::string_view display, const AnsOptions& options);
+
+// The .ANS data of each page (from the start or an "@CLS@" to the next), without the clear
+// and without SAUCE: what a renderer draws as one picture. Pages on which nothing was written
+// are left out; a file gives at least one page.
+std::vector<std::string> ansPages(std::string_view display);
+
+// "@X" colour codes; "@CLS@" and "@PAUSE@" as they are; lines and their ends unchanged.
+std::string exportPcboard(std::string_view display);
+
+// Pipe codes: foreground |00..|15 and background |16..|23 for every colour code, "|CL" for
+// "@CLS@", "|PA" for "@PAUSE@"; lines and their ends unchanged.
+std::string exportPipe(std::string_view display);
+
+// Plain UTF-8 text with LF line ends: codes removed, lines that held only "@CLS@" or
+// "@PAUSE@" left out, tabs kept, every other byte as its CP437 glyph.
+std::string exportUtf8(std::string_view display);
+
+struct HtmlOptions {
+    bool ice = false;
+    std::string title; // CP437
+};
+
+// One self-contained page: a screen per "@CLS@" page in the PC palette, blink in CSS, each
+// pause marked beside its row.
+std::string exportHtml(std::string_view display, const HtmlOptions& options);
+
+} // namespace placard::callers

@@ -1,0 +1,81 @@
+#include "placard/callers/png_export.h"
+
+#include "placard/callers/exporters.h"
+
+#include <stdexcept>
+
+#ifdef PLACARD_HAVE_ANSILOVE
+#include <ansilove.h>
+#include <sys/mman.h>
+#endif
+
+namespace placard::callers {
+
+bool pngAvailable() {
+#ifdef PLACARD_HAVE_ANSILOVE
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::vector<std::string> renderPngPages(std::string_view display, bool ice) {
+    std::vector<std::string> pictures;
+#ifdef PLACARD_HAVE_ANSILOVE
+    for (std::string page : ansPages(display)) {
+        if (page.empty()) {
+            page = " "; // a blank page is still a screen
+        }
+        ansilove_ctx ctx;
+        ansilove_options options;
+        if (ansilove_init(&ctx, &options) != 0) {
+            throw std::runtime_error("the picture renderer could not start");
+        }
+        // The renderer reads the bytes where they are; they are ours, not a mapping to undo.
+        ctx.buffer = reinterpret_cast<std::uint8_t*>(page.data());
+        ctx.length = page.size();
+        options.font = ANSILOVE_FONT_CP437;
+        options.bits = 8;
+        options.columns = 80;
+        options.icecolors = ice;
+        const int rc = ansilove_ansi(&ctx, &options);
+        std::string png;
+        if (rc == 0 && ctx.png.buffer != nullptr) {
+            png.assign(reinterpret_cast<const char*>(ctx.png.buffer),
+                       static_cast<std::size_t>(ctx.png.length));
+        }
+        const std::string error = rc == 0 ? std::string() : std::string(ansilove_error(&ctx));
+        ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
+        ansilove_clean(&ctx);
+        if (png.empty()) {
+            throw std::runtime_error("the picture renderer failed: " + error);
+        }
+        pictures.push_back(std::move(png));
+    }
+#else
+    (void)display;
+    (void)ice;
+    throw std::runtime_error("this build has no picture renderer (libansilove)");
+#endif
+    return pictures;
+}
+
+std::vector<std::string> pngPageNames(std::string_view output, std::size_t pages) {
+    std::string base(output);
+    if (base.size() > 4) {
+        std::string ext = base.substr(base.size() - 4);
+        for (char& c : ext) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (ext == ".png") {
+            base.resize(base.size() - 4);
+        }
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= pages; ++i) {
+        names.push_back(base + "-" + std::to_string(i) + ".png");
+    }
+    return names;
+}
+
+} // namespace placard::callers

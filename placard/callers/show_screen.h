@@ -1,0 +1,26 @@
+// placard show: a display file as a caller sees it, on a screen that waits at every pause, or
+// as UTF-8 text with ANSI colours for a pipe or a file.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <string>
+#include <string_view>
+
+namespace placard::callers {
+
+// The prompt at every "@PAUSE@"; it is erased again when the key comes.
+inline constexpr std::string_view kPausePrompt = "Press any key to continue...";
+inline constexpr std::uint8_t kPromptAttr = 0x0F;
+
+// Plays the display file on the backend's 80 x 25 screen: each pause shows the prompt at the
+// cursor and waits for a key; at the end the last screen waits for a key unless the file ended
+// in a pause. Returns early when the keyboard goes away (InputClosed).
+void showOnScreen(std::string_view display, platform::Backend& backend);
+
+// The same rendering without waiting: every row of every page as UTF-8 glyphs with SGR colours
+// for today's terminals (blink as SGR 5, or with `ice` bright backgrounds), each row ending in
+// a reset and LF; "\x1b[H\x1b[2J" between pages.
+std::string renderAsText(std::string_view display, bool ice);
+
+} // namespace placard::callers

@@ -1,0 +1,88 @@
+// placard check: what callers will not see in a bulletin text as the SysOp meant it.
+#include "placard/cli/command_line.h"
+
+#include "placard/callers/text_checker.h"
+#include "placard/engine/builtin_styles.h"
+#include "placard/engine/external_style.h"
+#include "platform/input_file.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+namespace placard::cli {
+
+namespace {
+
+struct CheckCommandOptions {
+    std::string text;
+    std::string style;
+    std::string external;
+    std::string textEncoding = "cp437";
+};
+
+int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
+    callers::CheckOptions c;
+    c.decodeUtf8 = o.textEncoding == "utf-8";
+    if (!o.style.empty()) {
+        const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
+        if (!style) {
+            throw UsageError("unknown style '" + o.style +
+                             "': give 1..14 or block, comp-paper, shadow, double, single, thick, "
+                             "thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, "
+                             "arrow");
+        }
+        c.width = builtInTextWidth(*style);
+        c.widthOwner = "the style " + builtInStyleName(*style);
+    } else if (!o.external.empty()) {
+        if (o.external.find_first_of("\\/:") != std::string::npos) {
+            throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
+                             "directory), not a path");
+        }
+        const int frames = readFrameCount(ctx.fs, o.external);
+        c.width = static_cast<std::size_t>(79 - 2 * frames);
+        c.widthOwner = "the style " + o.external;
+    } else {
+        c.width = 79;
+        c.widthOwner = "every style";
+    }
+
+    std::vector<std::string> lines;
+    platform::InputFile in(ctx.fs, o.text);
+    std::string line;
+    while (in.nextLine(line)) {
+        lines.push_back(line);
+    }
+    const std::vector<callers::CheckWarning> warnings = callers::checkText(lines, c);
+    for (const callers::CheckWarning& w : warnings) {
+        std::cout << o.text << ":" << w.line << ": " << w.message << "\n";
+    }
+    if (warnings.empty()) {
+        std::cout << o.text << ": nothing to warn about\n";
+    }
+    std::cout.flush();
+    return warnings.empty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action) {
+    auto opts = std::make_shared<CheckCommandOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "check", "Warn about what callers will not see in a bulletin text as it was meant "
+                 "(exit 0: nothing to warn about, 1: warnings)");
+    cmd->add_option("--text", opts->text, "the bulletin text file")->required();
+    auto* style = cmd->add_option("--style", opts->style,
+                                  "the built-in style whose width applies (1..14 or its name)");
+    auto* external = cmd->add_option("--external", opts->external,
+                                     "the external style NAME.STY whose width applies");
+    style->excludes(external);
+    external->excludes(style);
+    cmd->add_option("--text-encoding", opts->textEncoding,
+                    "how the text was saved: cp437 (default) or utf-8, as for generate")
+        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
+    cmd->callback(
+        [opts, &ctx, &action] { action = [opts, &ctx] { return runCheck(ctx, *opts); }; });
+}
+
+} // namespace placard::cli

@@ -1,0 +1,167 @@
+// placard export: a display file in the forms other BBS packages, ANSI viewers and browsers
+// read.
+#include "placard/cli/command_line.h"
+
+#include "placard/callers/exporters.h"
+#include "placard/callers/file_bytes.h"
+#include "placard/callers/png_export.h"
+#include "placard/settings/settings_files.h"
+#include "platform/output_file.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+namespace placard::cli {
+
+namespace {
+
+struct ExportOptions {
+    std::string format;
+    std::string file;
+    std::string output;
+    bool ice = false;
+    std::string title;
+    std::string author;
+    bool titleGiven = false;
+    bool authorGiven = false;
+};
+
+std::string trimmed(std::string_view s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) {
+        return {};
+    }
+    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+// Today as CCYYMMDD, or the day of SOURCE_DATE_EPOCH for reproducible files.
+std::string sauceDate() {
+    std::time_t now = std::time(nullptr);
+    bool utc = false;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+        char* end = nullptr;
+        const long long v = std::strtoll(epoch, &end, 10);
+        if (end != nullptr && *end == '\0' && v >= 0) {
+            now = static_cast<std::time_t>(v);
+            utc = true;
+        }
+    }
+    std::tm tm{};
+    if (utc) {
+        gmtime_r(&now, &tm);
+    } else {
+        localtime_r(&now, &tm);
+    }
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    return buf;
+}
+
+// The BBS name and the SysOp from PLACARD.CFG when the current directory has one; an export
+// elsewhere does not create placard's settings files.
+void loadNames(CliContext& ctx, ExportOptions& o) {
+    if (o.titleGiven && o.authorGiven) {
+        return;
+    }
+    if (platform::findIgnoringCase(ctx.fs.currentDir(), fileName(SettingsFile::MainConfig))) {
+        loadSettings(ctx.settings, ctx.fs);
+        if (!o.titleGiven) {
+            o.title = trimmed(ctx.settings.bbsName);
+        }
+        if (!o.authorGiven) {
+            o.author = trimmed(ctx.settings.sysopName);
+        }
+    }
+}
+
+void emit(CliContext& ctx, const ExportOptions& o, const std::string& bytes) {
+    if (o.output.empty()) {
+        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::cout.flush();
+        if (!std::cout) {
+            throw platform::DosError(platform::code::DeviceIo, "standard output");
+        }
+        return;
+    }
+    platform::writeWholeFile(ctx.fs, o.output, bytes);
+}
+
+int runExport(CliContext& ctx, ExportOptions& o) {
+    const std::string display = callers::readFileBytes(ctx.fs, o.file);
+    if (o.format == "ans") {
+        loadNames(ctx, o);
+        callers::AnsOptions a;
+        a.ice = o.ice;
+        a.title = o.title;
+        a.author = o.author;
+        a.date = sauceDate();
+        emit(ctx, o, callers::exportAns(display, a));
+    } else if (o.format == "pcboard") {
+        emit(ctx, o, callers::exportPcboard(display));
+    } else if (o.format == "pipe") {
+        emit(ctx, o, callers::exportPipe(display));
+    } else if (o.format == "utf8") {
+        emit(ctx, o, callers::exportUtf8(display));
+    } else if (o.format == "html") {
+        loadNames(ctx, o);
+        callers::HtmlOptions h;
+        h.ice = o.ice;
+        h.title = o.title.empty() ? o.file : o.title;
+        emit(ctx, o, callers::exportHtml(display, h));
+    } else { // png
+        if (!callers::pngAvailable()) {
+            throw UsageError("png export is not available in this build (no libansilove)");
+        }
+        const std::vector<std::string> pages = callers::renderPngPages(display, o.ice);
+        if (o.output.empty()) {
+            if (pages.size() != 1) {
+                throw UsageError("the display file has " + std::to_string(pages.size()) +
+                                 " pages; give -o NAME.png to write NAME-1.png, NAME-2.png, ...");
+            }
+            emit(ctx, o, pages.front());
+            return kExitOk;
+        }
+        const std::vector<std::string> names = callers::pngPageNames(o.output, pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            platform::writeWholeFile(ctx.fs, names[i], pages[i]);
+        }
+        for (const std::string& n : names) {
+            std::cerr << "placard: wrote " << n << "\n";
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
+    auto opts = std::make_shared<ExportOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "export", "Convert a display file for other BBS packages, ANSI viewers and browsers");
+    cmd->add_option(
+           "--to", opts->format,
+           "ans (CP437 with ANSI colours and SAUCE), pcboard (@X codes), pipe (|00 codes), "
+           "html (one page), png (a picture per screen), utf8 (plain text)")
+        ->required()
+        ->check(CLI::IsMember({"ans", "pcboard", "pipe", "html", "png", "utf8"}, CLI::ignore_case));
+    cmd->add_option("FILE", opts->file, "the display file")->required();
+    cmd->add_option("-o,--output", opts->output,
+                    "where to write (default: standard output); png: NAME.png gives NAME-1.png, "
+                    "NAME-2.png, ... one per screen");
+    cmd->add_flag("--ice", opts->ice,
+                  "the blink bit as a bright background (iCE colours) instead of blinking");
+    auto* title = cmd->add_option("--title", opts->title,
+                                  "ans, html: the title (default: the BBS name of PLACARD.CFG)");
+    auto* author = cmd->add_option("--author", opts->author,
+                                   "ans: the author in SAUCE (default: the SysOp of PLACARD.CFG)");
+    cmd->callback([opts, title, author, &ctx, &action] {
+        opts->titleGiven = title->count() > 0;
+        opts->authorGiven = author->count() > 0;
+        action = [opts, &ctx] { return runExport(ctx, *opts); };
+    });
+}
+
+} // namespace placard::cli
