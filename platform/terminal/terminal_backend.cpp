@@ -173,6 +173,8 @@ struct TerminalBackend::State {
             curs_set(visibility);
             cursorVisibility = visibility;
         }
+        // A hidden cursor may stay wherever the update left it: no moves to send.
+        leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
         const int row = std::clamp(c.row, 1, kScreenRows) - 1;
         const int col = std::clamp(c.col, 1, kScreenCols) - 1;
         wmove(stdscr, row, col);
@@ -294,12 +296,16 @@ struct TerminalBackend::State {
         } else {
             return;
         }
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        if (colourPair(COLOR_WHITE, COLOR_BLACK, depth) == 0) {
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        } else {
+            use_default_colors(); // pair 0 unused: its reset is then the short one
+        }
         const int fgCount = depth == ColourDepth::Sixteen ? 16 : 8;
         for (int bg = 0; bg < 8; ++bg) {
             for (int fg = 0; fg < fgCount; ++fg) {
                 const int pair = colourPair(fg, bg, depth);
-                if (pair != 0) {
+                if (pair > 0) {
                     init_pair(static_cast<short>(pair), static_cast<short>(fg),
                               static_cast<short>(bg));
                 }

@@ -150,7 +150,7 @@ int colourPair(int fg, int bg, ColourDepth depth) {
     case ColourDepth::Sixteen:
         break;
     }
-    return ((bg & 7) * 16 + (fg & 15)) ^ 7;
+    return 1 + (bg & 7) * 16 + (fg & 15);
 }
 
 int pcKeyFromCurses(int code) {

@@ -28,9 +28,10 @@ struct CellStyle {
 
 CellStyle cellStyle(std::uint8_t attr, ColourDepth depth);
 
-// The colour pair for a style's colours. Pair 0 cannot be redefined, so the backend makes it
-// white on black and the numbering is arranged so that (7, 0) lands on it: 64 pairs cover the
-// eight-colour case, 128 the sixteen-colour one. Always 0 in monochrome.
+// The colour pair for a style's colours. Sixteen colours take pairs 1..128 and leave pair 0 to
+// the terminal's own colours, whose reset after each update is the shortest. Eight-colour
+// terminals offer only 64 pairs, so there pair 0 is made white on black and the numbering puts
+// (7, 0) on it. Always 0 in monochrome.
 int colourPair(int fg, int bg, ColourDepth depth);
 
 // Key codes the backend teaches ncurses for sequences a terminfo entry may lack (tmux and

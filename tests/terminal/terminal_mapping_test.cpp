@@ -110,20 +110,27 @@ TEST(AttributeStyle, MonochromeLooks) {
     }
 }
 
-TEST(ColourPairs, EachColourCombinationHasItsOwnPairAndWhiteOnBlackIsPairZero) {
-    for (const auto& [depth, fgCount] :
-         {std::pair{ColourDepth::Eight, 8}, std::pair{ColourDepth::Sixteen, 16}}) {
+TEST(ColourPairs, EachColourCombinationHasItsOwnPairWithinWhatTheTerminalOffers) {
+    struct Depth {
+        ColourDepth depth;
+        int fgCount;
+        int lowest, highest; // pairs used
+    };
+    // Eight colours: the 64 pairs such a terminal has, white on black on the fixed pair 0.
+    // Sixteen: pairs 1..128, pair 0 left to the terminal.
+    for (const Depth& d :
+         {Depth{ColourDepth::Eight, 8, 0, 63}, Depth{ColourDepth::Sixteen, 16, 1, 128}}) {
         std::set<int> seen;
         for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < fgCount; ++fg) {
-                const int pair = platform::terminal::colourPair(fg, bg, depth);
-                EXPECT_GE(pair, 0) << "fg " << fg << " bg " << bg;
-                EXPECT_LT(pair, 8 * fgCount) << "fg " << fg << " bg " << bg;
+            for (int fg = 0; fg < d.fgCount; ++fg) {
+                const int pair = platform::terminal::colourPair(fg, bg, d.depth);
+                EXPECT_GE(pair, d.lowest) << "fg " << fg << " bg " << bg;
+                EXPECT_LE(pair, d.highest) << "fg " << fg << " bg " << bg;
                 EXPECT_TRUE(seen.insert(pair).second) << "fg " << fg << " bg " << bg;
             }
         }
-        EXPECT_EQ(platform::terminal::colourPair(7, 0, depth), 0);
     }
+    EXPECT_EQ(platform::terminal::colourPair(7, 0, ColourDepth::Eight), 0);
 }
 
 constexpr int ext(int scan) {

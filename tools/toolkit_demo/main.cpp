@@ -1,0 +1,125 @@
+// A small program of windows, a menu and an entry field on the real terminal: the toolkit and
+// the terminal backend together, as the programs use them. It shows the video mode on the
+// bottom row, greets the name typed into the field, and can show every key's PC code.
+#include "platform/terminal/terminal_backend.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/effects.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/window_stack.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+using toolkit::ColorAttr;
+
+constexpr int kItemName = 1;
+constexpr int kItemKeys = 2;
+constexpr int kItemQuit = 3;
+
+void drawBackground(toolkit::Toolkit& tk) {
+    platform::Pc::Batch batch(tk.pc);
+    toolkit::QFILL(tk, 1, 1, 25, 80, 176, ColorAttr(7, 1));
+    toolkit::TitledBox(tk, 1, 1, 3, 80, 15, 1, "Toolkit demo");
+    const std::string mode = "Video mode " + std::to_string(tk.pc.videoMode());
+    toolkit::QPRINT(tk, 25, 1, mode, ColorAttr(0, 7));
+    toolkit::OpenWindow(tk, 5, 6, 7, 40, ColorAttr(15, 1), 5, 2, 1);
+    toolkit::WindowTitle(tk, 2, " Welcome ");
+    toolkit::WindowCenter(tk, 2, "Windows, a menu and a field");
+    toolkit::WindowCenter(tk, 4, "Choose from the menu");
+}
+
+int chooseFromMenu(toolkit::Toolkit& tk) {
+    toolkit::MenuBlock& m = tk.menu;
+    m.MenuItems[kItemName] = "Enter a name";
+    m.MenuItems[kItemKeys] = "Show keys";
+    m.MenuItems[kItemQuit] = "Quit";
+    m.MenuCount = 3;
+    m.MenuRow = 5;
+    m.MenuCol = 52;
+    m.MenuWidth = 20;
+    m.MenuAttr = ColorAttr(0, 7);
+    m.MenuHighlight = ColorAttr(15, 4);
+    m.MenuFrame = 2;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuTitle = " Menu ";
+    m.MenuDefault = 1;
+    m.MenuChoice = 0;
+    toolkit::PullDownMenu(tk);
+    return m.MenuChoice;
+}
+
+void askName(toolkit::Toolkit& tk) {
+    toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), 1, 2, 0);
+    toolkit::WindowTitle(tk, 1, " Name ");
+    toolkit::EditField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0);
+    const std::string greeting = "Hello, " + tk.editor.EditResult + "!";
+    toolkit::WindowCenter(tk, 4, greeting);
+    tk.pc.present();
+    toolkit::WaitAnyKey(tk);
+    toolkit::CloseWindow(tk);
+}
+
+std::string keyCode(int key) {
+    if (key >= platform::kExtendedKey) {
+        return "0," + std::to_string(key - platform::kExtendedKey);
+    }
+    return std::to_string(key);
+}
+
+// Each key's code as the PC program receives it, until Esc.
+void showKeys(toolkit::Toolkit& tk) {
+    toolkit::OpenWindow(tk, 14, 6, 5, 60, ColorAttr(15, 2), 3, 2, 0);
+    toolkit::WindowTitle(tk, 1, " Keys (Esc ends) ");
+    toolkit::WindowCenter(tk, 2, "Press a key");
+    tk.pc.present();
+    for (;;) {
+        const int key = tk.pc.waitKey();
+        if (key == 27) {
+            break;
+        }
+        toolkit::QFILL(tk, 16, 7, 1, 58, ' ', ColorAttr(15, 2));
+        toolkit::WindowCenter(tk, 2, "Key " + keyCode(key));
+        tk.pc.present();
+    }
+    toolkit::CloseWindow(tk);
+}
+
+void run(platform::Backend& backend) {
+    toolkit::Toolkit tk(backend, toolkit::kPlacardProfile);
+    tk.pc.showCursor(false);
+    drawBackground(tk);
+    tk.pc.present();
+    for (;;) {
+        const int choice = chooseFromMenu(tk);
+        if (choice == kItemName) {
+            askName(tk);
+        } else if (choice == kItemKeys) {
+            showKeys(tk);
+        } else {
+            break;
+        }
+    }
+    toolkit::CloseWindow(tk);
+    tk.pc.present();
+}
+
+} // namespace
+
+int main() {
+    try {
+        platform::terminal::TerminalBackend backend;
+        run(backend);
+    } catch (const platform::InputClosed&) {
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "toolkit_demo: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
