@@ -1,0 +1,159 @@
+#include "tests/toolkit/toolkit_fixture.h"
+
+#include "toolkit/effects.h"
+
+#include <ostream>
+
+namespace toolkit_tests {
+namespace {
+
+using platform::HeadlessBackend;
+using namespace toolkit;
+
+struct ZoomCase {
+    int length;
+    int firstCol, lastCol;
+    friend std::ostream& operator<<(std::ostream& os, const ZoomCase& z) {
+        return os << z.length << " characters";
+    }
+};
+
+class Zoom : public ToolkitTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(Zoom, UnfoldsAroundColumn40OnRow25WithoutScrolling) {
+    const ZoomCase& z = GetParam();
+    fillPattern();
+    const std::string row24 = bytes(24, 1, 80);
+    const std::string before = bytes(25, 1, 80);
+    std::string text;
+    for (int i = 0; i < z.length; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    const std::string original = text;
+    ZoomText(tk, 25, 1, 80, 14, 1, text);
+    const std::string shown = original + (z.length % 2 != 0 ? " " : "");
+    EXPECT_EQ(text, shown); // the caller's text gets the blank too
+    const int width = z.lastCol - z.firstCol + 1;
+    EXPECT_EQ(bytes(25, z.firstCol, width), shown);
+    EXPECT_EQ(attrs(25, z.firstCol, width), attrRun(0x1E, width));
+    EXPECT_EQ(bytes(25, z.firstCol - 1, 1), before.substr(z.firstCol - 2, 1));
+    EXPECT_EQ(bytes(25, z.lastCol + 1, 1), before.substr(z.lastCol, 1));
+    EXPECT_EQ(bytes(24, 1, 80), row24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, Zoom,
+                         ::testing::Values(ZoomCase{20, 30, 49}, ZoomCase{19, 30, 49},
+                                           ZoomCase{53, 13, 66}, ZoomCase{2, 39, 40}));
+
+TEST_F(ToolkitTest, TitledBoxDrawsTheMenuBarFrameAndGivesBackCursorAndColour) {
+    tk.pc.color(14, 4);
+    tk.pc.locate(10, 10);
+    TitledBox(tk, 1, 1, 3, 80, 15, 1, "");
+    EXPECT_EQ(bytes(1, 1, 80), ch(201) + rep(205, 78) + ch(187));
+    EXPECT_EQ(bytes(2, 1, 80), ch(186) + sp(78) + ch(186));
+    EXPECT_EQ(bytes(3, 1, 80), ch(200) + rep(205, 78) + ch(188));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(attrs(r, 1, 80), attrRun(0x1F, 80)) << "row " << r;
+    }
+    EXPECT_EQ(screen.cursor().row, 10);
+    EXPECT_EQ(screen.cursor().col, 10);
+    EXPECT_EQ(tk.pc.textAttr(), 0x4E);
+    // The colour to restore was read back from a blank printed at the cursor.
+    EXPECT_EQ(screen.at(10, 10), (platform::Cell{' ', 0x4E}));
+}
+
+TEST_F(ToolkitTest, TitledBoxBracketsAndCentresTheTitleOnTheScreenWidth) {
+    std::string title = " Placard! ";
+    int fg = 14;
+    int bg = 1;
+    TitledBox(tk, 1, 1, 3, 80, fg, bg, title);
+    EXPECT_EQ(title, "[  Placard!  ]");
+    // (80 + 2 - 14) / 2 = 34
+    EXPECT_EQ(bytes(1, 33, 16), ch(205) + "[  Placard!  ]" + ch(205));
+    EXPECT_EQ(attrs(1, 34, 14), attrRun(0x1E, 14));
+}
+
+TEST_F(ToolkitTest, TitledBoxLeavesOutATitleTooLongForTheBox) {
+    std::string title = rep('t', 17); // the box allows 20 - 1 - 3 = 16
+    int fg = 15;
+    int bg = 1;
+    TitledBox(tk, 5, 1, 8, 20, fg, bg, title);
+    EXPECT_EQ(title, rep('t', 17));
+    EXPECT_EQ(bytes(5, 1, 20), ch(201) + rep(205, 18) + ch(187));
+}
+
+TEST_F(ToolkitTest, TitledBoxClampsCoordinatesAndColoursAndWritesTheColoursBack) {
+    int fg = 40;
+    int bg = 9;
+    std::string title;
+    TitledBox(tk, 30, 99, 0, -5, fg, bg, title); // reversed corners too
+    EXPECT_EQ(fg, 8);
+    EXPECT_EQ(bg, 1);
+    EXPECT_EQ(screen.at(1, 1), (platform::Cell{201, 0x18}));
+    EXPECT_EQ(screen.at(25, 80), (platform::Cell{188, 0x18}));
+    fg = -4;
+    bg = -1;
+    TitledBox(tk, 1, 1, 25, 80, fg, bg, title);
+    EXPECT_EQ(fg, 0);
+    EXPECT_EQ(bg, 0);
+    EXPECT_EQ(screen.at(13, 40), (platform::Cell{' ', 0x00}));
+}
+
+TEST_F(ToolkitTest, TitledBoxTooFlatOrNarrowOnlySoundsTheLowTone) {
+    fillPattern();
+    const std::string rows = bytes(1, 1, 80) + bytes(2, 1, 80) + bytes(3, 1, 80);
+    tk.pc.locate(20, 1);
+    TitledBox(tk, 2, 1, 2, 80, 15, 1, "title");
+    TitledBox(tk, 1, 10, 3, 11, 15, 1, "");
+    EXPECT_EQ(screen.tones(), (std::vector<HeadlessBackend::Tone>{{50, 2.0}, {50, 2.0}}));
+    EXPECT_EQ(bytes(1, 1, 80) + bytes(2, 1, 80) + bytes(3, 1, 80), rows);
+}
+
+TEST_F(ToolkitTest, ErrorBeepIsTwoHalfTickTones) {
+    ErrorBeep(tk);
+    EXPECT_EQ(screen.tones(), (std::vector<HeadlessBackend::Tone>{{540, 0.5}, {380, 0.5}}));
+    EXPECT_EQ(screen.bells(), 1);
+}
+
+TEST_F(ToolkitTest, SweepSoundRisesInEqualStepsFrom37HzToAtMost1037) {
+    for (const double seed : {0.0, 1234.5, 86399.9}) {
+        screen.clearSounds();
+        screen.setTimeOfDay(seed);
+        SweepSound(tk);
+        const auto& t = screen.tones();
+        ASSERT_GE(t.size(), 2U) << seed;
+        const int step = t[1].hz - t[0].hz;
+        EXPECT_EQ(t.front().hz, 37) << seed;
+        EXPECT_GE(step, 76) << seed;
+        EXPECT_LE(step, 100) << seed;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].hz, 37 + static_cast<int>(i) * step) << seed;
+            EXPECT_DOUBLE_EQ(t[i].ticks, 0.1);
+        }
+        EXPECT_LE(t.back().hz, 1037) << seed;
+        EXPECT_GT(t.back().hz + step, 1037) << seed;
+    }
+}
+
+TEST_F(ToolkitTest, GetKeyDoesNotWaitAndGivesExtendedKeysAsTwoCharacters) {
+    screen.type("a{Up}");
+    EXPECT_EQ(GetKey(tk), "a");
+    EXPECT_EQ(GetKey(tk), std::string("\0H", 2));
+    EXPECT_EQ(GetKey(tk), "");
+}
+
+TEST_F(ToolkitTest, WaitEscDiscardsEverythingUpToEsc) {
+    screen.type("a{Enter}x{Up}{Esc}b");
+    WaitEsc(tk);
+    EXPECT_EQ(GetKey(tk), "b");
+}
+
+TEST_F(ToolkitTest, WaitAnyKeyTakesExactlyOneKey) {
+    screen.type("{Down}b");
+    WaitAnyKey(tk);
+    EXPECT_EQ(GetKey(tk), "b");
+    EXPECT_THROW(WaitAnyKey(tk), platform::InputClosed);
+}
+
+} // namespace
+} // namespace toolkit_tests
