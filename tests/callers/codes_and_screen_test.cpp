@@ -1,0 +1,239 @@
+// The display file's codes as the one reader sees them, and the caller's screen they make.
+#include "placard/callers/caller_screen.h"
+#include "placard/callers/display_codes.h"
+#include "placard/callers/show_screen.h"
+#include "platform/headless/headless_backend.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace placard::callers;
+using testing_support::ch;
+using testing_support::rep;
+using testing_support::sp;
+
+// Tokens in a compact form: text as it is, codes as <C:1F>, <CLS>, <PAUSE>.
+std::string tokens(std::string_view line) {
+    std::string s;
+    for (const Token& t : tokenizeLine(line)) {
+        switch (t.kind) {
+        case TokenKind::Text:
+            s += "[" + std::string(t.text) + "]";
+            break;
+        case TokenKind::Colour: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "<C:%02X>", t.attr);
+            s += buf;
+            break;
+        }
+        case TokenKind::ClearScreen:
+            s += "<CLS>";
+            break;
+        case TokenKind::Pause:
+            s += "<PAUSE>";
+            break;
+        }
+    }
+    return s;
+}
+
+struct TokenCase {
+    const char* line;
+    const char* expected;
+};
+
+TEST(DisplayCodes, TokenizesValidCodesAndLeavesEveryOtherAtSignAsText) {
+    const TokenCase cases[] = {
+        {"", ""},
+        {"plain", "[plain]"},
+        {"@0F@", "<C:0F>"},
+        {"@1F@Hi@00@", "<C:1F>[Hi]<C:00>"},
+        {"@8E@blink", "<C:8E>[blink]"},
+        {"@FF@", "<C:FF>"},
+        {"@CLS@", "<CLS>"},
+        {"@PAUSE@", "<PAUSE>"},
+        {"a@CLS@b@PAUSE@c", "[a]<CLS>[b]<PAUSE>[c]"},
+        // Lower-case digits, a missing closing "@", other words: plain characters.
+        {"@0f@", "[@0f@]"},
+        {"@0F", "[@0F]"},
+        {"@G0@", "[@G0@]"},
+        {"@cls@", "[@cls@]"},
+        {"@PAUSE", "[@PAUSE]"},
+        {"mail me @ home", "[mail me @ home]"},
+        {"@@0F@x", "[@]<C:0F>[x]"},
+        {"@0F@@", "<C:0F>[@]"},
+        {"@X1F", "[@X1F]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tokens(c.line), c.expected) << "line: " << c.line;
+    }
+}
+
+TEST(DisplayCodes, ColourCodesRoundTripEveryAttribute) {
+    for (int a = 0; a < 256; ++a) {
+        const std::string code = colourCodeOf(static_cast<std::uint8_t>(a));
+        ASSERT_EQ(colourCodeAttr(code), a) << code;
+    }
+    EXPECT_EQ(colourCodeOf(0xCE), "@CE@");
+    EXPECT_FALSE(colourCodeAttr("@0F@x"));
+}
+
+TEST(DisplayCodes, SplitsLinesAtEveryLineEndAndStopsAtCtrlZ) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::pair<std::string, bool>> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {{"a", true}, {"b", true}}},
+        {"a\r\n\r\n", {{"a", true}, {"", true}}},
+        {"a\nb\rc", {{"a", true}, {"b", true}, {"c", false}}},
+        {"a\r\nb\x1A"
+         "c\r\n",
+         {{"a", true}, {"b", false}}},
+        {"\x1A"
+         "a\r\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, bool>> got;
+        for (const DisplayLine& l : splitLines(c.bytes)) {
+            got.emplace_back(std::string(l.bytes), l.ended);
+        }
+        EXPECT_EQ(got, c.lines) << "bytes: " << c.bytes;
+    }
+    EXPECT_TRUE(isCodeOnlyLine("@CLS@"));
+    EXPECT_TRUE(isCodeOnlyLine("@PAUSE@"));
+    EXPECT_FALSE(isCodeOnlyLine("@PAUSE@ "));
+    EXPECT_FALSE(isCodeOnlyLine("@0F@"));
+}
+
+// The text of a page row, CP437 bytes, trailing blanks cut.
+std::string rowText(const CallerPage& p, std::size_t r) {
+    std::string s;
+    for (const platform::Cell& c : p.rows.at(r)) {
+        s.push_back(static_cast<char>(c.ch));
+    }
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+TEST(CallerScreen, CodeOnlyLinesLeaveNoRowAndColoursApplyToWhatFollows) {
+    const auto pages = callerPages("@CLS@\r\n@1F@AB@00@\r\n@PAUSE@\r\nC@4E@D\r\n");
+    ASSERT_EQ(pages.size(), 1u); // nothing stood before the opening clear
+    const CallerPage& p = pages[0];
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(rowText(p, 0), "AB");
+    EXPECT_EQ(rowText(p, 1), "CD");
+    EXPECT_EQ(p.rows[0][0].attr, 0x1F);
+    EXPECT_EQ(p.rows[1][0].attr, 0x00); // "@00@" ended row 0 and holds on into row 1
+    EXPECT_EQ(p.rows[1][1].attr, 0x4E);
+    EXPECT_EQ(p.rows[0][5].attr, kDefaultAttr); // not written: a blank on black
+    EXPECT_EQ(p.pauseRows, std::vector<int>{1});
+}
+
+TEST(CallerScreen, EightyColumnsWrapAtOnceSoTheLineEndLeavesAnEmptyRow) {
+    const std::string full = rep('x', 80);
+    const auto pages = callerPages(full + "\r\n" + rep('y', 79) + "\r\n" + rep('z', 85) + "\r\n");
+    const CallerPage& p = pages.at(0);
+    ASSERT_EQ(p.rows.size(), 5u);
+    EXPECT_EQ(rowText(p, 0), full);
+    EXPECT_EQ(rowText(p, 1), "");
+    EXPECT_EQ(rowText(p, 2), rep('y', 79));
+    EXPECT_EQ(rowText(p, 3), rep('z', 80));
+    EXPECT_EQ(rowText(p, 4), rep('z', 5));
+}
+
+TEST(CallerScreen, TabsMoveToTheNextMultipleOfEight) {
+    const auto pages = callerPages("a\tb\r\n" + rep('c', 8) + "\td\r\n" + rep('e', 78) + "\tf\r\n");
+    const CallerPage& p = pages.at(0);
+    EXPECT_EQ(rowText(p, 0), "a" + sp(7) + "b");
+    EXPECT_EQ(rowText(p, 1), rep('c', 8) + sp(8) + "d");
+    EXPECT_EQ(rowText(p, 2), rep('e', 78) + " f"); // the last tab stop is column 80
+}
+
+TEST(CallerScreen, EveryClearStartsAPageAndThePagesKeepAllTheirRows) {
+    std::string file = "@CLS@\r\n";
+    for (int i = 0; i < 30; ++i) {
+        file += "line " + std::to_string(i) + "\r\n";
+    }
+    file += "@CLS@\r\nsecond\r\n@CLS@\r\n";
+    const auto pages = callerPages(file);
+    ASSERT_EQ(pages.size(), 2u); // the trailing clear leaves an empty page: not kept
+    EXPECT_EQ(pages[0].rows.size(), 30u);
+    EXPECT_EQ(rowText(pages[0], 29), "line 29");
+    EXPECT_EQ(rowText(pages[1], 0), "second");
+
+    // Text before the first clear is a page of its own; an empty file is one blank page.
+    EXPECT_EQ(callerPages("added\r\n@CLS@\r\nnew\r\n").size(), 2u);
+    const auto none = callerPages("");
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none[0].rows.empty());
+}
+
+TEST(CallerScreen, TheWindowScrollsOnceTheCursorPassesRow25) {
+    CallerScreen s;
+    for (int i = 0; i < 26; ++i) {
+        s.write("r" + std::to_string(i));
+        s.newline();
+    }
+    EXPECT_EQ(s.cursorRow(), 26);
+    EXPECT_EQ(s.windowTop(), 2); // the cursor's empty row is the 25th
+    const platform::CellGrid g = s.window();
+    EXPECT_EQ(g[0].ch, 'r');
+    EXPECT_EQ(g[1].ch, '2');
+    EXPECT_EQ(g[23 * 80 + 1].ch, '2'); // "r25" on row 24
+    EXPECT_EQ(g[24 * 80].ch, ' ');
+}
+
+std::string screenRow(const platform::HeadlessBackend& b, int row) {
+    return b.bytes(row);
+}
+
+TEST(ShowOnScreen, EachPauseShowsThePromptAtTheCursorWaitsAndErasesIt) {
+    platform::HeadlessBackend b;
+    b.keepFrames = true;
+    b.type("xy");
+    showOnScreen("@CLS@\r\n@1F@one@0F@\r\n@PAUSE@\r\ntwo\r\n@PAUSE@\r\n", b);
+    EXPECT_EQ(b.keysLeft(), 0u); // one key per pause, none at the end (the file ended in one)
+    ASSERT_EQ(b.frames().size(), 2u);
+    const platform::CellGrid& first = b.frames()[0];
+    const std::string prompt(kPausePrompt);
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        ASSERT_EQ(first[80 + i].ch, static_cast<std::uint8_t>(prompt[i])) << i;
+        ASSERT_EQ(first[80 + i].attr, kPromptAttr);
+    }
+    EXPECT_EQ(first[0].ch, 'o');
+    EXPECT_EQ(first[0].attr, 0x1F);
+    // The second pause: row 2 holds "two", the first prompt is gone, the new one is on row 3.
+    EXPECT_EQ(screenRow(b, 2).substr(0, 3), "two");
+    EXPECT_EQ(screenRow(b, 2).substr(3), sp(77));
+    EXPECT_EQ(screenRow(b, 3).substr(0, prompt.size()), prompt);
+}
+
+TEST(ShowOnScreen, AFileThatDoesNotEndInAPauseWaitsForAKeyAtTheEnd) {
+    platform::HeadlessBackend b;
+    b.type("k");
+    showOnScreen("hello\r\n", b);
+    EXPECT_EQ(b.keysLeft(), 0u);
+    EXPECT_EQ(b.bytes(1).substr(0, 5), "hello");
+    EXPECT_EQ(b.cursor().row, 2);
+
+    platform::HeadlessBackend none; // no keys at all: the show ends instead of hanging
+    showOnScreen("@PAUSE@\r\nmore\r\n", none);
+    EXPECT_EQ(none.presentCount(), 1);
+}
+
+TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {
+    const std::string out =
+        renderAsText("@CLS@\r\n@1F@" + ch(201) + "@07@ x  \r\n\r\n@CE@!\r\n", false);
+    EXPECT_EQ(out, "\x1b[0;97;44m\xE2\x95\x94\x1b[0;37;40m x\x1b[0m\n"
+                   "\n"
+                   "\x1b[0;5;93;41m!\x1b[0m\n");
+    EXPECT_EQ(renderAsText("@CE@!\r\n", true), "\x1b[0;93;101m!\x1b[0m\n");
+    EXPECT_EQ(renderAsText("a\r\n@CLS@\r\nb\r\n", false),
+              "\x1b[0;37;40ma\x1b[0m\n\x1b[H\x1b[2J\x1b[0;37;40mb\x1b[0m\n");
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The converters, each against bytes written from its format's layout.
+#include "placard/callers/exporters.h"
+#include "placard/callers/png_export.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace placard::callers;
+using testing_support::ch;
+using testing_support::rep;
+using testing_support::sp;
+
+const std::string kEsc = "\x1b[";
+
+// A small bulletin: the opening clear, a coloured line, a pause, a blinking word and a plain
+// "@" that is no code.
+const std::string kDisplay = "@CLS@\r\n"
+                             "@1F@" +
+                             ch(201) +
+                             "AB@00@\r\n"
+                             "@PAUSE@\r\n"
+                             "@8E@C@0F@ x@y\r\n";
+
+std::string le16(int v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+}
+
+TEST(ExportAns, SgrAtEachChangeCrLfClearAndTheSauceRecord) {
+    AnsOptions o;
+    o.title = "The Lighthouse BBS";
+    o.author = "Jo Sysop";
+    o.date = "20261220";
+    const std::string data = kEsc + "0m" + kEsc + "2J" + kEsc + "H" + // "@CLS@", its line gone
+                             kEsc + "0;1;37;44m" + ch(201) + "AB" + kEsc + "0;30;40m" +
+                             "\r\n" + // the line ends in its last colour
+                             // the pause line is gone
+                             kEsc + "0;1;5;33;40m" + "C" + kEsc + "0;1;37;40m" + " x@y" + "\r\n" +
+                             kEsc + "0m";
+    const std::string sauce = std::string("SAUCE") + "00" + "The Lighthouse BBS" + sp(35 - 18) +
+                              "Jo Sysop" + sp(20 - 8) + sp(20) + // group
+                              "20261220" + le32(static_cast<std::uint32_t>(data.size())) +
+                              "\x01"
+                              "\x01" + // character / ANSi
+                              le16(80) +
+                              le16(2) + le16(0) + le16(0) + std::string(1, '\0') + // comments
+                              std::string(1, '\0') +                               // flags: blink
+                              "IBM VGA" + std::string(22 - 7, '\0');
+    ASSERT_EQ(sauce.size(), 128u);
+    EXPECT_EQ(exportAns(kDisplay, o), data + "\x1A" + sauce);
+
+    o.ice = true;
+    const std::string ice = exportAns(kDisplay, o);
+    EXPECT_EQ(ice.substr(0, 6), kEsc + "?33h");
+    EXPECT_EQ(ice[ice.size() - 128 + 105], '\x01'); // flags: iCE colours
+    EXPECT_EQ(ice.substr(ice.size() - 128 + 90, 4),
+              le32(static_cast<std::uint32_t>(data.size() + 6)));
+}
+
+TEST(ExportAns, LongNamesAreCutToTheirFields) {
+    AnsOptions o;
+    o.title = rep('T', 50);
+    o.author = rep('A', 30);
+    o.date = "19941231";
+    const std::string out = exportAns("", o);
+    const std::string sauce = out.substr(out.size() - 128);
+    EXPECT_EQ(sauce.substr(7, 35), rep('T', 35));
+    EXPECT_EQ(sauce.substr(42, 20), rep('A', 20));
+    EXPECT_EQ(sauce.substr(82, 8), "19941231");
+    EXPECT_EQ(out.size(), 129u); // no data at all: the Ctrl-Z and the record
+}
+
+TEST(AnsPages, OnePerClearWithoutTheClearItself) {
+    const auto pages = ansPages("@CLS@\r\n@1F@a\r\n@CLS@\r\nb\r\n@PAUSE@\r\n");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], kEsc + "0;1;37;44ma\r\n");
+    EXPECT_EQ(pages[1], kEsc + "0;1;37;44mb\r\n"); // each page sets its colour afresh
+    EXPECT_EQ(ansPages("").size(), 1u);
+}
+
+TEST(ExportPcboard, AtXCodesAndTheOtherCodesKept) {
+    EXPECT_EQ(exportPcboard(kDisplay), "@CLS@\r\n"
+                                       "@X1F" +
+                                           ch(201) +
+                                           "AB@X00\r\n"
+                                           "@PAUSE@\r\n"
+                                           "@X8EC@X0F x@y\r\n");
+    EXPECT_EQ(exportPcboard("no end"), "no end");
+}
+
+TEST(ExportPipe, ForegroundAndBackgroundCodesClearAndPause) {
+    EXPECT_EQ(exportPipe(kDisplay), "|CL\r\n"
+                                    "|15|17" +
+                                        ch(201) +
+                                        "AB|00|16\r\n"
+                                        "|PA\r\n"
+                                        "|14|16C|15|16 x@y\r\n");
+}
+
+TEST(ExportUtf8, CodesRemovedGlyphsAsUnicodeLf) {
+    EXPECT_EQ(exportUtf8(kDisplay), "\xE2\x95\x94"
+                                    "AB\nC x@y\n");
+    EXPECT_EQ(exportUtf8("a\tb" + ch(1) + ch(0xB0) + "\r\n"), "a\tb\xE2\x98\xBA\xE2\x96\x91\n");
+}
+
+TEST(ExportHtml, OneScreenPerPageInPaletteClassesWithBlinkAndPauseMarks) {
+    HtmlOptions o;
+    o.title = "A & B <BBS>";
+    const std::string html =
+        exportHtml("@1F@<&>@CLS@\r\n@CE@z\r\n@PAUSE@\r\n@CLS@\r\nsecond\r\n", o);
+    EXPECT_NE(html.find("<title>A &amp; B &lt;BBS&gt;</title>"), std::string::npos);
+    EXPECT_EQ(html.find("http"), std::string::npos); // nothing fetched from anywhere
+    EXPECT_NE(html.find(".b6 { background: #AA5500; }"), std::string::npos);
+    EXPECT_NE(html.find(".f14 { color: #FFFF55; }"), std::string::npos);
+    EXPECT_NE(html.find("@keyframes blink"), std::string::npos);
+    EXPECT_NE(html.find("id=\"page-1\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"page-2\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"page-3\""), std::string::npos);
+    EXPECT_EQ(html.find("id=\"page-4\""), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"f15 b1\">&lt;&amp;&gt;</span>"), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"f14 b4 k\">z</span>"), std::string::npos);
+    EXPECT_NE(html.find("class=\"pause\""), std::string::npos);
+    // Each screen has 25 rows of 80 cells at least.
+    const std::size_t p2 = html.find("id=\"page-2\"");
+    const std::size_t p3 = html.find("id=\"page-3\"");
+    std::size_t rows = 0;
+    for (std::size_t at = html.find("class=\"row\"", p2); at < p3;
+         at = html.find("class=\"row\"", at + 1)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, 25u);
+
+    o.ice = true;
+    EXPECT_NE(exportHtml("@CE@z\r\n", o).find("<span class=\"f14 b12\">z</span>"),
+              std::string::npos);
+}
+
+TEST(PngExport, PageNames) {
+    EXPECT_EQ(pngPageNames("bull.png", 2), (std::vector<std::string>{"bull-1.png", "bull-2.png"}));
+    EXPECT_EQ(pngPageNames("BULL.PNG", 1), std::vector<std::string>{"BULL-1.png"});
+    EXPECT_EQ(pngPageNames("out", 1), std::vector<std::string>{"out-1.png"});
+}
+
+std::uint32_t be32(const std::string& s, std::size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+TEST(PngExport, APicturePerPageOfEightyColumnsAndTheRowsUsed) {
+    ASSERT_TRUE(pngAvailable());
+    const auto pngs =
+        renderPngPages("@CLS@\r\na\r\nb\r\n@CLS@\r\n@1F@" + rep(219, 80) + "\r\n", false);
+    ASSERT_EQ(pngs.size(), 2u);
+    for (const std::string& p : pngs) {
+        ASSERT_EQ(p.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        EXPECT_EQ(be32(p, 16), 640u); // 80 columns of 8 pixels
+    }
+    EXPECT_EQ(be32(pngs[0], 20), 2u * 16u);
+    EXPECT_EQ(be32(pngs[1], 20), 1u * 16u);
+}
+
+} // namespace

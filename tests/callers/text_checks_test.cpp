@@ -1,0 +1,162 @@
+// The UTF-8 text decoder and the warnings of the text checker.
+#include "placard/callers/text_checker.h"
+#include "placard/callers/text_decoder.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using namespace placard::callers;
+using testing_support::ch;
+using testing_support::rep;
+
+struct DecodeCase {
+    std::string utf8;
+    std::string cp437;
+    std::vector<std::pair<std::size_t, char32_t>> unmapped; // column, character
+};
+
+TEST(Utf8ToCp437, EveryCharacterWithACp437FormBecomesItsByteAndTheRestQuestionMarks) {
+    const DecodeCase cases[] = {
+        {"plain ASCII", "plain ASCII", {}},
+        {"caf\xC3\xA9", "caf" + ch(0x82), {}},                                     // é
+        {"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", ch(201) + ch(205) + ch(187), {}}, // ╔═╗
+        {"\xE2\x96\x91\xE2\x96\x88", ch(176) + ch(219), {}},                       // ░█
+        {"\xC2\xA0|\xCF\x80", ch(255) + "|" + ch(227), {}},               // no-break space, π
+        {"5 \xE2\x82\xAC", "5 ?", {{3, 0x20AC}}},                         // € has no form
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "?q?", {{1, 0x201C}, {3, 0x201D}}}, // curly quotes
+        {"\xF0\x9F\x98\x80!", "?!", {{1, 0x1F600}}},                      // an emoji
+        {"a\xFF"
+         "b",
+         "a?b",
+         {{2, 0xFF}}},                                              // not UTF-8
+        {"\xC3", "?", {{1, 0xC3}}},                                 // cut short
+        {"\xC0\xAF", "??", {{1, 0xC0}, {2, 0xAF}}},                 // overlong "/"
+        {"\xED\xA0\x80", "???", {{1, 0xED}, {2, 0xA0}, {3, 0x80}}}, // a surrogate
+    };
+    for (const auto& c : cases) {
+        std::vector<Unmapped> unmapped;
+        EXPECT_EQ(utf8ToCp437(c.utf8, unmapped, false), c.cp437) << c.utf8;
+        std::vector<std::pair<std::size_t, char32_t>> got;
+        for (const Unmapped& u : unmapped) {
+            got.emplace_back(u.column, u.character);
+        }
+        EXPECT_EQ(got, c.unmapped) << c.utf8;
+    }
+}
+
+TEST(Utf8ToCp437, AByteOrderMarkIsDroppedOnlyAtTheStartOfTheText) {
+    std::vector<Unmapped> unmapped;
+    EXPECT_EQ(utf8ToCp437("\xEF\xBB\xBFHi", unmapped, true), "Hi");
+    EXPECT_EQ(utf8ToCp437("\xEF\xBB\xBFHi", unmapped, false), "?Hi");
+}
+
+TEST(Utf8TextDecoder, ReportsEachReplacedCharacterWithItsLine) {
+    std::ostringstream report;
+    Utf8TextDecoder d(report, "BULL.TXT");
+    std::string line = "Price: 5\xE2\x82\xAC";
+    d.decode(line, 7);
+    EXPECT_EQ(line, "Price: 5?");
+    EXPECT_EQ(d.replaced(), 1);
+    EXPECT_EQ(report.str(), "placard: BULL.TXT line 7, column 9: U+20AC (\xE2\x82\xAC) has no "
+                            "CP437 form; written as \"?\"\n");
+}
+
+TEST(LooksLikeUtf8, OnlyWellFormedTextWithMultiByteCharacters) {
+    EXPECT_TRUE(looksLikeUtf8("caf\xC3\xA9"));
+    EXPECT_TRUE(looksLikeUtf8("\xEF\xBB\xBF"
+                              "abc"));
+    EXPECT_FALSE(looksLikeUtf8("plain"));
+    EXPECT_FALSE(looksLikeUtf8("caf" + ch(0x82)));            // CP437 é
+    EXPECT_FALSE(looksLikeUtf8(ch(201) + ch(205) + ch(187))); // CP437 ╔═╗
+}
+
+// The warnings as "line: first words" for compact expectations.
+std::vector<std::string> warnings(const std::vector<std::string>& lines, std::size_t width = 75,
+                                  bool utf8 = false) {
+    CheckOptions o;
+    o.width = width;
+    o.widthOwner = "the style Single";
+    o.decodeUtf8 = utf8;
+    std::vector<std::string> out;
+    for (const CheckWarning& w : checkText(lines, o)) {
+        out.push_back(std::to_string(w.line) + ": " + w.message);
+    }
+    return out;
+}
+
+bool hasWarning(const std::vector<std::string>& ws, const std::string& start) {
+    for (const auto& w : ws) {
+        if (w.rfind(start, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct CheckCase {
+    std::string line;
+    std::vector<std::string> starts; // each warning's beginning, in order
+};
+
+TEST(CheckText, WarnsAboutCutsCodesAndTabsWithLineAndColumn) {
+    const CheckCase cases[] = {
+        {"All is well here.", {}},
+        {rep('x', 75), {}},
+        {rep('x', 77),
+         {"1: the line is 77 characters; the style Single fits 75 and cuts the last 2: \"xx\""}},
+        {"Hot @0C@news", {"1: column 5: \"@0C@\" is read as a colour code"}},
+        {"@CLS@ again",
+         {"1: column 1: \"@CLS@\" is read as a code: the caller's screen is cleared"}},
+        {"wait @PAUSE@", {"1: column 6: \"@PAUSE@\" is read as a code"}},
+        {"PCB @X1F colours and @xa0",
+         {"1: column 5: \"@X1F\" is an \"@X\" colour code",
+          "1: column 22: \"@xa0\" is an \"@X\" colour code"}},
+        {"pipe |15 and |7 and |CL", {"1: column 6: \"|15\" is a pipe colour code"}},
+        {"a\tb", {"1: column 2: a tab counts as one column"}},
+        // Near misses that no BBS reads as a code.
+        {"mail me @ home, @0c@, @XZ1, | 1, @PAUSE", {}},
+    };
+    for (const auto& c : cases) {
+        const auto ws = warnings({c.line});
+        ASSERT_EQ(ws.size(), c.starts.size()) << "line: " << c.line << "\n"
+                                              << ::testing::PrintToString(ws);
+        for (std::size_t i = 0; i < ws.size(); ++i) {
+            EXPECT_EQ(ws[i].rfind(c.starts[i], 0), 0u) << "line: " << c.line << "\ngot: " << ws[i];
+        }
+    }
+}
+
+TEST(CheckText, ACodeAlsoCountsTowardsTheCut) {
+    const auto ws = warnings({"@0C@" + rep('x', 73)}, 75);
+    EXPECT_TRUE(hasWarning(ws, "1: the line is 77 characters"));
+    EXPECT_TRUE(hasWarning(ws, "1: column 1: \"@0C@\""));
+}
+
+TEST(CheckText, ATextSavedAsUtf8IsNamedOnceAtItsFirstUtf8Line) {
+    const auto ws = warnings({"plain", "caf\xC3\xA9", "\xE2\x95\x94\xE2\x95\x97", "x"});
+    ASSERT_EQ(ws.size(), 1u);
+    EXPECT_EQ(ws[0].rfind("2: the text was saved as UTF-8 (2 lines from here)", 0), 0u) << ws[0];
+
+    // CP437 text with accented letters is what the BBS expects: no warning.
+    EXPECT_TRUE(warnings({"caf" + ch(0x82), ch(201) + ch(187)}).empty());
+    // A byte-order mark alone is enough to tell.
+    EXPECT_TRUE(hasWarning(warnings({"\xEF\xBB\xBFplain"}), "1: the text was saved as UTF-8"));
+}
+
+TEST(CheckText, WithUtf8DecodingWidthsCountCharactersAndUnmappedOnesAreNamed) {
+    // 75 é: 150 bytes as UTF-8, 75 characters once converted.
+    std::string line;
+    for (int i = 0; i < 75; ++i) {
+        line += "\xC3\xA9";
+    }
+    EXPECT_TRUE(warnings({line}, 75, true).empty());
+    EXPECT_TRUE(hasWarning(warnings({line}, 75, false), "1: the line is 150 characters"));
+    const auto ws = warnings({"5\xE2\x82\xAC"}, 75, true);
+    ASSERT_EQ(ws.size(), 1u);
+    EXPECT_EQ(ws[0], "1: column 2: U+20AC (\xE2\x82\xAC) has no CP437 form; it becomes \"?\"");
+}
+
+} // namespace
