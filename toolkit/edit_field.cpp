@@ -163,29 +163,30 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
                 ErrorBeep(tk);
             }
             break;
-        default:
-            if (key < 32 || key > 126) {
+        default: {
+            // A printable character: inserted while there is room, or put over the cell at
+            // the cursor while the cursor is in the field.
+            const bool printable = key >= 32 && key <= 126;
+            const bool fits = ed.InsertMode ? length < maxLen : pos <= maxLen;
+            if (!printable || !fits) {
                 ErrorBeep(tk);
-            } else if (ed.InsertMode) {
-                if (length < maxLen) {
-                    text.insert(static_cast<std::size_t>(pos - 1), 1, static_cast<char>(key));
-                    ++pos;
-                    redraw();
-                } else {
-                    ErrorBeep(tk);
-                }
-            } else if (pos <= maxLen) {
-                if (pos <= length) {
-                    text[static_cast<std::size_t>(pos - 1)] = static_cast<char>(key);
-                } else {
-                    text += static_cast<char>(key);
-                }
-                pc.print(std::string(1, static_cast<char>(key)));
-                ++pos;
-            } else {
-                ErrorBeep(tk);
+                break;
             }
+            const char c = static_cast<char>(key);
+            if (ed.InsertMode) {
+                text.insert(static_cast<std::size_t>(pos - 1), 1, c);
+                redraw();
+            } else {
+                if (pos <= length) {
+                    text[static_cast<std::size_t>(pos - 1)] = c;
+                } else {
+                    text += c;
+                }
+                pc.print(std::string(1, c));
+            }
+            ++pos;
             break;
+        }
         }
     }
 

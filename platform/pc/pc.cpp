@@ -12,7 +12,7 @@ constexpr Cell kOffPage{' ', 0x07};
 } // namespace
 
 std::string keyText(int key) {
-    if (key == kNoKey || key < 0) {
+    if (key < 0) { // kNoKey
         return {};
     }
     if (key >= kExtendedKey) {
