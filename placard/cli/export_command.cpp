@@ -9,6 +9,7 @@
 #include "platform/output_file.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -158,6 +159,9 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
     auto* author = cmd->add_option("--author", opts->author,
                                    "ans: the author in SAUCE (default: the SysOp of PLACARD.CFG)");
     cmd->callback([opts, title, author, &ctx, &action] {
+        for (char& ch : opts->format) {
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
         opts->titleGiven = title->count() > 0;
         opts->authorGiven = author->count() > 0;
         action = [opts, &ctx] { return runExport(ctx, *opts); };

@@ -1,0 +1,178 @@
+// placard show, export and check, and generate --text-encoding, run as a script runs them.
+#include "tests/cli/cli_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::placard;
+using testing_support::ch;
+using testing_support::readFile;
+using testing_support::rep;
+using testing_support::sp;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kDisplay = "@CLS@\r\n@1F@AB@00@\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n";
+
+struct CallersCli : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { writeFile(dir / "BULL.BBS", kDisplay); }
+};
+
+TEST_F(CallersCli, ExportWritesStandardOutputOrTheOutputFile) {
+    auto r = placard(dir.path(), "export --to pcboard bull.bbs");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "@CLS@\r\n@X1FAB@X00\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n");
+
+    r = placard(dir.path(), "export --to PIPE BULL.BBS -o out.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(dir / "out.txt"), "|CL\r\n|15|17AB|00|16\r\n|PA\r\n|CL\r\nnext\r\n");
+
+    r = placard(dir.path(), "export --to utf8 BULL.BBS");
+    EXPECT_EQ(r.out, "AB\nnext\n");
+    // Nothing of placard's settings appears in a directory that had none.
+    EXPECT_FALSE(fs::exists(dir / "PLACARD.CFG"));
+}
+
+TEST_F(CallersCli, AnsTakesTitleAndAuthorFromTheSettingsOrTheOptions) {
+    auto r = placard(dir.path(), "export --to ans BULL.BBS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string sauce = r.out.substr(r.out.size() - 128);
+    EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+    EXPECT_EQ(sauce.substr(7, 55), sp(55)); // no settings here: title and author blank
+    EXPECT_FALSE(fs::exists(dir / "PLACARD.CFG"));
+
+    writeFile(dir / "PLACARD.CFG",
+              "  The Lighthouse BBS  \r\nJo Sysop\r\n\\WC30\\BULL\\BULL#.BBS\r\n"
+              "23\r\nY\r\n");
+    r = placard(dir.path(), "export --to ans BULL.BBS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    sauce = r.out.substr(r.out.size() - 128);
+    EXPECT_EQ(sauce.substr(7, 35), "The Lighthouse BBS" + sp(17));
+    EXPECT_EQ(sauce.substr(42, 20), "Jo Sysop" + sp(12));
+
+    r = placard(dir.path(), "export --to ans --title 'Other' --author Me --ice BULL.BBS -o b.ans");
+    ASSERT_EQ(r.status, 0) << r.err;
+    sauce = readFile(dir / "b.ans").substr(readFile(dir / "b.ans").size() - 128);
+    EXPECT_EQ(sauce.substr(7, 35), "Other" + sp(30));
+    EXPECT_EQ(sauce.substr(42, 20), "Me" + sp(18));
+    EXPECT_EQ(sauce[105], '\x01');
+}
+
+TEST_F(CallersCli, AnsDateIsTodayOrTheReproducibleEpoch) {
+    const auto r = placard(dir.path(), "export --to ans BULL.BBS");
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", &tm);
+    EXPECT_EQ(r.out.substr(r.out.size() - 128 + 82, 8), today);
+
+    ::setenv("SOURCE_DATE_EPOCH", "787406400", 1);
+    const auto fixed = placard(dir.path(), "export --to ans BULL.BBS");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(fixed.out.substr(fixed.out.size() - 128 + 82, 8), "19941214");
+}
+
+TEST_F(CallersCli, PngWritesAPicturePerPage) {
+    auto r = placard(dir.path(), "export --to png BULL.BBS -o shot.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "shot-1.png").substr(1, 3), "PNG");
+    EXPECT_EQ(readFile(dir / "shot-2.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+
+    r = placard(dir.path(), "export --to png BULL.BBS"); // two pages cannot share stdout
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("2 pages"), std::string::npos) << r.err;
+
+    writeFile(dir / "ONE.BBS", "@CLS@\r\nonly\r\n");
+    r = placard(dir.path(), "export --to png ONE.BBS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(1, 3), "PNG");
+}
+
+TEST_F(CallersCli, ExportFailuresLoseNothingAndSaySo) {
+    writeFile(dir / "keep.txt", "old");
+    auto r = placard(dir.path(), "export --to ans MISSING.BBS -o keep.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("[error 53]"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "keep.txt"), "old");
+
+    r = placard(dir.path(), "export --to rtf BULL.BBS");
+    EXPECT_EQ(r.status, 2);
+    r = placard(dir.path(), "export BULL.BBS");
+    EXPECT_EQ(r.status, 2);
+    r = placard(dir.path(), "export --to ans BULL.BBS -o 'nodir\\x.ans'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("[error 76]"), std::string::npos) << r.err;
+}
+
+TEST_F(CallersCli, ShowIntoAPipeIsTheRenderingAsUtf8WithColours) {
+    const auto r = placard(dir.path(), "show BULL.BBS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\x1b[0;97;44mAB\x1b[0m\n\x1b[H\x1b[2J\x1b[0;30;40mnext\x1b[0m\n");
+    EXPECT_EQ(placard(dir.path(), "show NONE.BBS").status, 1);
+}
+
+TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {
+    writeFile(dir / "GOOD.TXT", "All fine.\r\n" + rep('x', 75) + "\r\n");
+    writeFile(dir / "BAD.TXT", "fine\r\n" + rep('x', 76) + "\r\nHot @0C@news\r\n");
+    auto r = placard(dir.path(), "check --text GOOD.TXT --style single");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "GOOD.TXT: nothing to warn about\n");
+
+    r = placard(dir.path(), "check --text BAD.TXT --style 5");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("BAD.TXT:2: the line is 76 characters; the style Single fits 75 and "
+                          "cuts the last 1: \"x\"\nBAD.TXT:3: column 5: \"@0C@\"",
+                          0),
+              0u)
+        << r.out;
+
+    // Without a style the widest text width, 79, applies.
+    EXPECT_EQ(placard(dir.path(), "check --text GOOD.TXT").status, 0);
+    EXPECT_EQ(placard(dir.path(), "check --text BAD.TXT --style nosuch").status, 2);
+    EXPECT_EQ(placard(dir.path(), "check --style 1").status, 2);
+    EXPECT_EQ(placard(dir.path(), "check --text BAD.TXT --style 1 --external X").status, 2);
+    r = placard(dir.path(), "check --text NONE.TXT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("[error 53]"), std::string::npos);
+}
+
+TEST_F(CallersCli, CheckWithAnExternalStyleUsesItsWidth) {
+    writeFile(dir / "TWO.STY", "2\r\n"); // the frame count is all the width needs
+    writeFile(dir / "T.TXT", rep('x', 76) + "\r\n");
+    const auto r = placard(dir.path(), "check --text T.TXT --external two");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("the style two fits 75 and cuts the last 1"), std::string::npos) << r.out;
+    EXPECT_EQ(placard(dir.path(), "check --text T.TXT --external NONE").status, 1);
+}
+
+TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {
+    fs::create_directories(dir / "WC30" / "BULL");
+    writeFile(dir / "U.TXT", "\xEF\xBB\xBF"
+                             "Caf\xC3\xA9 \xE2\x95\x94\r\nPrice 5\xE2\x82\xAC\r\n");
+    auto r = placard(dir.path(), "generate --text U.TXT --style block --text-encoding utf-8");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string d = readFile(dir / "WC30" / "BULL" / "BULL#.BBS");
+    EXPECT_NE(d.find("@0E@Caf" + ch(0x82) + " " + ch(201) + sp(73) + "@0F@\r\n"),
+              std::string::npos);
+    EXPECT_NE(d.find("@0E@Price 5?" + sp(71) + "@0F@\r\n"), std::string::npos);
+    EXPECT_EQ(r.err, "placard: U.TXT line 2, column 8: U+20AC (\xE2\x82\xAC) has no CP437 form; "
+                     "written as \"?\"\n");
+
+    // The default copies the bytes as they are.
+    r = placard(dir.path(), "generate --text U.TXT --style block");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS")
+                  .find("@0E@\xEF\xBB\xBF"
+                        "Caf\xC3\xA9"),
+              std::string::npos);
+    EXPECT_EQ(placard(dir.path(), "generate --text U.TXT --style 1 --text-encoding latin1").status,
+              2);
+}
+
+} // namespace
