@@ -91,16 +91,10 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
     };
 
     int pos = 1;
-    for (bool done = false; !done;) {
-        {
-            Pc::Batch batch(pc);
-            pc.locate(row, start + pos - 1);
-            pc.showCursor(true);
-            showMode(tk);
-        }
-        const int key = pc.waitKey();
-        Pc::Batch batch(pc);
+    // Acts on one key; true when the field is finished.
+    const auto act = [&](int key) {
         const int length = static_cast<int>(text.size());
+        bool done = false;
         switch (key) {
         case 13:
             done = true;
@@ -188,6 +182,17 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
             break;
         }
         }
+        return done;
+    };
+    for (int key = platform::kNoKey;; key = pc.waitKey()) {
+        // A key's effect and the cursor and mode shown for the next one make one picture.
+        Pc::Batch batch(pc);
+        if (key != platform::kNoKey && act(key)) {
+            break;
+        }
+        pc.locate(row, start + pos - 1);
+        pc.showCursor(true);
+        showMode(tk);
     }
 
     Pc::Batch batch(pc);

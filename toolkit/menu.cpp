@@ -19,47 +19,52 @@ void PullDownMenu(Toolkit& tk) {
     if (m.MenuChoice == 0) {
         m.MenuChoice = m.MenuDefault != 0 ? m.MenuDefault : 1;
     }
-    for (;;) {
-        const int barRow = m.MenuRow + m.MenuChoice;
-        QATTR(tk, barRow, m.MenuCol + 1, 1, m.MenuWidth - 2, m.MenuHighlight);
-        int key = tk.pc.waitKey();
-        // An extended key is compared by its scan code alone, so the capital letters with the
-        // arrows' codes (H, K, P, M) move the bar too.
-        if (key >= platform::kExtendedKey) {
-            key -= platform::kExtendedKey;
+    const auto bar = [&](int attr) {
+        QATTR(tk, m.MenuRow + m.MenuChoice, m.MenuCol + 1, 1, m.MenuWidth - 2, attr);
+    };
+    for (int key = platform::kNoKey;; key = tk.pc.waitKey()) {
+        // A key's effect and the bar on its new line make one picture.
+        platform::Pc::Batch batch(tk.pc);
+        if (key != platform::kNoKey) {
+            // An extended key is compared by its scan code alone, so the capital letters with
+            // the arrows' codes (H, K, P, M) move the bar too.
+            if (key >= platform::kExtendedKey) {
+                key -= platform::kExtendedKey;
+            }
+            bar(m.MenuAttr);
+            switch (key) {
+            case 72:
+            case 75:
+            case '-':
+            case '8':
+            case '4':
+                --m.MenuChoice;
+                break;
+            case 80:
+            case 77:
+            case '+':
+            case '2':
+            case '6':
+                ++m.MenuChoice;
+                break;
+            case 13:
+                CloseWindow(tk);
+                return;
+            case 27:
+                m.MenuChoice = 0;
+                CloseWindow(tk);
+                return;
+            default:
+                break;
+            }
+            if (m.MenuChoice > m.MenuCount) {
+                m.MenuChoice = 1;
+            }
+            if (m.MenuChoice < 1) {
+                m.MenuChoice = m.MenuCount;
+            }
         }
-        QATTR(tk, barRow, m.MenuCol + 1, 1, m.MenuWidth - 2, m.MenuAttr);
-        switch (key) {
-        case 72:
-        case 75:
-        case '-':
-        case '8':
-        case '4':
-            --m.MenuChoice;
-            break;
-        case 80:
-        case 77:
-        case '+':
-        case '2':
-        case '6':
-            ++m.MenuChoice;
-            break;
-        case 13:
-            CloseWindow(tk);
-            return;
-        case 27:
-            m.MenuChoice = 0;
-            CloseWindow(tk);
-            return;
-        default:
-            break;
-        }
-        if (m.MenuChoice > m.MenuCount) {
-            m.MenuChoice = 1;
-        }
-        if (m.MenuChoice < 1) {
-            m.MenuChoice = m.MenuCount;
-        }
+        bar(m.MenuHighlight);
     }
 }
 

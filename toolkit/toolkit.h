@@ -4,6 +4,7 @@
 
 #include "platform/pc/pc.h"
 #include "toolkit/edit_field.h"
+#include "toolkit/effects.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"

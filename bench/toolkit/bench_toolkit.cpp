@@ -1,0 +1,90 @@
+// How long the toolkit's operations take on the emulated screen and how many pictures each
+// hands to the backend (the terminal redraws once per picture). Pauses of the opening
+// animation are recorded by the headless backend, not waited.
+#include "platform/headless/headless_backend.h"
+#include "toolkit/toolkit.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+    double microseconds;
+    double presents;
+};
+
+Result measure(platform::HeadlessBackend& backend, int runs, const std::function<void()>& op) {
+    const int before = backend.presentCount();
+    const auto start = Clock::now();
+    for (int i = 0; i < runs; ++i) {
+        op();
+    }
+    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+    return {took.count() / runs, static_cast<double>(backend.presentCount() - before) / runs};
+}
+
+void report(const char* what, const Result& r) {
+    std::printf("%-46s %10.2f us %8.1f pictures\n", what, r.microseconds, r.presents);
+}
+
+} // namespace
+
+int main() {
+    using namespace toolkit;
+    platform::HeadlessBackend backend;
+    Toolkit tk(backend, kPlacardProfile);
+
+    report("QFILL of the whole screen",
+           measure(backend, 20000, [&] { QFILL(tk, 1, 1, 25, 80, 176, 0x13); }));
+    report("open + close 10 x 60, shadow, at once", measure(backend, 20000, [&] {
+               OpenWindow(tk, 8, 10, 10, 60, 0x1F, 3, 2, 0);
+               CloseWindow(tk);
+           }));
+    report("open + close 10 x 60, shadow, exploding", measure(backend, 20000, [&] {
+               OpenWindow(tk, 8, 10, 10, 60, 0x1F, 3, 2, 1);
+               CloseWindow(tk);
+               backend.clearSounds();
+           }));
+    report("open + close 25 x 80, exploding", measure(backend, 5000, [&] {
+               OpenWindow(tk, 1, 1, 25, 80, 0x1F, 2, 0, 1);
+               CloseWindow(tk);
+               backend.clearSounds();
+           }));
+
+    MenuBlock& m = tk.menu;
+    const char* items[] = {"", "Create Style", "About       ", "Exit        "};
+    for (int i = 1; i <= 3; ++i) {
+        m.MenuItems[static_cast<std::size_t>(i)] = items[i];
+    }
+    m.MenuCount = 3;
+    m.MenuRow = 10;
+    m.MenuCol = 26;
+    m.MenuWidth = 26;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(0, 7);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    report("menu: open, Down twice, Enter", measure(backend, 5000, [&] {
+               backend.type("{Down}{Down}{Enter}");
+               m.MenuChoice = 0;
+               PullDownMenu(tk);
+               backend.clearSounds();
+           }));
+
+    const std::string keys = "{Ins}Bulletin of the week{Home}{Del}b{End}{Bksp}K{Enter}";
+    const auto keyCount = platform::parseKeyScript(keys).size();
+    const Result field = measure(backend, 5000, [&] {
+        backend.type(keys);
+        EditField(tk, 12, 5, 40, 14, 1, "Banner: ", "", 1, 0);
+    });
+    report("field: 32 keys typed and edited, per key",
+           {field.microseconds / static_cast<double>(keyCount),
+            field.presents / static_cast<double>(keyCount)});
+    return 0;
+}
