@@ -39,10 +39,6 @@ std::vector<std::string> thrice(const std::string& l) {
     return {l, l, l};
 }
 
-Pieces same(Pieces p) {
-    return p;
-}
-
 std::vector<StyleCase> cases() {
     std::vector<StyleCase> c;
     {
