@@ -25,8 +25,8 @@ Pc::Pc(Backend& backend) : backend_(backend) {
     cells_.fill(Cell{' ', 0x07});
 }
 
-Pc::Batch::~Batch() {
-    if (--pc_.batchDepth_ == 0) {
+Pc::Batch::~Batch() noexcept(false) {
+    if (--pc_.batchDepth_ == 0 && std::uncaught_exceptions() == failures_) {
         pc_.presentNow();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -103,15 +104,20 @@ public:
     // --- Presenting ---------------------------------------------------------------------
     // Operations present once at their end; a Batch held across several of them defers that
     // to the end of the outermost batch, so a window appears as one picture.
+    // The backend may fail while presenting (its input gone): that failure passes out of the
+    // batch's end, unless the batch ends because of another failure already.
     class Batch {
     public:
-        explicit Batch(Pc& pc) : pc_(pc) { ++pc_.batchDepth_; }
-        ~Batch();
+        explicit Batch(Pc& pc) : pc_(pc), failures_(std::uncaught_exceptions()) {
+            ++pc_.batchDepth_;
+        }
+        ~Batch() noexcept(false);
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
         Pc& pc_;
+        int failures_;
     };
     // Hands the screen to the backend if it changed, unless a batch is open.
     void present();

@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,33 @@ TEST_F(PcTest, AKeyWaitShowsWhatWasDrawnEvenInsideABatch) {
     pc.print("prompt");
     EXPECT_EQ(pc.waitKey(), 'k');
     EXPECT_EQ(screen.bytes(1, 1, 6), "prompt");
+}
+
+// A backend whose screen has gone: presenting fails as reading would.
+class GoneBackend : public HeadlessBackend {
+public:
+    void present(const platform::CellGrid&, const platform::CursorState&) override {
+        throw platform::InputClosed();
+    }
+};
+
+TEST(PcPresenting, AFailingPresentAtABatchsEndReachesTheCaller) {
+    GoneBackend gone;
+    Pc pc(gone);
+    EXPECT_THROW(
+        {
+            Pc::Batch batch(pc);
+            pc.print("x");
+        },
+        platform::InputClosed);
+    // Ending a batch while another failure unwinds does not present (nor terminate).
+    EXPECT_THROW(
+        {
+            Pc::Batch batch(pc);
+            pc.print("y");
+            throw std::runtime_error("failed meanwhile");
+        },
+        std::runtime_error);
 }
 
 // --- Keyboard ----------------------------------------------------------------------------
