@@ -53,6 +53,7 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
         if (generator) {
             pc.color(fg, bg);
         }
+        maxLen = std::max(maxLen, 0);
         cutTo(defaultText, maxLen);
         if (col == 0) {
             col = pc.cursorCol();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace toolkit {
@@ -24,7 +25,10 @@ constexpr std::array<FrameChars, 5> kFrames{{
 
 struct Area {
     int row, col, rows, cols;
-    int cells() const { return rows > 0 && cols > 0 ? rows * cols : 0; }
+    // Wide enough for any pair of sizes a caller can pass.
+    std::int64_t cells() const {
+        return rows > 0 && cols > 0 ? std::int64_t{rows} * std::int64_t{cols} : 0;
+    }
 };
 
 // What a window covers: itself, plus two columns beside and one row below for a shadow.
@@ -88,7 +92,7 @@ int WindowStack::cellsInUse() const {
     if (depth_ == 0) {
         return 0;
     }
-    return top().SaveStart + savedArea(top()).cells();
+    return top().SaveStart + static_cast<int>(savedArea(top()).cells());
 }
 
 void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType,
@@ -101,7 +105,7 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
     }
     WindowRecord w{row, col, height, width, attr, shadowType, ws.cellsInUse()};
     const Area area = savedArea(w);
-    if (w.SaveStart + area.cells() > ws.capacity_.cells) {
+    if (w.SaveStart + area.cells() > std::int64_t{ws.capacity_.cells}) {
         throw WindowStackFull("window save pool full: window " + std::to_string(ws.depth_ + 1) +
                               " needs " + std::to_string(area.cells()) + " cells, " +
                               std::to_string(ws.capacity_.cells - w.SaveStart) + " of " +

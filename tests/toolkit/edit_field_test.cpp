@@ -157,6 +157,11 @@ TEST_F(EditTest, FieldCutToEndByColumn80AndTheDefaultWithIt) {
     EXPECT_EQ(bytes(4, 1, 5), sp(5)); // nothing spilled onto the next row
 }
 
+TEST_F(EditTest, ANegativeLengthIsAnEmptyField) {
+    EXPECT_EQ(edit("x{Enter}", "abc", -3), "");
+    EXPECT_EQ(screen.bells(), 1);
+}
+
 TEST_F(EditTest, RowAndColumnZeroMeanTheCursorAndAreWrittenBack) {
     tk.pc.locate(12, 7);
     screen.type("{Enter}");

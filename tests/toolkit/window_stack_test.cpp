@@ -310,6 +310,13 @@ TEST_P(Capacity, ASavePoolTooSmallIsRefusedAndChangesNothing) {
     EXPECT_EQ(tk.pc.cells(), full);
 }
 
+TEST_P(Capacity, AWindowOfAbsurdSizeIsRefusedWithoutOverflow) {
+    platform::HeadlessBackend b;
+    Toolkit tk(b, GetParam().profile);
+    EXPECT_THROW(OpenWindow(tk, 1, 1, 100000, 100000, 0x1F, 1, 2, 0), WindowStackFull);
+    EXPECT_EQ(tk.windows.depth(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, Capacity,
                          ::testing::Values(CapacityCase{"placard", kPlacardProfile, 15, 6},
                                            CapacityCase{"framesmith", kFramesmithProfile, 30, 9}),
