@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
                 platform::terminal::TerminalBackend backend(options);
                 f = measure(backend, counter);
             }
-            std::fclose(in);
-            std::fclose(out);
+            (void)std::fclose(in);
+            (void)std::fclose(out);
         }
         ::close(master); // ends the reader
     }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -68,7 +69,7 @@ void restoreTerminalNow() {
 extern "C" void restoreAndReraise(int sig) {
     restoreTerminalNow();
     // SA_RESETHAND put the default action back; SA_NODEFER lets it act at once.
-    ::raise(sig);
+    (void)::raise(sig);
 }
 
 extern "C" void restoreAtExit() {
@@ -81,7 +82,7 @@ constexpr std::array kHandledSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSE
 // A terminfo string without its padding marks ($<5> and the like).
 std::string capability(const char* name) {
     const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) {
+    if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) { // -1: not a string
         return {};
     }
     std::string out;
@@ -333,9 +334,9 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
         s.options.tonesAsBell || (speaker != nullptr && std::string_view(speaker) == "bell");
 
     // The glyphs need a UTF-8 locale; C.UTF-8 stands in when the environment names none.
-    std::setlocale(LC_ALL, "");
+    (void)std::setlocale(LC_ALL, "");
     if (!localeIsUtf8()) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+        (void)std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     s.glyphs = screenGlyphs();
 

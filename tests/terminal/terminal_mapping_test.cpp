@@ -26,7 +26,7 @@ constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string describe(int attr) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "attr 0x%02X", attr);
+    (void)std::snprintf(buf, sizeof buf, "attr 0x%02X", attr);
     return buf;
 }
 

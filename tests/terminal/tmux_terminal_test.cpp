@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -145,9 +146,11 @@ struct PaneOptions {
 class DemoPane {
 public:
     explicit DemoPane(const PaneOptions& o) {
-        std::array<char, 64> tmpl{};
-        std::snprintf(tmpl.data(), tmpl.size(), "/tmp/terminal_test_XXXXXX");
-        dir_ = ::mkdtemp(tmpl.data());
+        std::string tmpl = "/tmp/terminal_test_XXXXXX";
+        if (::mkdtemp(tmpl.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        dir_ = tmpl;
         socket_ = dir_ + "/tmux.sock";
         const std::string script = dir_ + "/pane.sh";
         {
@@ -321,6 +324,11 @@ TEST_F(TerminalPane, OpeningScreenShowsTheGlyphsAndColours) {
         EXPECT_EQ(c.bg, e.bg) << e.what << ": " << cellText(c);
         EXPECT_EQ(c.bold, e.bold) << e.what << ": " << cellText(c);
     }
+    const PaneCell blinking = pane.cell(25, 60); // blinking yellow on blue
+    EXPECT_EQ(blinking.glyph, "E") << cellText(blinking);
+    EXPECT_EQ(blinking.fg, 11) << cellText(blinking);
+    EXPECT_EQ(blinking.bg, 4) << cellText(blinking);
+    EXPECT_TRUE(blinking.blink) << cellText(blinking);
     EXPECT_EQ(pane.format("#{cursor_flag}"), "0") << "the menu hides the cursor";
 }
 
@@ -474,6 +482,17 @@ TEST_F(TerminalPane, SignalsRestoreTheTerminal) {
     }
 }
 
+TEST_F(TerminalPane, ClosedTerminalEndsTheProgram) {
+    DemoPane pane({});
+    ASSERT_TRUE(pane.waitForText("Enter a name")) << pane.text();
+    const std::string pid = pane.demoPid();
+    ASSERT_FALSE(pid.empty());
+    pane.tmux("kill-pane");
+    const std::string alive = "kill -0 " + pid + " 2>/dev/null";
+    EXPECT_TRUE(pane.waitFor([&] { return std::system(alive.c_str()) != 0; }))
+        << "the program still runs after its terminal closed";
+}
+
 TEST_F(TerminalPane, EightColourTerminalShowsBrightAsBold) {
     DemoPane pane({.term = "screen"});
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
@@ -481,6 +500,10 @@ TEST_F(TerminalPane, EightColourTerminalShowsBrightAsBold) {
     EXPECT_EQ(frame.fg, 7) << cellText(frame);
     EXPECT_EQ(frame.bg, 4) << cellText(frame);
     EXPECT_TRUE(frame.bold) << cellText(frame);
+    const PaneCell blinking = pane.cell(25, 60); // blinking yellow on blue: bold brown
+    EXPECT_EQ(blinking.fg, 3) << cellText(blinking);
+    EXPECT_TRUE(blinking.bold) << cellText(blinking);
+    EXPECT_TRUE(blinking.blink) << cellText(blinking);
     const PaneCell shade = pane.cell(4, 1); // white on blue
     EXPECT_EQ(shade.fg, 7) << cellText(shade);
     EXPECT_FALSE(shade.bold) << cellText(shade);

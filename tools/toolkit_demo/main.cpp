@@ -27,6 +27,7 @@ void drawBackground(toolkit::Toolkit& tk) {
     toolkit::TitledBox(tk, 1, 1, 3, 80, 15, 1, "Toolkit demo");
     const std::string mode = "Video mode " + std::to_string(tk.pc.videoMode());
     toolkit::QPRINT(tk, 25, 1, mode, ColorAttr(0, 7));
+    toolkit::QPRINT(tk, 25, 60, "Esc quits", ColorAttr(30, 1)); // blinking yellow on blue
     toolkit::OpenWindow(tk, 5, 6, 7, 40, ColorAttr(15, 1), 5, 2, 1);
     toolkit::WindowTitle(tk, 2, " Welcome ");
     toolkit::WindowCenter(tk, 2, "Windows, a menu and a field");
@@ -118,7 +119,7 @@ int main() {
     } catch (const platform::InputClosed&) {
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "toolkit_demo: %s\n", e.what());
+        (void)std::fprintf(stderr, "toolkit_demo: %s\n", e.what());
         return 1;
     }
     return 0;
