@@ -40,9 +40,10 @@ std::string pcboardColourCode(std::uint8_t attr) {
 }
 
 std::string pipeColourCode(std::uint8_t attr) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "|%02d|%02d", attrForeground(attr), 16 + attrBackground(attr));
-    return buf;
+    auto twoDigits = [](int v) {
+        return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+    };
+    return "|" + twoDigits(attrForeground(attr)) + "|" + twoDigits(16 + attrBackground(attr));
 }
 
 CellLook cellLook(std::uint8_t attr, bool ice) {
