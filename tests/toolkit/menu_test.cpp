@@ -75,21 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"{Home}{PgDn}{Tab}x{Enter}", 4, 2, 0, 2}));
 
 TEST_F(MenuTest, LayoutItemsCentredAndTheBarOnTheStartingItem) {
+    setUpMenu(2, 0, 1);
     MenuBlock& m = tk.menu;
     m.MenuItems[1] = "Configure Placard";
     m.MenuItems[2] = "DOS Shell          ";
-    m.MenuCount = 2;
     m.MenuRow = 3;
     m.MenuCol = 1;
     m.MenuWidth = 24;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
     m.MenuExplode = 1;
-    m.MenuTitle.clear();
-    m.MenuChoice = 0;
-    m.MenuDefault = 1;
     runUntilInputEnds([&] { PullDownMenu(tk); });
 
     EXPECT_EQ(bytes(3, 1, 24), ch(213) + rep(205, 22) + ch(184)); // no title: unbroken
