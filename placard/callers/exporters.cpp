@@ -169,8 +169,8 @@ constexpr std::string_view kHtmlHead2 = R"(</title>
 body { margin: 0; padding: 16px; background: #1E1E28; }
 .screen { position: relative; width: 80ch; margin: 0 0 16px 0; background: #000000;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", Consolas, Menlo, monospace;
-  font-size: 16px; line-height: normal; white-space: pre; }
-.row { position: relative; }
+  font-size: 16px; line-height: normal; }
+.row { position: relative; white-space: pre; }
 .pause { position: absolute; left: 81ch; top: 0; color: #AAAAAA; background: #1E1E28; }
 .k { animation: blink 1.07s steps(1, end) infinite; }
 @keyframes blink { 50% { color: transparent; } }

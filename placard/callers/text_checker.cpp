@@ -101,10 +101,21 @@ std::vector<CheckWarning> checkText(const std::vector<std::string>& lines,
 
         if (line.size() > options.width) {
             const std::string cut = line.substr(options.width);
-            out.push_back({n, "the line is " + std::to_string(line.size()) + " characters; " +
+            std::string message = "the line is " + std::to_string(line.size()) + " characters; " +
                                   options.widthOwner + " fits " + std::to_string(options.width) +
                                   " and cuts the last " + std::to_string(cut.size()) + ": \"" +
-                                  shown(cut) + "\""});
+                                  shown(cut) + "\"";
+            for (const Token& t : tokenizeLine(line)) {
+                const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
+                if (t.kind != TokenKind::Text && pos < options.width &&
+                    pos + t.text.size() > options.width) {
+                    message += "; the cut splits the code \"" + std::string(t.text) +
+                               "\": its first part \"" +
+                               std::string(t.text.substr(0, options.width - pos)) +
+                               "\" stays in the line and garbles what follows";
+                }
+            }
+            out.push_back({n, message});
         }
         checkCodes(line, n, out);
         if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {

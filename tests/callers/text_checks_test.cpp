@@ -129,6 +129,14 @@ TEST(CheckText, WarnsAboutCutsCodesAndTabsWithLineAndColumn) {
     }
 }
 
+TEST(CheckText, ACutThroughACodeLeavesItsFirstPartAsText) {
+    const auto ws = warnings({rep('x', 73) + "@0E@!"}, 75);
+    ASSERT_FALSE(ws.empty());
+    EXPECT_EQ(ws[0], "1: the line is 78 characters; the style Single fits 75 and cuts the last 3: "
+                     "\"E@!\"; the cut splits the code \"@0E@\": its first part \"@0\" stays in "
+                     "the line and garbles what follows");
+}
+
 TEST(CheckText, ACodeAlsoCountsTowardsTheCut) {
     const auto ws = warnings({"@0C@" + rep('x', 73)}, 75);
     EXPECT_TRUE(hasWarning(ws, "1: the line is 77 characters"));
