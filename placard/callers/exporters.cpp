@@ -167,7 +167,7 @@ constexpr std::string_view kHtmlHead1 = R"(<!DOCTYPE html>
 constexpr std::string_view kHtmlHead2 = R"(</title>
 <style>
 body { margin: 0; padding: 16px; background: #1E1E28; }
-.screen { position: relative; width: 80ch; margin: 0 0 16px 0; background: #000000;
+.screen { position: relative; width: max-content; margin: 0 0 16px 0; background: #000000;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", Consolas, Menlo, monospace;
   font-size: 16px; line-height: normal; }
 .row { position: relative; white-space: pre; }
