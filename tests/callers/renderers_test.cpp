@@ -331,3 +331,21 @@ TEST(Tmux, ShowDrawsGlyphsAndColoursAndWaitsAtEachPause) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tmux, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTerminal) {
+    TempDir dir;
+    writeFile(dir / "B.BBS", "@CLS@\r\n@CE@bright@0F@\r\n@PAUSE@\r\n");
+    Tmux t("cd " + quoted(dir.path().string()) + " && " + quoted(PLACARD_BIN) +
+           " show --ice B.BBS; echo SHOW-ENDED; sleep 30");
+    ASSERT_TRUE(t.waitFor("Press any key")) << t.capture(false);
+    const std::string coloured = t.capture(true);
+    EXPECT_TRUE(rowHasSgr(coloured, 0, {101})) << coloured; // bright red behind
+    EXPECT_FALSE(rowHasSgr(coloured, 0, {5})) << coloured;  // and no blinking
+    t.key("Space");
+    ASSERT_TRUE(t.waitFor("SHOW-ENDED")) << t.capture(false);
+    EXPECT_EQ(t.capture(false).find("bright"), std::string::npos); // the shell's screen is back
+}
+
+} // namespace
