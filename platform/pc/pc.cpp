@@ -46,14 +46,6 @@ void Pc::setCell(int offset, Cell c) {
     touch();
 }
 
-void Pc::setChar(int offset, std::uint8_t ch) {
-    if (offset < 0 || offset >= kCells) {
-        return;
-    }
-    cells_[static_cast<std::size_t>(offset)].ch = ch;
-    touch();
-}
-
 void Pc::setAttr(int offset, std::uint8_t attr) {
     if (offset < 0 || offset >= kCells) {
         return;
@@ -98,16 +90,20 @@ void Pc::scroll() {
     touch();
 }
 
+void Pc::startNextRow() {
+    pendingWrap_ = false;
+    cursor_.col = 1;
+    if (cursor_.row == kScreenRows) {
+        scroll();
+    } else {
+        ++cursor_.row;
+    }
+}
+
 void Pc::print(std::string_view text) {
     for (const char c : text) {
         if (pendingWrap_) {
-            pendingWrap_ = false;
-            cursor_.col = 1;
-            if (cursor_.row == kScreenRows) {
-                scroll();
-            } else {
-                ++cursor_.row;
-            }
+            startNextRow();
         }
         cells_[static_cast<std::size_t>(offsetOf(cursor_.row, cursor_.col))] =
             Cell{static_cast<std::uint8_t>(c), textAttr_};
@@ -124,13 +120,7 @@ void Pc::print(std::string_view text) {
 }
 
 void Pc::newLine() {
-    pendingWrap_ = false;
-    cursor_.col = 1;
-    if (cursor_.row == kScreenRows) {
-        scroll();
-    } else {
-        ++cursor_.row;
-    }
+    startNextRow();
     touch();
     present();
 }

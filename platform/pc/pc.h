@@ -61,10 +61,9 @@ public:
 
     // Cells by linear offset from the start of the page, (row - 1) * 80 + (col - 1): text that
     // runs past column 80 continues on the next row. Offsets outside the 25 x 80 page read as a
-    // blank in light grey and are not written.
+    // blank in light grey and are not written. Writes show at the next present.
     Cell cell(int offset) const;
     void setCell(int offset, Cell c);
-    void setChar(int offset, std::uint8_t ch);
     void setAttr(int offset, std::uint8_t attr);
     static constexpr int offsetOf(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
     Cell at(int row, int col) const { return cell(offsetOf(row, col)); }
@@ -155,6 +154,8 @@ private:
     // Runs the trap of key if it is one and armed; true when the key was taken by a trap.
     bool takeTrap(int key);
     void scroll();
+    // Cursor to column 1 of the next row, scrolling below row 25.
+    void startNextRow();
     void touch() { dirty_ = true; }
 
     Backend& backend_;
