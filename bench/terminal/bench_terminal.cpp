@@ -147,8 +147,12 @@ Figures measure(platform::terminal::TerminalBackend& backend, const ByteCounter&
     toolkit::QATTR(tk, row + 1, col + 1, 1, width - 2, bar);
     tk.pc.present();
     before = counter.settled();
-    toolkit::QATTR(tk, row + 1, col + 1, 1, width - 2, attr);
-    toolkit::QATTR(tk, row + 2, col + 1, 1, width - 2, bar);
+    {
+        // The menu shows one picture per key.
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::QATTR(tk, row + 1, col + 1, 1, width - 2, attr);
+        toolkit::QATTR(tk, row + 2, col + 1, 1, width - 2, bar);
+    }
     tk.pc.present();
     after = counter.settled();
     f.menuMove = after - before;

@@ -407,6 +407,19 @@ void TerminalBackend::repaintAll() {
     state_->repaint();
 }
 
+void TerminalBackend::suspend() {
+    restoreBlock().active = 0; // the child owns the terminal meanwhile
+    endwin();
+}
+
+void TerminalBackend::resume() {
+    State& s = *state_;
+    restoreBlock().active = 1;
+    s.cursorVisibility = -1; // the child may have changed it
+    s.repaint();             // the first update takes the terminal back
+    s.waitForSize();
+}
+
 int TerminalBackend::readKey(int timeoutMs) {
     State& s = *state_;
     using Clock = std::chrono::steady_clock;

@@ -49,6 +49,11 @@ public:
     // Sends the whole screen again, as when the terminal's picture was lost.
     void repaintAll();
 
+    // Hands the terminal over as the shell had it, for a child program (the command
+    // interpreter, the editor), and takes it back afterwards with the screen drawn again.
+    void suspend();
+    void resume();
+
     ColourDepth colourDepth() const;
 
 private:

@@ -339,19 +339,21 @@ TEST_F(TerminalPane, MenuBarFollowsArrowsAndKeypadDigitsAndWraps) {
         const char* keys;
         int barRow;
     };
-    const std::array<Move, 6> moves = {{
+    const std::array<Move, 8> moves = {{
         {"Down", 7},
         {"Down", 8},
+        {"Down", 9},
         {"Down", 6}, // wraps to the first item
-        {"Up", 8},   // and back to the last
-        {"KP8", 7},  // keypad 8 moves up
-        {"KP2", 8},  // keypad 2 down
+        {"Up", 9},   // and back to the last
+        {"KP8", 8},  // keypad 8 moves up
+        {"KP2", 9},  // keypad 2 down
+        {"Left", 8}, // the arrows across move too
     }};
     for (const Move& m : moves) {
         pane.keys(m.keys);
         EXPECT_TRUE(pane.waitFor([&] { return pane.cell(m.barRow, 54).bg == 1; }))
             << "after " << m.keys << ": " << cellText(pane.cell(m.barRow, 54));
-        for (int row = 6; row <= 8; ++row) {
+        for (int row = 6; row <= 9; ++row) {
             if (row != m.barRow) {
                 EXPECT_EQ(pane.cell(row, 54).bg, 7) << "after " << m.keys << " row " << row;
             }
@@ -443,6 +445,24 @@ void expectRestored(const DemoPane& pane, const std::string& rc, const char* how
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << how << ": cursor visible";
     EXPECT_EQ(pane.format("#{keypad_flag}"), "0") << how << ": keypad back in numeric mode";
     EXPECT_EQ(pane.format("#{keypad_cursor_flag}"), "0") << how;
+}
+
+TEST_F(TerminalPane, ChildProgramGetsTheTerminalAndGivesItBack) {
+    DemoPane pane({});
+    ASSERT_TRUE(pane.waitForText("Enter a name")) << pane.text();
+    pane.keys("Down Down Enter");
+    ASSERT_TRUE(pane.waitForText("Outside the program")) << pane.text();
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+    EXPECT_NE(pane.text().find("BEFORE"), std::string::npos) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
+    EXPECT_TRUE(pane.waitForText("Run a command")) << pane.text();
+    EXPECT_EQ(pane.format("#{alternate_on}"), "1");
+    EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
+    EXPECT_EQ(pane.cell(6, 54).bg, 1) << "the bar is back on the first item";
+    pane.keys("Up Enter");
+    expectRestored(pane, "rc=0", "quit after the child");
 }
 
 TEST_F(TerminalPane, QuitRestoresTheTerminal) {

@@ -10,6 +10,7 @@
 #include "toolkit/window_stack.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -19,7 +20,8 @@ using toolkit::ColorAttr;
 
 constexpr int kItemName = 1;
 constexpr int kItemKeys = 2;
-constexpr int kItemQuit = 3;
+constexpr int kItemCommand = 3;
+constexpr int kItemQuit = 4;
 
 void drawBackground(toolkit::Toolkit& tk) {
     platform::Pc::Batch batch(tk.pc);
@@ -38,8 +40,9 @@ int chooseFromMenu(toolkit::Toolkit& tk) {
     toolkit::MenuBlock& m = tk.menu;
     m.MenuItems[kItemName] = "Enter a name";
     m.MenuItems[kItemKeys] = "Show keys";
+    m.MenuItems[kItemCommand] = "Run a command";
     m.MenuItems[kItemQuit] = "Quit";
-    m.MenuCount = 3;
+    m.MenuCount = 4;
     m.MenuRow = 5;
     m.MenuCol = 52;
     m.MenuWidth = 20;
@@ -91,7 +94,14 @@ void showKeys(toolkit::Toolkit& tk) {
     toolkit::CloseWindow(tk);
 }
 
-void run(platform::Backend& backend) {
+// A child program on the terminal, as the editor and the command interpreter run.
+void runCommand(platform::terminal::TerminalBackend& backend) {
+    backend.suspend();
+    (void)std::system("printf 'Outside the program; Enter returns. '; read answer");
+    backend.resume();
+}
+
+void run(platform::terminal::TerminalBackend& backend) {
     toolkit::Toolkit tk(backend, toolkit::kPlacardProfile);
     tk.pc.showCursor(false);
     drawBackground(tk);
@@ -102,6 +112,8 @@ void run(platform::Backend& backend) {
             askName(tk);
         } else if (choice == kItemKeys) {
             showKeys(tk);
+        } else if (choice == kItemCommand) {
+            runCommand(backend);
         } else {
             break;
         }
