@@ -73,6 +73,22 @@ TEST_F(ToolkitTest, TitledBoxBracketsAndCentresTheTitleOnTheScreenWidth) {
     EXPECT_EQ(attrs(1, 34, 14), attrRun(0x1E, 14));
 }
 
+TEST(TitledBoxModes, OnlyTheColourModesGiveTheColourBack) {
+    struct Case {
+        int mode;
+        int colourAfter; // mode 7 keeps the box's colour
+    };
+    for (const Case c : {Case{3, 0x07}, Case{7, 0x1F}}) {
+        HeadlessBackend b(c.mode);
+        Toolkit tk(b, kPlacardProfile);
+        tk.pc.color(7, 0);
+        TitledBox(tk, 1, 1, 3, 80, 15, 1, " X ");
+        // "[  X  ]": (80 + 2 - 7) / 2 = 37.5, to the even 38
+        EXPECT_EQ(b.bytes(1, 37, 9), ch(205) + "[  X  ]" + ch(205)) << "mode " << c.mode;
+        EXPECT_EQ(tk.pc.textAttr(), c.colourAfter) << "mode " << c.mode;
+    }
+}
+
 TEST_F(ToolkitTest, TitledBoxLeavesOutATitleTooLongForTheBox) {
     std::string title = rep('t', 17); // the box allows 20 - 1 - 3 = 16
     int fg = 15;
