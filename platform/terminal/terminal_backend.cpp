@@ -353,6 +353,14 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
                                  (name != nullptr ? name : "") + "\"");
     }
     set_term(s.screen);
+    if (capability("cup").empty()) {
+        // Without cursor addressing there is no way to place a cell.
+        endwin();
+        delscreen(s.screen);
+        const char* name = term != nullptr ? term : std::getenv("TERM");
+        throw std::runtime_error(std::string("the terminal of type \"") +
+                                 (name != nullptr ? name : "") + "\" cannot place the cursor");
+    }
     cbreak();
     noecho();
     nonl();

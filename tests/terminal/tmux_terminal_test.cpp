@@ -540,6 +540,24 @@ TEST_F(TerminalPane, TerminalWithoutColourRunsAsMonochrome) {
     EXPECT_NE(pane.text().find("◄═"), std::string::npos) << "the glyphs stay";
 }
 
+TEST_F(TerminalPane, UnusableTerminalGetsAClearMessage) {
+    struct Unusable {
+        const char* term;
+        const char* message;
+    };
+    const std::array<Unusable, 2> cases = {{
+        {"dumb", "the terminal of type \"dumb\" cannot place the cursor"},
+        {"no-such-terminal", "cannot use the terminal of type \"no-such-terminal\""},
+    }};
+    for (const Unusable& c : cases) {
+        DemoPane pane({.term = c.term});
+        ASSERT_TRUE(pane.waitForExit()) << c.term;
+        EXPECT_EQ(pane.exitLine(), "rc=1") << c.term;
+        EXPECT_TRUE(pane.waitForText(c.message)) << c.term << ": " << pane.text();
+        EXPECT_EQ(pane.modesAfter(), pane.modesBefore()) << c.term;
+    }
+}
+
 TEST_F(TerminalPane, SmallTerminalWaitsForTheResize) {
     DemoPane pane({.cols = 60, .rows = 20});
     ASSERT_TRUE(pane.waitForText("needs a screen of 80 columns by 25 rows")) << pane.text();
