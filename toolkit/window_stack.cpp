@@ -43,6 +43,9 @@ Area savedArea(const WindowRecord& w) {
     }
 }
 
+// No window on the screen needs more than 13 steps.
+constexpr std::size_t kExplodeMaxSteps = 30;
+
 struct Box {
     int top, bottom, left, right;
     bool operator==(const Box&) const = default;
@@ -52,7 +55,7 @@ struct Box {
 std::vector<Box> explodeSteps(int row, int col, int height, int width) {
     Box b{row + height / 2, row + height - height / 2, col + width / 2, col + width - width / 2};
     const Box full{row, row + height, col, col + width};
-    const int s = std::min(4, 1 + (height != 0 ? width / height : 4));
+    const int s = height > 0 ? std::clamp(1 + width / height, 1, 4) : 4;
     std::vector<Box> steps;
     do {
         if (row < b.top) {
@@ -74,7 +77,10 @@ std::vector<Box> explodeSteps(int row, int col, int height, int width) {
             b.right = col + width;
         }
         steps.push_back(b);
-    } while (!(b == full) && steps.size() < 200);
+    } while (!(b == full) && steps.size() < kExplodeMaxSteps);
+    if (!(b == full)) {
+        steps.push_back(full); // a window taller than the screen: the last step is the window
+    }
     return steps;
 }
 

@@ -215,7 +215,7 @@ TEST_P(Explode, EndsWithThePlainOpensPictureShownStepByStepInUnderAFifthOfASecon
     // Every step that changed the picture was shown (steps too small to draw change nothing),
     // with a pause between steps.
     EXPECT_LE(screen.frames().size(), screen.pauses().size() + 1);
-    if (g.height > 4) {
+    if (g.height > 4 && g.row + g.height <= 26) {
         EXPECT_GT(screen.frames().size(), 1U);
     }
     for (std::size_t i = 1; i < screen.frames().size(); ++i) {
@@ -226,12 +226,15 @@ TEST_P(Explode, EndsWithThePlainOpensPictureShownStepByStepInUnderAFifthOfASecon
     EXPECT_TRUE(plainScreen.pauses().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, Explode,
-    ::testing::Values(Geometry{8, 10, 10, 60, 3, 2}, Geometry{11, 18, 3, 45, 4, 2},
-                      Geometry{8, 10, 11, 65, 3, 1}, Geometry{10, 20, 4, 40, 2, 1},
-                      Geometry{1, 1, 24, 80, 1, 0}, Geometry{2, 30, 22, 9, 5, 0},
-                      Geometry{5, 5, 4, 4, 0, 2}));
+INSTANTIATE_TEST_SUITE_P(Windows, Explode,
+                         ::testing::Values(Geometry{8, 10, 10, 60, 3, 2},
+                                           Geometry{11, 18, 3, 45, 4, 2},
+                                           Geometry{8, 10, 11, 65, 3, 1},
+                                           Geometry{10, 20, 4, 40, 2, 1},
+                                           Geometry{1, 1, 24, 80, 1, 0},
+                                           Geometry{2, 30, 22, 9, 5, 0}, Geometry{5, 5, 4, 4, 0, 2},
+                                           // taller than the screen: the cells below row 25 drop
+                                           Geometry{1, 40, 400, 3, 1, 0}));
 
 TEST_F(ToolkitTest, ExplodeGrowsFromTheCentreInEightStepsForTheOpeningWindow) {
     tk.pc.presentNow();
