@@ -168,6 +168,18 @@ std::string InputFile::readLine() {
     return s;
 }
 
+void InputFile::skipDelimiter() {
+    const int d = peek();
+    if (d == ',' || d == '\n') {
+        get();
+    } else if (d == '\r') {
+        get();
+        if (peek() == '\n') {
+            get();
+        }
+    }
+}
+
 std::string InputFile::readField() {
     while (peek() == ' ') {
         get();
@@ -194,16 +206,7 @@ std::string InputFile::readField() {
             s.push_back(static_cast<char>(get()));
         }
     }
-    // Consume the field's delimiter: a comma or one line end.
-    const int d = peek();
-    if (d == ',' || d == '\n') {
-        get();
-    } else if (d == '\r') {
-        get();
-        if (peek() == '\n') {
-            get();
-        }
-    }
+    skipDelimiter();
     return s;
 }
 
@@ -221,9 +224,7 @@ double InputFile::readNumber() {
     while (peek() == ' ') {
         get();
     }
-    if (peek() == ',') {
-        get();
-    }
+    skipDelimiter();
     return leadingNumber(token);
 }
 

@@ -53,6 +53,8 @@ private:
     int peek(); // next byte or -1 at the end (Ctrl-Z counts as the end)
     int get();
     bool fill();
+    // Consumes what ends an item: a comma or one line end.
+    void skipDelimiter();
 
     int fd_ = -1;
     std::string name_;
