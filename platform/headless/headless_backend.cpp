@@ -140,6 +140,24 @@ std::string HeadlessBackend::screenText() const {
     return out;
 }
 
+std::vector<std::string> HeadlessBackend::region(int row, int col, int rows, int width) const {
+    std::vector<std::string> lines;
+    for (int r = row; r < row + rows; ++r) {
+        lines.push_back(text(r, col, width));
+    }
+    return lines;
+}
+
+HeadlessBackend::Place HeadlessBackend::find(std::string_view wanted) const {
+    for (int r = 1; r <= kScreenRows; ++r) {
+        const std::size_t at = bytes(r).find(wanted);
+        if (at != std::string::npos && !wanted.empty()) {
+            return {r, static_cast<int>(at) + 1};
+        }
+    }
+    return {};
+}
+
 void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) {
     cells_ = cells;
     cursor_ = cursor;

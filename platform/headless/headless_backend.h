@@ -42,6 +42,14 @@ public:
     std::vector<std::uint8_t> attrs(int row, int col = 1, int width = kScreenCols) const;
     // The whole screen as 25 lines of glyphs joined by newlines.
     std::string screenText() const;
+    // A region of `rows` lines of `width` cells from (row, col), one string of glyphs a line.
+    std::vector<std::string> region(int row, int col, int rows, int width) const;
+    // Where CP437 `bytes` first stand within one row, top to bottom; {0, 0} when nowhere.
+    struct Place {
+        int row = 0, col = 0;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    Place find(std::string_view bytes) const;
     int presentCount() const { return presents_; }
     // Every presented picture is kept while this is set (animation tests).
     bool keepFrames = false;

@@ -98,4 +98,21 @@ TEST(HeadlessScreen, ReadsBackBytesGlyphsAndAttributes) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 24);
 }
 
+TEST(HeadlessScreen, FindsTextAndReadsRegionsAsLines) {
+    HeadlessBackend b;
+    platform::CellGrid cells{};
+    cells.fill(platform::Cell{' ', 0x07});
+    const std::string frame = "\xDA\xC4\xBF";
+    for (int i = 0; i < 3; ++i) {
+        cells[static_cast<std::size_t>(4 * 80 + 9 + i)].ch = static_cast<std::uint8_t>(frame[i]);
+    }
+    cells[5 * 80 + 10].ch = 'Q';
+    b.present(cells, platform::CursorState{});
+    EXPECT_EQ(b.find("\xDA\xC4"), (HeadlessBackend::Place{5, 10}));
+    EXPECT_EQ(b.find("Q"), (HeadlessBackend::Place{6, 11}));
+    EXPECT_EQ(b.find("missing"), (HeadlessBackend::Place{}));
+    EXPECT_EQ(b.find(""), (HeadlessBackend::Place{}));
+    EXPECT_EQ(b.region(5, 10, 2, 3), (std::vector<std::string>{"┌─┐", " Q "}));
+}
+
 } // namespace
