@@ -31,8 +31,8 @@ int reportFailure(CliContext& ctx, const std::exception_ptr& failure) {
         std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
         return kExitFailure;
     } catch (const std::bad_alloc&) {
-        std::cerr << "placard: " << platform::errorMessage(platform::code::OutOfMemory) << " [error "
-                  << platform::code::OutOfMemory << "]\n";
+        std::cerr << "placard: " << platform::errorMessage(platform::code::OutOfMemory)
+                  << " [error " << platform::code::OutOfMemory << "]\n";
         return kExitFailure;
     } catch (const std::exception& e) {
         std::cerr << "placard: " << e.what() << "\n";

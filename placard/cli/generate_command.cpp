@@ -35,6 +35,27 @@ std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
     return nullptr;
 }
 
+// Settings as start-up loads them, this run's display path, and the banner and footer read
+// afresh and decorated, so decorations never accumulate.
+void prepareRun(CliContext& ctx, const GenerateOptions& o, BannerDecoration decoration) {
+    GeneratorSettings& s = ctx.settings;
+    loadSettings(s, ctx.fs);
+    if (!o.output.empty()) {
+        s.outputPath = o.output;
+    }
+    readBannerFooter(s, ctx.fs);
+    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, decoration);
+    ctx.engine.footerLine = prepareFooterLine(s.footerText);
+}
+
+GenerationRequest requestFor(const GenerateOptions& o, TextDecoder* decoder) {
+    GenerationRequest request;
+    request.textPath = o.text;
+    request.decoder = decoder;
+    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    return request;
+}
+
 // An external style run, in the order of the Generate command: the frame count first (a missing
 // style file stops everything), then the records before the text and display files are opened.
 int runExternal(CliContext& ctx, const GenerateOptions& o) {
@@ -42,21 +63,11 @@ int runExternal(CliContext& ctx, const GenerateOptions& o) {
         throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
                          "directory), not a path");
     }
+    prepareRun(ctx, o, BannerDecoration::External);
     GeneratorSettings& s = ctx.settings;
-    loadSettings(s, ctx.fs);
-    if (!o.output.empty()) {
-        s.outputPath = o.output;
-    }
-    readBannerFooter(s, ctx.fs);
-    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, BannerDecoration::External);
-    ctx.engine.footerLine = prepareFooterLine(s.footerText);
-
     const int frames = readFrameCount(ctx.fs, o.external);
-    GenerationRequest request;
-    request.textPath = o.text;
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
-    request.decoder = decoder.get();
-    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    GenerationRequest request = requestFor(o, decoder.get());
     if (!o.add) {
         centreBbsName(s.bbsName);
     }
@@ -78,20 +89,10 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
                          "': give 1..14 or block, comp-paper, shadow, double, single, thick, "
                          "thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, arrow");
     }
+    prepareRun(ctx, o, BannerDecoration::BuiltIn);
     GeneratorSettings& s = ctx.settings;
-    loadSettings(s, ctx.fs);
-    if (!o.output.empty()) {
-        s.outputPath = o.output;
-    }
-    readBannerFooter(s, ctx.fs);
-    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, BannerDecoration::BuiltIn);
-    ctx.engine.footerLine = prepareFooterLine(s.footerText);
-
-    GenerationRequest request;
-    request.textPath = o.text;
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
-    request.decoder = decoder.get();
-    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    GenerationRequest request = requestFor(o, decoder.get());
     if (!o.add) {
         centreBbsName(s.bbsName);
         request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
@@ -112,13 +113,17 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
                                   "built-in style: 1..14 or its name (block, comp-paper, shadow, "
                                   "double, single, thick, thick-thin, dual-frame, herald, roman, "
                                   "catstyle, triple, jagged, arrow)");
-    auto* external = cmd->add_option("--external", opts->external, "external style: NAME.STY in the current directory");
+    auto* external = cmd->add_option("--external", opts->external,
+                                     "external style: NAME.STY in the current directory");
     style->excludes(external);
     external->excludes(style);
-    cmd->add_flag("--add", opts->add, "add a block to the end of the bulletin (default: replace it)");
-    cmd->add_option("--title-frame", opts->titleFrame, "title frame 1..7 (7: none); ignored with --add")
+    cmd->add_flag("--add", opts->add,
+                  "add a block to the end of the bulletin (default: replace it)");
+    cmd->add_option("--title-frame", opts->titleFrame,
+                    "title frame 1..7 (7: none); ignored with --add")
         ->check(CLI::Range(1, 7));
-    cmd->add_option("--output", opts->output, "the display file for this run (default: the configured path)");
+    cmd->add_option("--output", opts->output,
+                    "the display file for this run (default: the configured path)");
     cmd->add_option("--text-encoding", opts->textEncoding,
                     "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
                     "(converted to CP437; characters without a CP437 form become \"?\")")
