@@ -135,7 +135,7 @@ struct TerminalBackend::State {
     int cursorVisibility = -1;
     bool tonesAsBell = false;
     std::array<struct sigaction, kHandledSignals.size()> previous{};
-    bool signalsInstalled = false;
+    bool signalsRemembered = false;
 
     bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
 
@@ -236,6 +236,7 @@ struct TerminalBackend::State {
     }
 
     void repaint() {
+        prepareRestoreBytes(); // the bottom row moves with the terminal's size
         wclear(stdscr);
         shown.reset();
         if (haveLatest) {
@@ -264,25 +265,32 @@ struct TerminalBackend::State {
         std::memcpy(b.bytes.data(), bytes.data(), b.length);
     }
 
-    void installSignals() {
+    // Taken before ncurses puts in handlers of its own, so that the program's own come back.
+    void rememberSignals() {
         for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+            sigaction(kHandledSignals[i], nullptr, &previous[i]);
+        }
+        signalsRemembered = true;
+    }
+
+    void installSignals() {
+        for (const int sig : kHandledSignals) {
             struct sigaction sa {};
             sa.sa_handler = restoreAndReraise;
             sigemptyset(&sa.sa_mask);
             sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-            sigaction(kHandledSignals[i], &sa, &previous[i]);
+            sigaction(sig, &sa, nullptr);
         }
-        signalsInstalled = true;
     }
 
     void removeSignals() {
-        if (!signalsInstalled) {
+        if (!signalsRemembered) {
             return;
         }
         for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
             sigaction(kHandledSignals[i], &previous[i], nullptr);
         }
-        signalsInstalled = false;
+        signalsRemembered = false;
     }
 
     void setUpColours() {
@@ -290,7 +298,7 @@ struct TerminalBackend::State {
             return;
         }
         start_color();
-        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+        if (COLORS >= 16 && COLOR_PAIRS > 128) {
             depth = ColourDepth::Sixteen;
         } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
             depth = ColourDepth::Eight;
@@ -312,6 +320,14 @@ struct TerminalBackend::State {
                 }
             }
         }
+    }
+
+    void shutDown() {
+        removeSignals();
+        restoreBlock().active = 0;
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
     }
 
     void teachKeys() {
@@ -345,9 +361,13 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     b.outFd = fileno(s.out);
     b.haveTermios = ::tcgetattr(b.inFd, &b.shellModes) == 0;
 
+    if (s.options.handleSignals) {
+        s.rememberSignals();
+    }
     const char* term = s.options.termType.empty() ? nullptr : s.options.termType.c_str();
     s.screen = newterm(term, s.out, s.in);
     if (s.screen == nullptr) {
+        s.removeSignals();
         const char* name = term != nullptr ? term : std::getenv("TERM");
         throw std::runtime_error(std::string("cannot use the terminal of type \"") +
                                  (name != nullptr ? name : "") + "\"");
@@ -357,6 +377,7 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
         // Without cursor addressing there is no way to place a cell.
         endwin();
         delscreen(s.screen);
+        s.removeSignals();
         const char* name = term != nullptr ? term : std::getenv("TERM");
         throw std::runtime_error(std::string("the terminal of type \"") +
                                  (name != nullptr ? name : "") + "\" cannot place the cursor");
@@ -379,16 +400,16 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
         (void)registered;
         s.installSignals();
     }
-    s.waitForSize();
+    try {
+        s.waitForSize();
+    } catch (...) {
+        s.shutDown(); // no destructor runs for a backend that was never made
+        throw;
+    }
 }
 
 TerminalBackend::~TerminalBackend() {
-    State& s = *state_;
-    s.removeSignals();
-    restoreBlock().active = 0;
-    curs_set(1);
-    endwin();
-    delscreen(s.screen);
+    state_->shutDown();
 }
 
 int TerminalBackend::videoMode() const {
@@ -464,7 +485,6 @@ int TerminalBackend::readKey(int timeoutMs) {
                 if (s.tooSmall()) {
                     s.waitForSize();
                 } else {
-                    s.prepareRestoreBytes();
                     s.repaint();
                 }
                 continue;
