@@ -74,7 +74,8 @@ platform::CellGrid CallerScreen::window() const {
     const int top = windowTop();
     for (int r = 0; r < kCallerRows; ++r) {
         for (int c = 0; c < kCallerCols; ++c) {
-            grid[static_cast<std::size_t>(r * kCallerCols + c)] = cell(top + r, c);
+            grid[static_cast<std::size_t>(r) * kCallerCols + static_cast<std::size_t>(c)] =
+                cell(top + r, c);
         }
     }
     return grid;

@@ -54,7 +54,7 @@ CellLook cellLook(std::uint8_t attr, bool ice) {
 
 std::string cssColour(platform::Rgb c) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+    (void)std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
     return buf;
 }
 

@@ -83,11 +83,11 @@ std::string utf8ToCp437(std::string_view utf8, std::vector<Unmapped>& unmapped, 
 std::string describeUnmapped(const Unmapped& u) {
     char buf[32];
     if (u.invalidByte) {
-        std::snprintf(buf, sizeof buf, "byte 0x%02X is not UTF-8",
-                      static_cast<unsigned>(u.character));
+        (void)std::snprintf(buf, sizeof buf, "byte 0x%02X is not UTF-8",
+                            static_cast<unsigned>(u.character));
         return buf;
     }
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u.character));
+    (void)std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u.character));
     std::string s = buf;
     if (u.character >= 0x20 && !(u.character >= 0x7F && u.character < 0xA0)) {
         s += " (";

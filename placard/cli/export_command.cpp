@@ -57,7 +57,7 @@ std::string sauceDate() {
         localtime_r(&now, &tm);
     }
     char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    (void)std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
     return buf;
 }
 

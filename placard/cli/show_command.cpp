@@ -54,7 +54,8 @@ public:
             int attr = -1;
             for (int col = 0; col < platform::kScreenCols; ++col) {
                 const platform::Cell cell =
-                    cells[static_cast<std::size_t>(r * platform::kScreenCols + col)];
+                    cells[static_cast<std::size_t>(r) * platform::kScreenCols +
+                          static_cast<std::size_t>(col)];
                 if (cell.attr != attr) {
                     attr = cell.attr;
                     out += "\x1b[" + callers::terminalSgrParameters(cell.attr, true) + "m";
