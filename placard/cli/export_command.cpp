@@ -5,6 +5,7 @@
 #include "placard/callers/exporters.h"
 #include "placard/callers/file_bytes.h"
 #include "placard/callers/png_export.h"
+#include "placard/callers/text_decoder.h"
 #include "placard/settings/settings_files.h"
 #include "platform/output_file.h"
 
@@ -110,7 +111,8 @@ int runExport(CliContext& ctx, ExportOptions& o) {
         loadNames(ctx, o);
         callers::HtmlOptions h;
         h.ice = o.ice;
-        h.title = o.title.empty() ? o.file : o.title;
+        std::vector<callers::Unmapped> ignored;
+        h.title = o.title.empty() ? callers::utf8ToCp437(o.file, ignored, false) : o.title;
         emit(ctx, o, callers::exportHtml(display, h));
     } else { // png
         if (!callers::pngAvailable()) {
@@ -164,6 +166,10 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
         }
         opts->titleGiven = title->count() > 0;
         opts->authorGiven = author->count() > 0;
+        // Typed on today's terminals in UTF-8; SAUCE and the page take CP437 like the settings.
+        std::vector<callers::Unmapped> ignored;
+        opts->title = callers::utf8ToCp437(opts->title, ignored, false);
+        opts->author = callers::utf8ToCp437(opts->author, ignored, false);
         action = [opts, &ctx] { return runExport(ctx, *opts); };
     });
 }

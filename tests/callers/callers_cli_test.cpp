@@ -60,6 +60,11 @@ TEST_F(CallersCli, AnsTakesTitleAndAuthorFromTheSettingsOrTheOptions) {
     EXPECT_EQ(sauce.substr(7, 35), "Other" + sp(30));
     EXPECT_EQ(sauce.substr(42, 20), "Me" + sp(18));
     EXPECT_EQ(sauce[105], '\x01');
+
+    // A title typed in UTF-8 goes into the record in CP437.
+    r = placard(dir.path(), "export --to ans --title 'Caf\xC3\xA9 \xE2\x99\xA5' BULL.BBS");
+    sauce = r.out.substr(r.out.size() - 128);
+    EXPECT_EQ(sauce.substr(7, 6), "Caf" + ch(0x82) + " " + ch(3));
 }
 
 TEST_F(CallersCli, AnsDateIsTodayOrTheReproducibleEpoch) {
