@@ -23,7 +23,7 @@ struct CheckCommandOptions {
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     callers::CheckOptions c;
-    c.decodeUtf8 = o.textEncoding == "utf-8" || o.textEncoding == "UTF-8";
+    c.decodeUtf8 = CLI::detail::to_lower(o.textEncoding) == "utf-8";
     if (!o.style.empty()) {
         const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
         if (!style) {

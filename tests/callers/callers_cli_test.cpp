@@ -169,6 +169,12 @@ TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {
     EXPECT_EQ(r.err, "placard: U.TXT line 2, column 8: U+20AC (\xE2\x82\xAC) has no CP437 form; "
                      "written as \"?\"\n");
 
+    // The name in any letter case.
+    r = placard(dir.path(), "generate --text U.TXT --style block --text-encoding UTF-8");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS").find("@0E@Caf" + ch(0x82)),
+              std::string::npos);
+
     // The default copies the bytes as they are.
     r = placard(dir.path(), "generate --text U.TXT --style block");
     ASSERT_EQ(r.status, 0) << r.err;
