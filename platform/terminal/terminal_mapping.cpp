@@ -217,9 +217,24 @@ int pcKeyFromKeyName(std::string_view name) {
         int key;
     };
     static constexpr std::array kNamed = {
-        Named{"kEND5", ext(kScanCtrlEnd)},  Named{"kHOM5", ext(kScanCtrlHome)},
-        Named{"kLFT5", ext(kScanCtrlLeft)}, Named{"kRIT5", ext(kScanCtrlRight)},
-        Named{"kPRV5", ext(kScanCtrlPgUp)}, Named{"kNXT5", ext(kScanCtrlPgDn)},
+        Named{"kEND5", ext(kScanCtrlEnd)},
+        Named{"kHOM5", ext(kScanCtrlHome)},
+        Named{"kLFT5", ext(kScanCtrlLeft)},
+        Named{"kRIT5", ext(kScanCtrlRight)},
+        Named{"kPRV5", ext(kScanCtrlPgUp)},
+        Named{"kNXT5", ext(kScanCtrlPgDn)},
+        // The rest of the keypad as extended entries name it: its characters.
+        Named{"ka2", '8'},
+        Named{"kb1", '4'},
+        Named{"kb3", '6'},
+        Named{"kc2", '2'},
+        Named{"kpZRO", '0'},
+        Named{"kpADD", '+'},
+        Named{"kpSUB", '-'},
+        Named{"kpMUL", '*'},
+        Named{"kpDIV", '/'},
+        Named{"kpDOT", '.'},
+        Named{"kpCMA", ','},
     };
     for (const Named& n : kNamed) {
         if (n.name == name) {

@@ -47,8 +47,9 @@ inline constexpr int kKeypadChar = kPrivateKeyBase + 0x100;
 // PC program reads: kExtendedKey + scan code, or a plain code. kNoKey for keys the PC lacks.
 int pcKeyFromCurses(int code);
 
-// A key ncurses reports by its terminfo name (the modified keys of the extended entries,
-// such as "kEND5" for Ctrl+End). kNoKey for names the PC has no key for.
+// A key ncurses reports by its terminfo name (the modified keys of the extended entries, such
+// as "kEND5" for Ctrl+End, and the keypad's "ka2" for its 8). kNoKey for names the PC has no
+// key for.
 int pcKeyFromKeyName(std::string_view name);
 
 // A typed character: ASCII as itself (Backspace's 127 as 8), other characters by their CP437

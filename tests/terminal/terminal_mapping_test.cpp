@@ -186,19 +186,27 @@ TEST(CursesKeys, FunctionKeysBecomePcKeys) {
     }
 }
 
-TEST(CursesKeys, ModifiedKeysByTheirTerminfoNames) {
+TEST(CursesKeys, KeysByTheirTerminfoNames) {
     struct Named {
         std::string_view name;
         int want;
     };
-    const std::array<Named, 7> cases = {{
-        {"kEND5", ext(117)},
+    const std::array<Named, 15> cases = {{
+        {"kEND5", ext(117)}, // Ctrl+End
         {"kHOM5", ext(119)},
         {"kLFT5", ext(115)},
         {"kRIT5", ext(116)},
         {"kPRV5", ext(132)},
         {"kNXT5", ext(118)},
+        {"ka2", '8'}, // the keypad's middle column and row, as xterm's entry names them
+        {"kb1", '4'},
+        {"kb3", '6'},
+        {"kc2", '2'},
+        {"kpZRO", '0'},
+        {"kpADD", '+'},
+        {"kpSUB", '-'},
         {"kUP5", kNoKey},
+        {"kEND3", kNoKey}, // Alt+End: the PC has none
     }};
     for (const Named& c : cases) {
         EXPECT_EQ(platform::terminal::pcKeyFromKeyName(c.name), c.want) << c.name;

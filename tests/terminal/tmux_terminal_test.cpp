@@ -399,10 +399,6 @@ TEST_F(TerminalPane, EntryFieldEditsWithTheTerminalsKeys) {
 }
 
 TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
-    DemoPane pane({});
-    ASSERT_TRUE(pane.waitForText("Enter a name")) << pane.text();
-    pane.keys("Down Enter");
-    ASSERT_TRUE(pane.waitForText("Press a key")) << pane.text();
     struct KeyCase {
         const char* tmuxKey;
         const char* shown;
@@ -417,20 +413,28 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         {"KP6", "Key 54"},    {"BSpace", "Key 8"},  {"Enter", "Key 13"},    {"Tab", "Key 9"},
         {"H", "Key 72"},      {"é", "Key 130"},
     }};
-    std::string previous;
-    for (const KeyCase& k : cases) {
-        // A marker key in between, so that a key shown like the one before still counts.
-        pane.keys("z");
-        ASSERT_TRUE(pane.waitForLine(16, "Key 122 ")) << "before " << k.tmuxKey;
-        pane.keys(k.tmuxKey);
-        EXPECT_TRUE(pane.waitForLine(16, std::string(k.shown) + " "))
-            << k.tmuxKey << " shows " << pane.lines()[15];
+    // tmux sends its own sequences (Home as ESC[1~, End as ESC[4~) whatever TERM says, so the
+    // keys must also come through where the terminfo entry expects others.
+    for (const char* term : {"tmux-256color", "xterm-256color", "screen"}) {
+        DemoPane pane({.term = term});
+        ASSERT_TRUE(pane.waitForText("Enter a name")) << term << ": " << pane.text();
+        pane.keys("Down Enter");
+        ASSERT_TRUE(pane.waitForText("Press a key")) << term << ": " << pane.text();
+        for (const KeyCase& k : cases) {
+            // A marker key in between, so that a key shown like the one before still counts.
+            pane.keys("z");
+            ASSERT_TRUE(pane.waitForLine(16, "Key 122 ")) << term << ": before " << k.tmuxKey;
+            pane.keys(k.tmuxKey);
+            EXPECT_TRUE(pane.waitForLine(16, std::string(k.shown) + " "))
+                << term << ": " << k.tmuxKey << " shows " << pane.lines()[15];
+        }
+        pane.keys("Escape");
+        EXPECT_TRUE(pane.waitFor([&] {
+            return pane.text().find("Press a key") == std::string::npos &&
+                   pane.text().find("Key ") == std::string::npos;
+        })) << term
+            << ": Esc, arriving on its own, closes the window";
     }
-    pane.keys("Escape");
-    EXPECT_TRUE(pane.waitFor([&] {
-        return pane.text().find("Press a key") == std::string::npos &&
-               pane.text().find("Key ") == std::string::npos;
-    })) << "Esc, arriving without a long delay, closes the window";
 }
 
 void expectRestored(const DemoPane& pane, const std::string& rc, const char* how) {
