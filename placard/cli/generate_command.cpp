@@ -128,7 +128,7 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
                     "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
                     "(converted to CP437; characters without a CP437 form become \"?\")")
         ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
-    cmd->callback([cmd, opts, &ctx, &action] {
+    cmd->callback([opts, &ctx, &action] {
         if (opts->style.empty() && opts->external.empty()) {
             throw CLI::RequiredError("--style or --external");
         }
