@@ -14,6 +14,7 @@ namespace platform::terminal {
 namespace {
 
 // PC scan codes of the extended keys.
+constexpr int kScanShiftTab = 15;
 constexpr int kScanF1 = 59;
 constexpr int kScanHome = 71;
 constexpr int kScanUp = 72;
@@ -191,6 +192,8 @@ int pcKeyFromCurses(int code) {
         return ext(kScanCtrlEnd);
     case kKeyCtrlHome:
         return ext(kScanCtrlHome);
+    case KEY_BTAB: // Shift+Tab
+        return ext(kScanShiftTab);
     case KEY_BACKSPACE:
         return 8;
     case KEY_ENTER:

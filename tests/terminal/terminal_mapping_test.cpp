@@ -145,7 +145,7 @@ struct KeyCase {
 
 TEST(CursesKeys, FunctionKeysBecomePcKeys) {
     namespace t = platform::terminal;
-    const std::array<KeyCase, 34> cases = {{
+    const std::array<KeyCase, 35> cases = {{
         {KEY_UP, ext(72), "Up"},
         {KEY_DOWN, ext(80), "Down"},
         {KEY_LEFT, ext(75), "Left"},
@@ -167,6 +167,7 @@ TEST(CursesKeys, FunctionKeysBecomePcKeys) {
         {KEY_F(10), ext(68), "F10"},
         {KEY_F(11), ext(133), "F11"},
         {KEY_F(12), ext(134), "F12"},
+        {KEY_BTAB, ext(15), "Shift+Tab"},
         {KEY_BACKSPACE, 8, "Backspace"},
         {KEY_ENTER, 13, "keypad Enter"},
         {KEY_A1, '7', "keypad 7"},

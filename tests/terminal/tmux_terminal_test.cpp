@@ -403,7 +403,7 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         const char* tmuxKey;
         const char* shown;
     };
-    const std::array<KeyCase, 30> cases = {{
+    const std::array<KeyCase, 31> cases = {{
         {"Home", "Key 0,71"}, {"End", "Key 0,79"},  {"PPage", "Key 0,73"},  {"NPage", "Key 0,81"},
         {"IC", "Key 0,82"},   {"DC", "Key 0,83"},   {"C-End", "Key 0,117"}, {"Up", "Key 0,72"},
         {"Down", "Key 0,80"}, {"Left", "Key 0,75"}, {"Right", "Key 0,77"},  {"F1", "Key 0,59"},
@@ -411,7 +411,7 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         {"F6", "Key 0,64"},   {"F7", "Key 0,65"},   {"F8", "Key 0,66"},     {"F9", "Key 0,67"},
         {"F10", "Key 0,68"},  {"KP8", "Key 56"},    {"KP2", "Key 50"},      {"KP4", "Key 52"},
         {"KP6", "Key 54"},    {"BSpace", "Key 8"},  {"Enter", "Key 13"},    {"Tab", "Key 9"},
-        {"H", "Key 72"},      {"é", "Key 130"},
+        {"H", "Key 72"},      {"é", "Key 130"},     {"BTab", "Key 0,15"},
     }};
     // tmux sends its own sequences (Home as ESC[1~, End as ESC[4~) whatever TERM says, so the
     // keys must also come through where the terminfo entry expects others.
