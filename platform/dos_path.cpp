@@ -72,18 +72,18 @@ DosFs::DosFs(fs::path currentDir) : currentDir_(std::move(currentDir)) {
 
 DosFs DosFs::fromEnvironment() {
     DosFs f;
-    if (const char* spec = std::getenv("PLACARD_DRIVES"); spec != nullptr && *spec != '\0') {
-        f.setDrives(spec);
+    if (const char* mapping = std::getenv("PLACARD_DRIVES"); mapping != nullptr && *mapping != '\0') {
+        f.setDrives(mapping);
     }
     return f;
 }
 
-void DosFs::setDrives(std::string_view spec) {
+void DosFs::setDrives(std::string_view mapping) {
     drives_.fill(std::nullopt);
-    while (!spec.empty()) {
-        const std::size_t semi = spec.find(';');
-        std::string_view item = spec.substr(0, semi);
-        spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
+    while (!mapping.empty()) {
+        const std::size_t semi = mapping.find(';');
+        std::string_view item = mapping.substr(0, semi);
+        mapping = semi == std::string_view::npos ? std::string_view{} : mapping.substr(semi + 1);
         if (item.size() >= 3 && item[1] == '=' &&
             std::isalpha(static_cast<unsigned char>(item[0]))) {
             mapDrive(item[0], fs::path(std::string(item.substr(2))));

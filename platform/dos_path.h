@@ -24,7 +24,7 @@ public:
 
     // Builds the drive table from a PLACARD_DRIVES value (empty: drive C is currentDir).
     static DosFs fromEnvironment();
-    void setDrives(std::string_view spec);
+    void setDrives(std::string_view mapping);
     void mapDrive(char letter, std::filesystem::path root);
 
     const std::filesystem::path& currentDir() const noexcept { return currentDir_; }
