@@ -1,0 +1,311 @@
+// The terminal backend on a pseudo-terminal: what reaches the terminal for a screen (only the
+// changed cells, glyphs and colours as sequences of the terminal type) and which key comes out
+// of the bytes a terminal sends.
+#include "platform/terminal/terminal_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Cell;
+using platform::CellGrid;
+using platform::CursorState;
+using platform::kExtendedKey;
+using platform::kNoKey;
+using platform::terminal::ColourDepth;
+using platform::terminal::TerminalBackend;
+using platform::terminal::TerminalOptions;
+
+// A backend on the inner side of a pseudo-terminal of 80 x 25; the outer side is the test's.
+class PtyTerminal {
+public:
+    explicit PtyTerminal(const std::string& term, bool mono = false, bool tonesAsBell = false) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        in_ = ::fdopen(slave_, "r");
+        out_ = ::fdopen(::dup(slave_), "w");
+        TerminalOptions o;
+        o.input = in_;
+        o.output = out_;
+        o.termType = term;
+        o.handleSignals = false;
+        o.forceMonochrome = mono;
+        o.tonesAsBell = tonesAsBell;
+        try {
+            backend_ = std::make_unique<TerminalBackend>(o);
+        } catch (...) {
+            (void)std::fclose(in_);
+            (void)std::fclose(out_);
+            closeOuterSide();
+            throw;
+        }
+        // Nothing large is sent before the first present, so the reader may start now.
+        reader_ = std::thread([this] { drain(); });
+    }
+    ~PtyTerminal() {
+        backend_.reset();
+        (void)std::fclose(in_);
+        (void)std::fclose(out_);
+        closeOuterSide();
+    }
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    TerminalBackend& backend() { return *backend_; }
+
+    // Everything the backend sent since the last call, once the output has settled.
+    std::string sent() {
+        std::size_t last = count_.load();
+        for (;;) {
+            std::this_thread::sleep_for(30ms);
+            const std::size_t now = count_.load();
+            if (now == last) {
+                break;
+            }
+            last = now;
+        }
+        const std::lock_guard lock(mutex_);
+        std::string s = bytes_.substr(taken_);
+        taken_ = bytes_.size();
+        return s;
+    }
+
+    // Bytes as the terminal sends them when a key is pressed.
+    void type(const std::string& bytes) const {
+        (void)::write(master_, bytes.data(), bytes.size());
+    }
+
+    // As a terminal window closing: the reader lets go first, for a read still in progress
+    // would keep the outer side open.
+    void closeOuterSide() {
+        stop_ = true;
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+
+private:
+    void drain() {
+        std::array<char, 4096> buf{};
+        const int fd = master_;
+        while (!stop_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) {
+                continue;
+            }
+            const ssize_t n = ::read(fd, buf.data(), buf.size());
+            if (n <= 0) {
+                return;
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                bytes_.append(buf.data(), static_cast<std::size_t>(n));
+            }
+            count_ += static_cast<std::size_t>(n);
+        }
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string bytes_;
+    std::size_t taken_ = 0;
+    std::atomic<std::size_t> count_{0};
+    std::atomic<bool> stop_{false};
+    std::unique_ptr<TerminalBackend> backend_;
+};
+
+CellGrid filled(std::uint8_t ch, std::uint8_t attr) {
+    CellGrid g;
+    g.fill(Cell{ch, attr});
+    return g;
+}
+
+Cell& at(CellGrid& g, int row, int col) {
+    const int offset = (row - 1) * 80 + (col - 1);
+    return g[static_cast<std::size_t>(offset)];
+}
+
+CursorState hidden() {
+    CursorState c;
+    c.visible = false;
+    return c;
+}
+
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '\033') {
+            out += "\\e";
+        } else if (static_cast<unsigned char>(c) < 32) {
+            out += "^" + std::string(1, static_cast<char>(c + 64));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(PtyBackend, OnlyChangedCellsTravel) {
+    PtyTerminal t("xterm-256color");
+    CellGrid grid = filled(176, 0x17);
+    t.backend().present(grid, hidden());
+    const std::string first = t.sent();
+    EXPECT_NE(first.find("░"), std::string::npos);
+
+    t.backend().present(grid, hidden());
+    EXPECT_EQ(visible(t.sent()), "") << "an unchanged screen sends nothing";
+
+    at(grid, 10, 40) = Cell{'X', 0x1E};
+    t.backend().present(grid, hidden());
+    const std::string one = t.sent();
+    EXPECT_NE(one.find('X'), std::string::npos) << visible(one);
+    EXPECT_EQ(one.find("░"), std::string::npos) << "no other cell: " << visible(one);
+    EXPECT_LT(one.size(), 40U) << visible(one);
+}
+
+TEST(PtyBackend, GlyphsAndColoursAsTheTerminalTypeWantsThem) {
+    struct Case {
+        const char* term;
+        Cell cell;
+        const char* glyph;
+        std::vector<std::string> sequences; // each must be among the bytes
+    };
+    const std::array<Case, 5> cases = {{
+        // Bright white on blue: colour 15 on 4 (red and blue swap places) ...
+        {"xterm-256color", {201, 0x1F}, "╔", {"\033[97m", "\033[44m"}},
+        // ... and bold white where only eight colours exist.
+        {"screen", {201, 0x1F}, "╔", {"\033[37m", "\033[44m", "\033[1m"}},
+        {"xterm-256color", {17, 0x4E}, "◄", {"\033[93m", "\033[41m"}},
+        {"xterm-256color", {177, 0x82}, "▒", {"\033[32m", "\033[40m", "\033[5m"}},
+        {"vt100", {178, 0x70}, "▓", {"\033[7m"}}, // no colours: reverse
+    }};
+    for (const Case& c : cases) {
+        PtyTerminal t(c.term);
+        CellGrid grid = filled(' ', 0x07);
+        at(grid, 5, 5) = c.cell;
+        t.backend().present(grid, hidden());
+        const std::string bytes = t.sent();
+        EXPECT_NE(bytes.find(c.glyph), std::string::npos) << c.term << ": " << visible(bytes);
+        for (const std::string& seq : c.sequences) {
+            // The sequences may be merged into one, as ncurses does for some entries.
+            const bool merged =
+                seq.size() > 3 && bytes.find(";" + seq.substr(2)) != std::string::npos;
+            EXPECT_TRUE(bytes.find(seq) != std::string::npos || merged)
+                << c.term << ": " << visible(seq) << " in " << visible(bytes);
+        }
+    }
+}
+
+TEST(PtyBackend, VideoModeAndColourDepthFollowTheTerminal) {
+    struct Case {
+        const char* term;
+        bool forceMono;
+        int mode;
+        ColourDepth depth;
+    };
+    const std::array<Case, 7> cases = {{
+        {"xterm-256color", false, 3, ColourDepth::Sixteen},
+        {"rxvt-unicode-256color", false, 3, ColourDepth::Sixteen},
+        {"screen", false, 3, ColourDepth::Eight},
+        {"linux", false, 3, ColourDepth::Eight},
+        {"vt100", false, 7, ColourDepth::Mono},
+        {"xterm-mono", false, 7, ColourDepth::Mono},
+        {"xterm-256color", true, 7, ColourDepth::Mono},
+    }};
+    for (const Case& c : cases) {
+        PtyTerminal t(c.term, c.forceMono);
+        EXPECT_EQ(t.backend().videoMode(), c.mode) << c.term << (c.forceMono ? " forced" : "");
+        EXPECT_EQ(t.backend().colourDepth(), c.depth) << c.term;
+    }
+}
+
+constexpr int ext(int scan) {
+    return kExtendedKey + scan;
+}
+
+TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
+    struct Case {
+        const char* term;
+        const char* bytes;
+        int want;
+        const char* what;
+    };
+    const std::array<Case, 16> cases = {{
+        {"xterm-256color", "\033[1~", ext(71), "Home as tmux sends it"},
+        {"xterm-256color", "\033[4~", ext(79), "End as tmux sends it"},
+        {"xterm-256color", "\033OH", ext(71), "Home in application mode"},
+        {"xterm-256color", "\033[H", ext(71), "Home in normal mode"},
+        {"xterm-256color", "\033[1;5F", ext(117), "Ctrl+End"},
+        {"screen", "\033[1;5F", ext(117), "Ctrl+End, entry without kEND5"},
+        {"screen", "\033[4~", ext(79), "End"},
+        {"vt220", "\033[1~", ext(71), "Home, entry calling it Find"},
+        {"vt220", "\033[4~", ext(79), "End, entry calling it Select"},
+        {"xterm-256color", "\033OP", ext(59), "F1"},
+        {"xterm-256color", "\033[21~", ext(68), "F10"},
+        {"xterm-256color", "\033Ox", '8', "keypad 8"},
+        {"xterm-256color", "\177", 8, "Backspace"},
+        {"xterm-256color", "\r", 13, "Enter"},
+        {"xterm-256color", "\303\251", 130, "é"},
+        {"xterm-256color", "\033", 27, "Esc on its own"},
+    }};
+    for (const Case& c : cases) {
+        PtyTerminal t(c.term);
+        t.type(c.bytes);
+        EXPECT_EQ(t.backend().readKey(5000), c.want) << c.term << ": " << c.what;
+        EXPECT_EQ(t.backend().readKey(0), kNoKey) << c.term << ": " << c.what << " left more";
+    }
+}
+
+TEST(PtyBackend, QuietKeyboardGivesNoKeyAndAClosedTerminalEndsInput) {
+    PtyTerminal t("xterm-256color");
+    EXPECT_EQ(t.backend().readKey(50), kNoKey);
+    t.closeOuterSide();
+    EXPECT_THROW((void)t.backend().readKey(-1), platform::InputClosed);
+    EXPECT_THROW((void)t.backend().readKey(1000), platform::InputClosed);
+}
+
+TEST(PtyBackend, TheRefusalBeepIsTheBellAndOtherTonesAreSilent) {
+    {
+        PtyTerminal t("xterm-256color");
+        t.backend().present(filled(' ', 0x07), hidden());
+        (void)t.sent();
+        t.backend().tone(540, 0.5);
+        t.backend().tone(380, 0.5);
+        EXPECT_EQ(visible(t.sent()), "");
+        t.backend().bell();
+        EXPECT_EQ(visible(t.sent()), "^G");
+    }
+    {
+        PtyTerminal t("xterm-256color", false, true);
+        t.backend().present(filled(' ', 0x07), hidden());
+        (void)t.sent();
+        t.backend().tone(50, 2);
+        EXPECT_EQ(visible(t.sent()), "^G") << "with tones as the bell";
+    }
+}
+
+} // namespace
