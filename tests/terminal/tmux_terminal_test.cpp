@@ -571,6 +571,20 @@ TEST_F(TerminalPane, SmallTerminalWaitsForTheResize) {
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
     EXPECT_EQ(pane.text().find("needs a screen"), std::string::npos) << pane.text();
     EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
+
+    // Shrunk while the menu waits for a key, and enlarged again: the same picture comes back.
+    pane.tmux("resize-window -x 79 -y 25");
+    ASSERT_TRUE(pane.waitForText("79 columns by 25 rows")) << pane.text();
+    pane.keys("Down"); // not taken while the screen is too small
+    pane.tmux("resize-window -x 100 -y 30");
+    ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
+    EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
+    EXPECT_EQ(pane.cell(6, 54).bg, 1) << "the bar stays on the first item";
+    EXPECT_EQ(pane.cell(1, 80).glyph, "╗");
+    for (int col = 81; col <= 100; ++col) {
+        const std::string g = pane.cell(1, col).glyph;
+        EXPECT_TRUE(g.empty() || g == " ") << "beyond column 80 the terminal stays blank: " << col;
+    }
     pane.keys("Up Enter");
     expectRestored(pane, "rc=0", "quit after the resize");
 }
