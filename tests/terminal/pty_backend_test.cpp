@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -71,14 +72,19 @@ public:
 
     // Everything the backend sent since the last call, once the output has settled.
     std::string sent() {
-        std::size_t last = count_.load();
-        for (;;) {
-            std::this_thread::sleep_for(30ms);
-            const std::size_t now = count_.load();
-            if (now == last) {
-                break;
-            }
-            last = now;
+        // The backend has flushed before it returns; the kernel hands the bytes over to the
+        // outer side a moment later. So all is here once, three looks in a row, the outer side
+        // holds nothing unread, the reader is between reads and nothing new has come.
+        int quiet = 0;
+        std::size_t seen = received();
+        while (quiet < 3) {
+            std::this_thread::sleep_for(10ms);
+            int pending = 0;
+            const bool idle =
+                ::ioctl(master_, FIONREAD, &pending) == 0 && pending == 0 && !inFlight_;
+            const std::size_t now = received();
+            quiet = idle && now == seen ? quiet + 1 : 0;
+            seen = now;
         }
         const std::lock_guard lock(mutex_);
         std::string s = bytes_.substr(taken_);
@@ -105,6 +111,11 @@ public:
     }
 
 private:
+    std::size_t received() {
+        const std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+
     void drain() {
         std::array<char, 4096> buf{};
         const int fd = master_;
@@ -113,15 +124,17 @@ private:
             if (::poll(&p, 1, 20) <= 0) {
                 continue;
             }
+            inFlight_ = true; // before the read: until then the bytes still count as unread
             const ssize_t n = ::read(fd, buf.data(), buf.size());
             if (n <= 0) {
+                inFlight_ = false;
                 return;
             }
             {
                 const std::lock_guard lock(mutex_);
                 bytes_.append(buf.data(), static_cast<std::size_t>(n));
             }
-            count_ += static_cast<std::size_t>(n);
+            inFlight_ = false;
         }
     }
 
@@ -133,7 +146,7 @@ private:
     std::mutex mutex_;
     std::string bytes_;
     std::size_t taken_ = 0;
-    std::atomic<std::size_t> count_{0};
+    std::atomic<bool> inFlight_{false};
     std::atomic<bool> stop_{false};
     std::unique_ptr<TerminalBackend> backend_;
 };
