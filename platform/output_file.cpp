@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdio.h> // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,10 @@ void OutputFile::write(std::string_view bytes) {
 
 void OutputFile::writeLine(std::string_view bytes) {
     buf_.append(bytes);
+    endLine();
+}
+
+void OutputFile::endLine() {
     buf_.append("\r\n", 2);
     if (buf_.size() >= kFlushAt) {
         flush();
@@ -169,10 +174,22 @@ void OutputFile::commit() {
     if (::close(fd) != 0 && errno != EINTR) {
         throwErrno(errno, true, target_.string());
     }
-    if (!temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        throwErrno(errno, true, target_.string());
+    if (!temp_.empty()) {
+        moveIntoPlace();
     }
     committed_ = true;
+}
+
+void OutputFile::moveIntoPlace() {
+    // Swapping the new file with the old one is as atomic as a rename over it, but spares the
+    // flush that ext4 forces on a file renamed over another; the old one is then removed.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp_.c_str());
+        return;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        throwErrno(errno, true, target_.string());
+    }
 }
 
 void writeWholeFile(const DosFs& fs, std::string_view dosPath, std::string_view bytes) {

@@ -29,6 +29,10 @@ public:
     // The bytes and CR LF.
     void writeLine(std::string_view bytes);
 
+    // For a line built in place: append its bytes to lineBuffer(), then call endLine().
+    std::string& lineBuffer() noexcept { return buf_; }
+    void endLine();
+
     // Flushes and moves the new file into place; throws on any failure (61 for a full disk).
     void commit();
 
@@ -37,6 +41,7 @@ public:
 private:
     void open(Mode mode);
     void flush();
+    void moveIntoPlace();
 
     std::filesystem::path target_;
     std::filesystem::path temp_; // empty when writing straight to a device or pipe

@@ -6,14 +6,49 @@
 
 #ifdef PLACARD_HAVE_ANSILOVE
 #include <ansilove.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #endif
 
 namespace placard::callers {
 
+#ifdef PLACARD_HAVE_ANSILOVE
+namespace {
+
+// The renderer and its dozens of picture libraries are loaded only when a picture is asked for,
+// so every other command starts as fast as the engine alone.
+struct Renderer {
+    decltype(&ansilove_init) init = nullptr;
+    decltype(&ansilove_ansi) ansi = nullptr;
+    decltype(&ansilove_error) error = nullptr;
+    decltype(&ansilove_clean) clean = nullptr;
+};
+
+const Renderer* renderer() {
+    static const Renderer loaded = [] {
+        Renderer r;
+        void* lib = ::dlopen("libansilove.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) {
+            lib = ::dlopen("libansilove.so", RTLD_NOW | RTLD_LOCAL);
+        }
+        if (lib != nullptr) {
+            r.init = reinterpret_cast<decltype(r.init)>(::dlsym(lib, "ansilove_init"));
+            r.ansi = reinterpret_cast<decltype(r.ansi)>(::dlsym(lib, "ansilove_ansi"));
+            r.error = reinterpret_cast<decltype(r.error)>(::dlsym(lib, "ansilove_error"));
+            r.clean = reinterpret_cast<decltype(r.clean)>(::dlsym(lib, "ansilove_clean"));
+        }
+        return r;
+    }();
+    const bool complete = loaded.init && loaded.ansi && loaded.error && loaded.clean;
+    return complete ? &loaded : nullptr;
+}
+
+} // namespace
+#endif
+
 bool pngAvailable() {
 #ifdef PLACARD_HAVE_ANSILOVE
-    return true;
+    return renderer() != nullptr;
 #else
     return false;
 #endif
@@ -22,13 +57,18 @@ bool pngAvailable() {
 std::vector<std::string> renderPngPages(std::string_view display, bool ice) {
     std::vector<std::string> pictures;
 #ifdef PLACARD_HAVE_ANSILOVE
+    const Renderer* lib = renderer();
+    if (lib == nullptr) {
+        throw std::runtime_error("the picture renderer libansilove is not installed "
+                                 "(Debian package libansilove1)");
+    }
     for (std::string page : ansPages(display)) {
         if (page.empty()) {
             page = " "; // a blank page is still a screen
         }
         ansilove_ctx ctx;
         ansilove_options options;
-        if (ansilove_init(&ctx, &options) != 0) {
+        if (lib->init(&ctx, &options) != 0) {
             throw std::runtime_error("the picture renderer could not start");
         }
         // The renderer reads the bytes where they are; they are ours, not a mapping to undo.
@@ -38,15 +78,15 @@ std::vector<std::string> renderPngPages(std::string_view display, bool ice) {
         options.bits = 8;
         options.columns = 80;
         options.icecolors = ice;
-        const int rc = ansilove_ansi(&ctx, &options);
+        const int rc = lib->ansi(&ctx, &options);
         std::string png;
         if (rc == 0 && ctx.png.buffer != nullptr) {
             png.assign(reinterpret_cast<const char*>(ctx.png.buffer),
                        static_cast<std::size_t>(ctx.png.length));
         }
-        const std::string error = rc == 0 ? std::string() : std::string(ansilove_error(&ctx));
+        const std::string error = rc == 0 ? std::string() : std::string(lib->error(&ctx));
         ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
-        ansilove_clean(&ctx);
+        lib->clean(&ctx);
         if (png.empty()) {
             throw std::runtime_error("the picture renderer failed: " + error);
         }

@@ -30,7 +30,7 @@ public:
     virtual void writeTop(LineSink& out, GenerationMode mode) = 0;
     // Called once before the first text line of every generation.
     virtual void beginText() {}
-    // Appends one framed text line to `out` (which the caller has cleared); `fitted` is the
+    // Appends one framed text line to `out` (the end of the file's buffer); `fitted` is the
     // text line fitted to textWidth().
     virtual void textLine(std::string& out, std::string_view fitted, GenerationMode mode) = 0;
     virtual void writeBottom(LineSink& out, GenerationMode mode) = 0;

@@ -74,7 +74,6 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     long long pauseCounter = 1;
     long lineNumber = 0;
     std::string raw;
-    std::string fitted;
     while (text.nextLine(raw)) {
         ++lineNumber;
         if (request.decoder != nullptr) {
@@ -84,11 +83,11 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
             sink.line("@PAUSE@");
             pauseCounter = 0;
         }
-        fitted.assign(raw, 0, std::min(raw.size(), width));
-        fitted.resize(width, ' ');
-        line.clear();
-        style.textLine(line, fitted, request.mode);
-        sink.line(line);
+        // The line is fitted where it was read and framed straight into the file's buffer:
+        // this loop runs once per text line and copies each byte once.
+        raw.resize(width, ' ');
+        style.textLine(display.lineBuffer(), raw, request.mode);
+        display.endLine();
         ++pauseCounter;
     }
     style.writeBottom(sink, request.mode);
