@@ -292,6 +292,7 @@ TEST_F(TerminalPane, OpeningScreenShowsTheGlyphsAndColours) {
     DemoPane pane({});
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
     ASSERT_TRUE(pane.waitForText("Enter a name")) << pane.text();
+    ASSERT_TRUE(pane.waitFor([&] { return pane.cell(6, 54).bg == 1; })) << "the menu's bar";
     const auto rows = pane.lines();
     ASSERT_GE(rows.size(), 25U);
     EXPECT_EQ(rows[0].rfind("╔═", 0), 0U) << rows[0];
@@ -464,7 +465,8 @@ TEST_F(TerminalPane, ChildProgramGetsTheTerminalAndGivesItBack) {
     EXPECT_TRUE(pane.waitForText("Run a command")) << pane.text();
     EXPECT_EQ(pane.format("#{alternate_on}"), "1");
     EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
-    EXPECT_EQ(pane.cell(6, 54).bg, 1) << "the bar is back on the first item";
+    EXPECT_TRUE(pane.waitFor([&] { return pane.cell(6, 54).bg == 1; }))
+        << "the bar is back on the first item";
     pane.keys("Up Enter");
     expectRestored(pane, "rc=0", "quit after the child");
 }
@@ -538,7 +540,9 @@ TEST_F(TerminalPane, TerminalWithoutColourRunsAsMonochrome) {
     DemoPane pane({.term = "vt100"});
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
     EXPECT_TRUE(pane.waitForLine(25, "Video mode 7")) << pane.lines().back();
-    const PaneCell item = pane.cell(7, 54); // black on white: reverse
+    // The menu comes after the opening text: black on white, shown reversed.
+    EXPECT_TRUE(pane.waitFor([&] { return pane.cell(7, 54).reverse; }));
+    const PaneCell item = pane.cell(7, 54);
     EXPECT_TRUE(item.reverse) << cellText(item);
     EXPECT_EQ(item.fg, -1) << cellText(item);
     EXPECT_NE(pane.text().find("◄═"), std::string::npos) << "the glyphs stay";
@@ -579,7 +583,8 @@ TEST_F(TerminalPane, SmallTerminalWaitsForTheResize) {
     pane.tmux("resize-window -x 100 -y 30");
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
     EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
-    EXPECT_EQ(pane.cell(6, 54).bg, 1) << "the bar stays on the first item";
+    EXPECT_TRUE(pane.waitFor([&] { return pane.cell(6, 54).bg == 1; }))
+        << "the bar stays on the first item";
     EXPECT_EQ(pane.cell(1, 80).glyph, "╗");
     for (int col = 81; col <= 100; ++col) {
         const std::string g = pane.cell(1, col).glyph;
