@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,18 +30,21 @@ public:
     ByteCounter(const ByteCounter&) = delete;
     ByteCounter& operator=(const ByteCounter&) = delete;
 
-    // The count once the output has settled: the backend flushes before present() returns, so
-    // a short quiet spell means everything has arrived.
+    // The count once everything sent has arrived. The backend flushes before present()
+    // returns and the kernel hands the bytes over a moment later, so: three looks in a row
+    // with nothing unread on this side, the reader between reads and no new bytes.
     std::size_t settled() const {
-        std::size_t last = count_.load();
-        for (;;) {
-            std::this_thread::sleep_for(40ms);
+        int quiet = 0;
+        std::size_t seen = count_.load();
+        while (quiet < 3) {
+            std::this_thread::sleep_for(10ms);
+            int pending = 0;
+            const bool idle = ::ioctl(fd_, FIONREAD, &pending) == 0 && pending == 0 && !inFlight_;
             const std::size_t now = count_.load();
-            if (now == last) {
-                return now;
-            }
-            last = now;
+            quiet = idle && now == seen ? quiet + 1 : 0;
+            seen = now;
         }
+        return seen;
     }
 
     // The bytes from offset `from` to `to`, escapes made visible.
@@ -63,15 +68,25 @@ private:
     void drain() {
         char buf[4096];
         for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, -1) <= 0) {
+                continue;
+            }
+            if ((p.revents & POLLIN) == 0) {
+                return; // the other side closed
+            }
+            inFlight_ = true; // before the read: until then the bytes count as unread
             const ssize_t n = ::read(fd_, buf, sizeof buf);
             if (n <= 0) {
-                return; // the other side closed
+                inFlight_ = false;
+                return;
             }
             {
                 const std::lock_guard lock(mutex_);
                 bytes_.append(buf, static_cast<std::size_t>(n));
             }
             count_ += static_cast<std::size_t>(n);
+            inFlight_ = false;
         }
     }
 
@@ -79,6 +94,7 @@ private:
     std::string bytes_;
     int fd_;
     std::atomic<std::size_t> count_{0};
+    std::atomic<bool> inFlight_{false};
     std::thread reader_;
 };
 
