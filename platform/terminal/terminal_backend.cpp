@@ -322,6 +322,39 @@ struct TerminalBackend::State {
         }
     }
 
+    // ncurses has waited for a sequence after Esc already; what it holds now came with the
+    // Esc. Nothing: the Esc key. "[" or "O": a sequence the terminfo entry does not know,
+    // swallowed whole rather than read as Esc and litter. Anything else: Alt with that key.
+    int afterEscape() {
+        wtimeout(stdscr, 0);
+        wint_t next = 0;
+        const int r = wget_wch(stdscr, &next);
+        if (r == ERR) {
+            return 27;
+        }
+        if (r == KEY_CODE_YES) {
+            return kNoKey; // Alt with a function key: none the programs know
+        }
+        if (next == '[') {
+            // Parameters and intermediates up to the final byte, 0x40..0x7E.
+            for (int i = 0; i < 32; ++i) {
+                if (wget_wch(stdscr, &next) != OK || (next >= 0x40 && next <= 0x7E)) {
+                    break;
+                }
+            }
+            return kNoKey;
+        }
+        if (next == 'O') {
+            (void)wget_wch(stdscr, &next);
+            return kNoKey;
+        }
+        if (next == 27) {
+            unget_wch(static_cast<wchar_t>(27)); // two presses of Esc
+            return 27;
+        }
+        return pcKeyFromAltChar(static_cast<char32_t>(next));
+    }
+
     void shutDown() {
         removeSignals();
         restoreBlock().active = 0;
@@ -333,7 +366,7 @@ struct TerminalBackend::State {
     void teachKeys() {
         for (const KeySequence& k : extraKeySequences()) {
             const std::string seq(k.sequence);
-            if (key_defined(seq.c_str()) == 0) {
+            if (k.always || key_defined(seq.c_str()) == 0) {
                 define_key(seq.c_str(), k.code);
             }
         }
@@ -496,6 +529,8 @@ int TerminalBackend::readKey(int timeoutMs) {
                     key = pcKeyFromKeyName(name);
                 }
             }
+        } else if (ch == 27) {
+            key = s.afterEscape();
         } else {
             key = pcKeyFromChar(static_cast<char32_t>(ch));
         }

@@ -71,6 +71,7 @@ constexpr std::array kSequences = {
     KeySequence{"\033[F", KEY_END},
     KeySequence{"\033OH", KEY_HOME},
     KeySequence{"\033OF", KEY_END},
+    KeySequence{"\033[Z", KEY_BTAB},
     KeySequence{"\033[2~", KEY_IC},
     KeySequence{"\033[3~", KEY_DC},
     KeySequence{"\033[5~", KEY_PPAGE},
@@ -105,22 +106,23 @@ constexpr std::array kSequences = {
     KeySequence{"\033[1;5~", kKeyCtrlHome},
     KeySequence{"\033[7^", kKeyCtrlHome},
     // The keypad in application mode carries its characters.
-    KeySequence{"\033Op", kKeypadChar + '0'},
-    KeySequence{"\033Oq", kKeypadChar + '1'},
-    KeySequence{"\033Or", kKeypadChar + '2'},
-    KeySequence{"\033Os", kKeypadChar + '3'},
-    KeySequence{"\033Ot", kKeypadChar + '4'},
-    KeySequence{"\033Ou", kKeypadChar + '5'},
-    KeySequence{"\033Ov", kKeypadChar + '6'},
-    KeySequence{"\033Ow", kKeypadChar + '7'},
-    KeySequence{"\033Ox", kKeypadChar + '8'},
-    KeySequence{"\033Oy", kKeypadChar + '9'},
-    KeySequence{"\033Ok", kKeypadChar + '+'},
-    KeySequence{"\033Om", kKeypadChar + '-'},
-    KeySequence{"\033Oj", kKeypadChar + '*'},
-    KeySequence{"\033Oo", kKeypadChar + '/'},
-    KeySequence{"\033On", kKeypadChar + '.'},
-    KeySequence{"\033OM", kKeypadChar + '\r'},
+    KeySequence{"\033Op", kKeypadChar + '0', true},
+    KeySequence{"\033Oq", kKeypadChar + '1', true},
+    KeySequence{"\033Or", kKeypadChar + '2', true},
+    KeySequence{"\033Os", kKeypadChar + '3', true},
+    KeySequence{"\033Ot", kKeypadChar + '4', true},
+    KeySequence{"\033Ou", kKeypadChar + '5', true},
+    KeySequence{"\033Ov", kKeypadChar + '6', true},
+    KeySequence{"\033Ow", kKeypadChar + '7', true},
+    KeySequence{"\033Ox", kKeypadChar + '8', true},
+    KeySequence{"\033Oy", kKeypadChar + '9', true},
+    KeySequence{"\033Ok", kKeypadChar + '+', true},
+    KeySequence{"\033Om", kKeypadChar + '-', true},
+    KeySequence{"\033Oj", kKeypadChar + '*', true},
+    KeySequence{"\033Oo", kKeypadChar + '/', true},
+    KeySequence{"\033On", kKeypadChar + '.', true},
+    KeySequence{"\033Ol", kKeypadChar + ',', true},
+    KeySequence{"\033OM", kKeypadChar + '\r', true},
 };
 
 } // namespace
@@ -259,6 +261,32 @@ int pcKeyFromChar(char32_t c) {
         return kNoKey;
     }
     return *byte;
+}
+
+int pcKeyFromAltChar(char32_t c) {
+    // Scan codes of the letter keys in keyboard order, A to Z.
+    static constexpr std::array<int, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                        31, 20, 22, 47, 17, 45, 21, 44};
+    if (c >= U'a' && c <= U'z') {
+        return ext(kLetterScan[c - U'a']);
+    }
+    if (c >= U'A' && c <= U'Z') {
+        return ext(kLetterScan[c - U'A']);
+    }
+    if (c >= U'1' && c <= U'9') {
+        return ext(120 + static_cast<int>(c - U'1'));
+    }
+    switch (c) {
+    case U'0':
+        return ext(129);
+    case U'-':
+        return ext(130);
+    case U'=':
+        return ext(131);
+    default:
+        return kNoKey;
+    }
 }
 
 std::span<const KeySequence> extraKeySequences() {

@@ -56,12 +56,21 @@ int pcKeyFromKeyName(std::string_view name);
 // byte. kNoKey when code page 437 has no such character.
 int pcKeyFromChar(char32_t c);
 
+// Esc followed at once by a character is how terminals send Alt with it: the PC's Alt key
+// (kExtendedKey + scan code) for letters, digits, "-" and "="; kNoKey for the others, which the
+// PC keyboard did not produce.
+int pcKeyFromAltChar(char32_t c);
+
 struct KeySequence {
     std::string_view sequence;
     int code;
+    // The keypad's application-mode sequences mean its keys on every terminal of the VT
+    // family, whatever an entry calls them (vt100's calls keypad 8 F10): they always win.
+    bool always = false;
 };
 
-// Sequences taught to ncurses when the terminfo entry does not already claim them.
+// Sequences taught to ncurses: those marked `always` in any case, the others when the
+// terminfo entry does not already claim them.
 std::span<const KeySequence> extraKeySequences();
 
 } // namespace platform::terminal

@@ -267,7 +267,7 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         int want;
         const char* what;
     };
-    const std::array<Case, 16> cases = {{
+    const std::array<Case, 24> cases = {{
         {"xterm-256color", "\033[1~", ext(71), "Home as tmux sends it"},
         {"xterm-256color", "\033[4~", ext(79), "End as tmux sends it"},
         {"xterm-256color", "\033OH", ext(71), "Home in application mode"},
@@ -284,6 +284,14 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         {"xterm-256color", "\r", 13, "Enter"},
         {"xterm-256color", "\303\251", 130, "é"},
         {"xterm-256color", "\033", 27, "Esc on its own"},
+        {"xterm-256color", "\033x", ext(45), "Alt+X"},
+        {"xterm-256color", "\0331", ext(120), "Alt+1"},
+        {"screen", "\033[1;2Aq", 'q', "Shift+Up, unknown to the entry, swallowed whole"},
+        {"screen", "\033[200~q", 'q', "a sequence with parameters, swallowed"},
+        {"vt100", "\033Ozq", 'q', "SS3 sequence unknown to the entry, swallowed"},
+        {"vt100", "\033Ox", '8', "keypad 8, which the entry calls F10"},
+        {"vt100", "\033Oq", '1', "keypad 1, which the entry calls the upper-left corner"},
+        {"xterm-256color", "\033Ow", '7', "keypad 7"},
     }};
     for (const Case& c : cases) {
         PtyTerminal t(c.term);

@@ -239,6 +239,31 @@ TEST(CursesKeys, TypedCharacters) {
     }
 }
 
+TEST(CursesKeys, AltWithACharacter) {
+    struct Alt {
+        char32_t c;
+        int want;
+    };
+    const std::array<Alt, 12> cases = {{
+        {U'q', ext(16)},
+        {U'a', ext(30)},
+        {U'z', ext(44)},
+        {U'X', ext(45)}, // Shift does not change the PC's Alt codes
+        {U'm', ext(50)},
+        {U'p', ext(25)},
+        {U'1', ext(120)},
+        {U'0', ext(129)},
+        {U'-', ext(130)},
+        {U'=', ext(131)},
+        {U'!', kNoKey},
+        {U'\u00E9', kNoKey},
+    }};
+    for (const Alt& c : cases) {
+        EXPECT_EQ(platform::terminal::pcKeyFromAltChar(c.c), c.want)
+            << "Alt+U+" << std::hex << static_cast<unsigned>(c.c);
+    }
+}
+
 TEST(CursesKeys, SequencesTaughtForTerminalsThatLackThem) {
     struct Seq {
         std::string_view sequence;

@@ -416,7 +416,7 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
     }};
     // tmux sends its own sequences (Home as ESC[1~, End as ESC[4~) whatever TERM says, so the
     // keys must also come through where the terminfo entry expects others.
-    for (const char* term : {"tmux-256color", "xterm-256color", "screen"}) {
+    for (const char* term : {"tmux-256color", "xterm-256color", "screen", "vt100"}) {
         DemoPane pane({.term = term});
         ASSERT_TRUE(pane.waitForText("Enter a name")) << term << ": " << pane.text();
         pane.keys("Down Enter");
