@@ -404,15 +404,19 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         const char* tmuxKey;
         const char* shown;
     };
-    const std::array<KeyCase, 31> cases = {{
-        {"Home", "Key 0,71"}, {"End", "Key 0,79"},  {"PPage", "Key 0,73"},  {"NPage", "Key 0,81"},
-        {"IC", "Key 0,82"},   {"DC", "Key 0,83"},   {"C-End", "Key 0,117"}, {"Up", "Key 0,72"},
-        {"Down", "Key 0,80"}, {"Left", "Key 0,75"}, {"Right", "Key 0,77"},  {"F1", "Key 0,59"},
-        {"F2", "Key 0,60"},   {"F3", "Key 0,61"},   {"F4", "Key 0,62"},     {"F5", "Key 0,63"},
-        {"F6", "Key 0,64"},   {"F7", "Key 0,65"},   {"F8", "Key 0,66"},     {"F9", "Key 0,67"},
-        {"F10", "Key 0,68"},  {"KP8", "Key 56"},    {"KP2", "Key 50"},      {"KP4", "Key 52"},
-        {"KP6", "Key 54"},    {"BSpace", "Key 8"},  {"Enter", "Key 13"},    {"Tab", "Key 9"},
-        {"H", "Key 72"},      {"é", "Key 130"},     {"BTab", "Key 0,15"},
+    const std::array<KeyCase, 33> cases = {{
+        {"Home", "Key 0,71"},   {"End", "Key 0,79"},   {"PPage", "Key 0,73"},
+        {"NPage", "Key 0,81"},  {"IC", "Key 0,82"},    {"DC", "Key 0,83"},
+        {"C-End", "Key 0,117"}, {"Up", "Key 0,72"},    {"Down", "Key 0,80"},
+        {"Left", "Key 0,75"},   {"Right", "Key 0,77"}, {"F1", "Key 0,59"},
+        {"F2", "Key 0,60"},     {"F3", "Key 0,61"},    {"F4", "Key 0,62"},
+        {"F5", "Key 0,63"},     {"F6", "Key 0,64"},    {"F7", "Key 0,65"},
+        {"F8", "Key 0,66"},     {"F9", "Key 0,67"},    {"F10", "Key 0,68"},
+        {"KP8", "Key 56"},      {"KP2", "Key 50"},     {"KP4", "Key 52"},
+        {"KP6", "Key 54"},      {"BSpace", "Key 8"},   {"Enter", "Key 13"},
+        {"Tab", "Key 9"},       {"H", "Key 72"},       {"é", "Key 130"},
+        {"BTab", "Key 0,15"},   {"M-x", "Key 0,45"}, // Alt+X
+        {"S-Up a", "Key 97"}, // a key the PC lacks is dropped whole, not read as Esc
     }};
     // tmux sends its own sequences (Home as ESC[1~, End as ESC[4~) whatever TERM says, so the
     // keys must also come through where the terminfo entry expects others.
