@@ -418,6 +418,14 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     cbreak();
     noecho();
     nonl();
+    // Ctrl+S and Ctrl+Q are keys of the PC, not a halt of the output; Ctrl+C stays a signal.
+    termios modes{};
+    if (::tcgetattr(fileno(s.in), &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN); // Ctrl+V and Ctrl+O too
+        (void)::tcsetattr(fileno(s.in), TCSANOW, &modes);
+        def_prog_mode();
+    }
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);

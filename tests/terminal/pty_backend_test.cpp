@@ -267,7 +267,7 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         int want;
         const char* what;
     };
-    const std::array<Case, 24> cases = {{
+    const std::array<Case, 28> cases = {{
         {"xterm-256color", "\033[1~", ext(71), "Home as tmux sends it"},
         {"xterm-256color", "\033[4~", ext(79), "End as tmux sends it"},
         {"xterm-256color", "\033OH", ext(71), "Home in application mode"},
@@ -284,6 +284,10 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         {"xterm-256color", "\r", 13, "Enter"},
         {"xterm-256color", "\303\251", 130, "é"},
         {"xterm-256color", "\033", 27, "Esc on its own"},
+        {"xterm-256color", "\023", 19, "Ctrl+S, a key rather than a halt of the output"},
+        {"xterm-256color", "\021", 17, "Ctrl+Q"},
+        {"xterm-256color", "\026", 22, "Ctrl+V"},
+        {"xterm-256color", "\017", 15, "Ctrl+O"},
         {"xterm-256color", "\033x", ext(45), "Alt+X"},
         {"xterm-256color", "\0331", ext(120), "Alt+1"},
         {"screen", "\033[1;2Aq", 'q', "Shift+Up, unknown to the entry, swallowed whole"},

@@ -404,7 +404,7 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         const char* tmuxKey;
         const char* shown;
     };
-    const std::array<KeyCase, 33> cases = {{
+    const std::array<KeyCase, 35> cases = {{
         {"Home", "Key 0,71"},   {"End", "Key 0,79"},   {"PPage", "Key 0,73"},
         {"NPage", "Key 0,81"},  {"IC", "Key 0,82"},    {"DC", "Key 0,83"},
         {"C-End", "Key 0,117"}, {"Up", "Key 0,72"},    {"Down", "Key 0,80"},
@@ -417,6 +417,8 @@ TEST_F(TerminalPane, KeysArriveAsThePcsCodes) {
         {"Tab", "Key 9"},       {"H", "Key 72"},       {"é", "Key 130"},
         {"BTab", "Key 0,15"},   {"M-x", "Key 0,45"}, // Alt+X
         {"S-Up a", "Key 97"}, // a key the PC lacks is dropped whole, not read as Esc
+        {"C-s", "Key 19"},    // a key, not a halt of the output
+        {"C-q", "Key 17"},
     }};
     // tmux sends its own sequences (Home as ESC[1~, End as ESC[4~) whatever TERM says, so the
     // keys must also come through where the terminfo entry expects others.
