@@ -2,8 +2,9 @@
 // keys decoded into the PC's codes. One backend at a time per process (the terminal is one).
 //
 // The terminal comes back as it was on every way out: destruction, exit(), Ctrl+C (SIGINT),
-// SIGTERM, a closed terminal (SIGHUP) and crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-// SIGILL), after which the signal is raised again with its default action.
+// SIGTERM, SIGQUIT, a closed terminal (SIGHUP) and crash signals (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL), after which the signal is raised again with its default action. Input that
+// has gone for good makes readKey (and a wait for a larger terminal) throw InputClosed.
 //
 // The speaker: the refusal beep (bell) is the terminal bell; every other tone is silent unless
 // the option `tonesAsBell` is set or the environment variable SUITE_SPEAKER is "bell", which
@@ -33,6 +34,7 @@ struct TerminalOptions {
 
 class TerminalBackend final : public Backend {
 public:
+    // Throws std::runtime_error for a terminal type that is unknown or cannot place the cursor.
     explicit TerminalBackend(TerminalOptions options = {});
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
