@@ -180,7 +180,9 @@ public:
     DemoPane& operator=(const DemoPane&) = delete;
 
     std::string tmux(const std::string& args) const {
-        const std::string cmd = "tmux -S " + shellQuote(socket_) + " " + args + " 2>/dev/null";
+        // A server of its own even when the tests themselves run inside tmux.
+        const std::string cmd =
+            "env -u TMUX tmux -S " + shellQuote(socket_) + " " + args + " 2>/dev/null";
         std::string out;
         if (FILE* p = ::popen(cmd.c_str(), "r")) {
             std::array<char, 4096> buf{};
