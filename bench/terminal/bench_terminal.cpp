@@ -117,36 +117,48 @@ struct Figures {
     std::size_t repaint = 0;
     std::size_t open = 0;
     std::size_t close = 0;
+    std::size_t openExploding = 0;
     std::size_t menuMove = 0;
     std::string menuMoveBytes;
 };
 
+void openBulletinWindow(toolkit::Toolkit& tk, int explode) {
+    const platform::Pc::Batch batch(tk.pc); // one picture, as the programs show a window
+    toolkit::OpenWindow(tk, 10, 10, 10, 60, ColorAttr(14, 1), 2, 2, explode);
+    toolkit::WindowTitle(tk, 2, " Bulletin ");
+    toolkit::WindowCenter(tk, 3, "Text file directory:");
+}
+
 Figures measure(platform::terminal::TerminalBackend& backend, const ByteCounter& counter) {
     toolkit::Toolkit tk(backend, toolkit::kPlacardProfile);
-    tk.pc.animateWindows = false;
     tk.pc.showCursor(false);
     drawMainScreen(tk);
     tk.pc.present();
     Figures f;
     std::size_t before = counter.settled();
+    const auto step = [&](std::size_t& figure) {
+        const std::size_t after = counter.settled();
+        figure = after - before;
+        before = after;
+    };
 
     backend.repaintAll();
-    std::size_t after = counter.settled();
-    f.repaint = after - before;
+    step(f.repaint);
 
-    before = after;
-    toolkit::OpenWindow(tk, 10, 10, 10, 60, ColorAttr(14, 1), 2, 2, 0);
-    toolkit::WindowTitle(tk, 2, " Bulletin ");
-    toolkit::WindowCenter(tk, 3, "Text file directory:");
+    openBulletinWindow(tk, 0);
     tk.pc.present();
-    after = counter.settled();
-    f.open = after - before;
+    step(f.open);
 
-    before = after;
     toolkit::CloseWindow(tk);
     tk.pc.present();
-    after = counter.settled();
-    f.close = after - before;
+    step(f.close);
+
+    openBulletinWindow(tk, 1); // every step of the growing frame is shown
+    tk.pc.present();
+    step(f.openExploding);
+    toolkit::CloseWindow(tk);
+    tk.pc.present();
+    before = counter.settled();
 
     // A pull-down of six items, the bar on the first; then the bar moves down one item,
     // exactly as the menu does it: the old line back to the menu colour, the new one lit.
@@ -170,9 +182,9 @@ Figures measure(platform::terminal::TerminalBackend& backend, const ByteCounter&
         toolkit::QATTR(tk, row + 2, col + 1, 1, width - 2, bar);
     }
     tk.pc.present();
-    after = counter.settled();
-    f.menuMove = after - before;
-    f.menuMoveBytes = counter.shown(before, after);
+    const std::size_t moveStart = before;
+    step(f.menuMove);
+    f.menuMoveBytes = counter.shown(moveStart, before);
     toolkit::CloseWindow(tk);
     tk.pc.present();
     counter.settled();
@@ -225,10 +237,11 @@ int main(int argc, char** argv) {
         f.repaint > 0 ? 100.0 * static_cast<double>(f.menuMove) / static_cast<double>(f.repaint)
                       : 100.0;
     std::printf("Bytes sent by the terminal backend (TERM=%s, 80 x 25)\n", term.c_str());
-    std::printf("  full repaint     %7zu\n", f.repaint);
-    std::printf("  window open      %7zu\n", f.open);
-    std::printf("  window close     %7zu\n", f.close);
-    std::printf("  menu move        %7zu\n", f.menuMove);
+    std::printf("  full repaint            %7zu\n", f.repaint);
+    std::printf("  window open             %7zu\n", f.open);
+    std::printf("  window close            %7zu\n", f.close);
+    std::printf("  window open, exploding  %7zu\n", f.openExploding);
+    std::printf("  menu move               %7zu\n", f.menuMove);
     std::printf("  menu move / full repaint: %.2f %% (at most 2 %%)\n", ratio);
     if (show) {
         std::printf("  menu move bytes: %s\n", f.menuMoveBytes.c_str());
