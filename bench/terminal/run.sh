@@ -7,7 +7,7 @@ cmake --preset release -B "$build" -S "$root" >/dev/null
 cmake --build "$build" --target bench_terminal >/dev/null
 status=0
 for term in xterm-256color screen; do
-    "$build/tools/bench_terminal/bench_terminal" "$term" || status=1
+    "$build/bench/terminal/bench_terminal" "$term" || status=1
     echo
 done
 exit $status
