@@ -23,10 +23,10 @@ struct Cell {
 using CellGrid = std::array<Cell, kScreenRows * kScreenCols>;
 
 struct CursorState {
-    int row = 1;  // 1-based
+    int row = 1; // 1-based
     int col = 1;
     bool visible = true;
-    int startLine = 6;  // scan lines of the cursor shape, as the BIOS sets them
+    int startLine = 6; // scan lines of the cursor shape, as the BIOS sets them
     int endLine = 7;
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };

@@ -72,7 +72,8 @@ DosFs::DosFs(fs::path currentDir) : currentDir_(std::move(currentDir)) {
 
 DosFs DosFs::fromEnvironment() {
     DosFs f;
-    if (const char* mapping = std::getenv("PLACARD_DRIVES"); mapping != nullptr && *mapping != '\0') {
+    if (const char* mapping = std::getenv("PLACARD_DRIVES");
+        mapping != nullptr && *mapping != '\0') {
         f.setDrives(mapping);
     }
     return f;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the tests with warnings as errors, again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, clang-tidy on the project's sources,
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the format and clang-tidy checks,
 # and the fuzzers for a bounded time. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,9 @@ echo "== build and test under ASan + UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
+
+echo "== clang-format"
+bash scripts/format-check.sh
 
 echo "== clang-tidy"
 bash scripts/tidy.sh build/ci

@@ -29,7 +29,7 @@ struct GenerateOptions {
 
 // A UTF-8 text is converted to CP437 line by line; the default copies the bytes unchanged.
 std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
-    if (CLI::detail::to_lower(o.textEncoding) == "utf-8") {  // accepted in any letter case
+    if (CLI::detail::to_lower(o.textEncoding) == "utf-8") { // accepted in any letter case
         return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text);
     }
     return nullptr;

@@ -98,7 +98,7 @@ TEST_F(Readers, NumbersAreDecimalAndRoundHalfToEven) {
             EXPECT_EQ(in.readInteger(), want) << c.bytes;
         }
     }
-    InputFile mixed = open("3\r\n\"record\"\r\n");  // a number's line end is its own
+    InputFile mixed = open("3\r\n\"record\"\r\n"); // a number's line end is its own
     EXPECT_EQ(mixed.readInteger(), 3);
     EXPECT_EQ(mixed.readField(), "record");
 
