@@ -71,7 +71,12 @@ DosFs::DosFs(fs::path currentDir) : currentDir_(std::move(currentDir)) {
 }
 
 DosFs DosFs::fromEnvironment() {
-    DosFs f;
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec) {
+        throw DosError(code::PathNotFound, "the current directory: " + ec.message());
+    }
+    DosFs f(here);
     if (const char* mapping = std::getenv("PLACARD_DRIVES");
         mapping != nullptr && *mapping != '\0') {
         f.setDrives(mapping);

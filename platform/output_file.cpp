@@ -85,14 +85,16 @@ void OutputFile::open(Mode mode) {
     fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
-        if ((err == EACCES || err == EPERM) && exists) {
-            // A folder we may not add to, holding a file we may write: rewrite in place.
+        if (exists && err != ENOSPC && err != EDQUOT) {
+            // A folder that takes no new files, holding a file we may write: rewrite in place.
             fd_ = ::open(target_.c_str(), directFlags, 0666);
             if (fd_ >= 0) {
                 return;
             }
         }
-        throwErrno(err, true, target_.string());
+        // The folder exists, so a file that cannot be made in it is refused access, not missing.
+        throw DosError(err == ENOENT ? code::PathFileAccess : codeForErrno(err, true),
+                       target_.string());
     }
     temp_ = tmpl;
     const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());

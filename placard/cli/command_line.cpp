@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 
 namespace placard::cli {
 
@@ -47,7 +48,15 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
                  "Without a command, starts the full-screen program.",
                  "placard"};
     app.require_subcommand(0, 1);
-    CliContext ctx;
+    // The current directory may have vanished under us; that is a failure, not a crash.
+    std::unique_ptr<CliContext> context;
+    try {
+        context = std::make_unique<CliContext>();
+    } catch (const platform::DosError& e) {
+        std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
+        return kExitFailure;
+    }
+    CliContext& ctx = *context;
     Action action;
     addGenerateCommand(app, ctx, action);
     addShowCommand(app, ctx, action);

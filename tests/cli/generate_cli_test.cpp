@@ -84,6 +84,17 @@ TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
     }
 }
 
+TEST_F(Generate, AVanishedCurrentDirectoryIsAFailureNotACrash) {
+    const std::string err = (dir / "err").string();
+    const std::string cmd = "cd " + cli_test::quoted(dir.path().string()) +
+                            " && mkdir gone && cd gone && rmdir ../gone && " +
+                            cli_test::quoted(PLACARD_BIN) +
+                            " generate --text BULL.TXT --style 1 2>" + cli_test::quoted(err);
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    EXPECT_NE(readFile(err).find("[error 76]"), std::string::npos) << readFile(err);
+}
+
 TEST_F(Generate, AShortSettingsFileFailsWith62) {
     writeFile(dir / "PLACARD.CFG", "Only\r\nthree\r\nlines\r\n");
     const auto r = placard(dir.path(), "generate --text BULL.TXT --style 5");
