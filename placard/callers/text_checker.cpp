@@ -101,10 +101,14 @@ std::vector<CheckWarning> checkText(const std::vector<std::string>& lines,
 
         if (line.size() > options.width) {
             const std::string cut = line.substr(options.width);
+            // A long cut is quoted by its beginning, enough to find the place in the text.
+            constexpr std::size_t kQuoted = 40;
+            const std::string quoted =
+                cut.size() > kQuoted ? shown(cut.substr(0, kQuoted)) + "..." : shown(cut);
             std::string message = "the line is " + std::to_string(line.size()) + " characters; " +
                                   options.widthOwner + " fits " + std::to_string(options.width) +
                                   " and cuts the last " + std::to_string(cut.size()) + ": \"" +
-                                  shown(cut) + "\"";
+                                  quoted + "\"";
             for (const Token& t : tokenizeLine(line)) {
                 const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
                 if (t.kind != TokenKind::Text && pos < options.width &&
