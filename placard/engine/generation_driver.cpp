@@ -22,9 +22,13 @@ private:
 
 } // namespace
 
+void fitTextInPlace(std::string& line, std::size_t width) {
+    line.resize(width, ' ');
+}
+
 std::string fitText(std::string_view line, std::size_t width) {
     std::string s(line.substr(0, width));
-    s.resize(width, ' ');
+    fitTextInPlace(s, width);
     return s;
 }
 
@@ -85,7 +89,7 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
         }
         // The line is fitted where it was read and framed straight into the file's buffer:
         // this loop runs once per text line and copies each byte once.
-        raw.resize(width, ' ');
+        fitTextInPlace(raw, width);
         style.textLine(display.lineBuffer(), raw, request.mode);
         display.endLine();
         ++pauseCounter;

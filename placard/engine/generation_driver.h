@@ -33,6 +33,8 @@ struct GenerationRequest {
 
 // The line fitted to `width`: filled with blanks, then cut.
 std::string fitText(std::string_view line, std::size_t width);
+// The same, in place.
+void fitTextInPlace(std::string& line, std::size_t width);
 
 // The page-pause interval N of a linePause text, or nullopt for no pauses (0, negative, with a
 // fraction, or no number at all).

@@ -121,6 +121,13 @@ TEST_F(Generation, TextLinesAreFittedToTheStyleWidth) {
     EXPECT_EQ(lines[6], "@0E@tab\there @0C@Hot!" + sp(79 - 17) + "@0F@");
 }
 
+TEST(FitText, FillsWithBlanksThenCuts) {
+    EXPECT_EQ(fitText("abc", 5), "abc  ");
+    EXPECT_EQ(fitText("abcdef", 5), "abcde");
+    EXPECT_EQ(fitText("", 3), "   ");
+    EXPECT_EQ(fitText("exact", 5), "exact");
+}
+
 TEST_F(Generation, AnEmptyTextGivesTheFrameWithNothingBetween) {
     text("");
     const auto lines = run(BuiltInStyle::DualFrame, GenerationMode::ReplaceBulletin);
