@@ -23,17 +23,11 @@ struct CheckCommandOptions {
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     callers::CheckOptions c;
-    c.decodeUtf8 = CLI::detail::to_lower(o.textEncoding) == "utf-8";
+    c.decodeUtf8 = isUtf8Encoding(o.textEncoding);
     if (!o.style.empty()) {
-        const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
-        if (!style) {
-            throw UsageError("unknown style '" + o.style +
-                             "': give 1..14 or block, comp-paper, shadow, double, single, thick, "
-                             "thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, "
-                             "arrow");
-        }
-        c.width = builtInTextWidth(*style);
-        c.widthOwner = "the style " + builtInStyleName(*style);
+        const BuiltInStyle style = builtInStyleOrUsage(o.style);
+        c.width = builtInTextWidth(style);
+        c.widthOwner = "the style " + builtInStyleName(style);
     } else if (!o.external.empty()) {
         if (o.external.find_first_of("\\/:") != std::string::npos) {
             throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
@@ -72,15 +66,11 @@ void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action) {
         "check", "Warn about what callers will not see in a bulletin text as it was meant "
                  "(exit 0: nothing to warn about, 1: warnings)");
     cmd->add_option("--text", opts->text, "the bulletin text file")->required();
-    auto* style = cmd->add_option("--style", opts->style,
-                                  "the built-in style whose width applies (1..14 or its name)");
-    auto* external = cmd->add_option("--external", opts->external,
-                                     "the external style NAME.STY whose width applies");
-    style->excludes(external);
-    external->excludes(style);
-    cmd->add_option("--text-encoding", opts->textEncoding,
-                    "how the text was saved: cp437 (default) or utf-8, as for generate")
-        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
+    addStyleOptions(*cmd, opts->style, opts->external,
+                    "the built-in style whose width applies (1..14 or its name)",
+                    "the external style NAME.STY whose width applies");
+    addTextEncodingOption(*cmd, opts->textEncoding,
+                          "how the text was saved: cp437 (default) or utf-8, as for generate");
     cmd->callback(
         [opts, &ctx, &action] { action = [opts, &ctx] { return runCheck(ctx, *opts); }; });
 }

@@ -43,6 +43,36 @@ int reportFailure(CliContext& ctx, const std::exception_ptr& failure) {
 
 } // namespace
 
+void addStyleOptions(CLI::App& cmd, std::string& style, std::string& external,
+                     const std::string& styleHelp, const std::string& externalHelp) {
+    CLI::Option* s = cmd.add_option("--style", style, styleHelp);
+    CLI::Option* e = cmd.add_option("--external", external, externalHelp);
+    s->excludes(e);
+    e->excludes(s);
+}
+
+BuiltInStyle builtInStyleOrUsage(const std::string& text) {
+    const std::optional<BuiltInStyle> style = parseBuiltInStyle(text);
+    if (!style) {
+        std::string names;
+        for (int i = 1; i <= kBuiltInStyles; ++i) {
+            names += (i > 1 ? ", " : "") + builtInStyleKeyword(static_cast<BuiltInStyle>(i));
+        }
+        throw UsageError("unknown style '" + text + "': give 1.." + std::to_string(kBuiltInStyles) +
+                         " or " + names);
+    }
+    return *style;
+}
+
+void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help) {
+    cmd.add_option("--text-encoding", encoding, help)
+        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
+}
+
+bool isUtf8Encoding(const std::string& encoding) {
+    return CLI::detail::to_lower(encoding) == "utf-8";
+}
+
 int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {
     CLI::App app{"placard: frames a bulletin text and writes the display file that the BBS shows.\n"
                  "Without a command, starts the full-screen program.",

@@ -2,6 +2,7 @@
 // failures become messages and exit statuses (0 success, 1 failure, 2 usage error).
 #pragma once
 
+#include "placard/engine/builtin_styles.h"
 #include "placard/engine/generation_types.h"
 #include "placard/settings/generator_settings.h"
 #include "platform/dos_path.h"
@@ -37,6 +38,16 @@ struct CliContext {
     GeneratorSettings settings;
     EngineState engine;
 };
+
+// Options that generate and check share.
+// --style and --external, each excluding the other.
+void addStyleOptions(CLI::App& cmd, std::string& style, std::string& external,
+                     const std::string& styleHelp, const std::string& externalHelp);
+// A built-in style by number or name; a usage error listing the names otherwise.
+BuiltInStyle builtInStyleOrUsage(const std::string& text);
+// --text-encoding cp437 (the default) or utf-8, in any letter case.
+void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help);
+bool isUtf8Encoding(const std::string& encoding);
 
 // Each subcommand registers itself and, when chosen, stores what it runs in `action`.
 using Action = std::function<int()>;

@@ -29,7 +29,7 @@ struct GenerateOptions {
 
 // A UTF-8 text is converted to CP437 line by line; the default copies the bytes unchanged.
 std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
-    if (CLI::detail::to_lower(o.textEncoding) == "utf-8") { // accepted in any letter case
+    if (isUtf8Encoding(o.textEncoding)) {
         return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text);
     }
     return nullptr;
@@ -83,12 +83,7 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     if (!o.external.empty()) {
         return runExternal(ctx, o);
     }
-    const std::optional<BuiltInStyle> style = parseBuiltInStyle(o.style);
-    if (!style) {
-        throw UsageError("unknown style '" + o.style +
-                         "': give 1..14 or block, comp-paper, shadow, double, single, thick, "
-                         "thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, arrow");
-    }
+    const BuiltInStyle style = builtInStyleOrUsage(o.style);
     prepareRun(ctx, o, BannerDecoration::BuiltIn);
     GeneratorSettings& s = ctx.settings;
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
@@ -97,7 +92,7 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
         centreBbsName(s.bbsName);
         request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
     }
-    const std::unique_ptr<FrameStyleWriter> writer = makeBuiltInStyle(*style, s, ctx.engine);
+    const std::unique_ptr<FrameStyleWriter> writer = makeBuiltInStyle(style, s, ctx.engine);
     generateBulletin(s, ctx.engine, ctx.fs, *writer, request);
     return kExitOk;
 }
@@ -109,14 +104,11 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
     CLI::App* cmd = app.add_subcommand(
         "generate", "Write the display file from a bulletin text in a built-in or external style");
     cmd->add_option("--text", opts->text, "the bulletin text file")->required();
-    auto* style = cmd->add_option("--style", opts->style,
-                                  "built-in style: 1..14 or its name (block, comp-paper, shadow, "
-                                  "double, single, thick, thick-thin, dual-frame, herald, roman, "
-                                  "catstyle, triple, jagged, arrow)");
-    auto* external = cmd->add_option("--external", opts->external,
-                                     "external style: NAME.STY in the current directory");
-    style->excludes(external);
-    external->excludes(style);
+    addStyleOptions(
+        *cmd, opts->style, opts->external,
+        "built-in style: 1..14 or its name (block, comp-paper, shadow, double, single, "
+        "thick, thick-thin, dual-frame, herald, roman, catstyle, triple, jagged, arrow)",
+        "external style: NAME.STY in the current directory");
     cmd->add_flag("--add", opts->add,
                   "add a block to the end of the bulletin (default: replace it)");
     cmd->add_option("--title-frame", opts->titleFrame,
@@ -124,10 +116,9 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
         ->check(CLI::Range(1, 7));
     cmd->add_option("--output", opts->output,
                     "the display file for this run (default: the configured path)");
-    cmd->add_option("--text-encoding", opts->textEncoding,
-                    "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
-                    "(converted to CP437; characters without a CP437 form become \"?\")")
-        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
+    addTextEncodingOption(*cmd, opts->textEncoding,
+                          "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
+                          "(converted to CP437; characters without a CP437 form become \"?\")");
     cmd->callback([opts, &ctx, &action] {
         if (opts->style.empty() && opts->external.empty()) {
             throw CLI::RequiredError("--style or --external");
