@@ -1,6 +1,6 @@
 #include "common/style_file/frame_style.h"
 
-#include "platform/basic_number.h"
+#include "platform/number_text.h"
 #include "platform/input_file.h"
 
 namespace stylefile {

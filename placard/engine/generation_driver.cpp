@@ -1,7 +1,7 @@
 #include "placard/engine/generation_driver.h"
 
 #include "placard/engine/banner_footer.h"
-#include "platform/basic_number.h"
+#include "platform/number_text.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 
