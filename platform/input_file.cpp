@@ -1,8 +1,8 @@
 #include "platform/input_file.h"
 
-#include "platform/number_text.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/number_text.h"
 
 #include <cctype>
 #include <cerrno>
