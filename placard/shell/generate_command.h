@@ -1,0 +1,10 @@
+// The main-menu command Generate.
+#pragma once
+
+namespace placard::shell {
+
+struct ShellContext;
+
+void runGenerateCommand(ShellContext& ctx);
+
+} // namespace placard::shell
