@@ -17,6 +17,7 @@ namespace platform {
 // Scan codes of the extended keys the programs act on (they arrive as 0, scan).
 namespace scan {
 inline constexpr int F1 = 59;
+inline constexpr int F2 = 60;
 inline constexpr int F10 = 68;
 inline constexpr int Home = 71;
 inline constexpr int Up = 72;
