@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/child_program.h"
 #include "platform/terminal/terminal_mapping.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ struct TerminalOptions {
     bool forceMonochrome = false;
 };
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public Backend, public TerminalLender {
 public:
     // Throws std::runtime_error for a terminal type that is unknown or cannot place the cursor.
     explicit TerminalBackend(TerminalOptions options = {});
@@ -56,6 +57,12 @@ public:
     // interpreter, the editor), and takes it back afterwards with the screen drawn again.
     void suspend();
     void resume();
+
+    // The same for a child that writes below a picture the program leaves on the screen (the
+    // DOS shell under its header): the terminal's modes go back to the shell's, with a visible
+    // cursor where the program put it and plain colours, but the picture stays.
+    void lendTerminal(bool keepPicture) override;
+    void takeTerminalBack() override;
 
     ColourDepth colourDepth() const;
 
