@@ -29,12 +29,8 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         c.width = builtInTextWidth(style);
         c.widthOwner = "the style " + builtInStyleName(style);
     } else if (!o.external.empty()) {
-        if (o.external.find_first_of("\\/:") != std::string::npos) {
-            throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                             "directory), not a path");
-        }
-        const int frames = readFrameCount(ctx.fs, o.external);
-        c.width = static_cast<std::size_t>(79 - 2 * frames);
+        const int frames = readFrameCount(ctx.fs, externalStyleOrUsage(o.external));
+        c.width = externalTextWidth(frames);
         c.widthOwner = "the style " + o.external;
     } else {
         c.width = 79;

@@ -1,4 +1,5 @@
 #include "placard/cli/command_line.h"
+#include "common/style_file/style_name.h"
 
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
@@ -62,6 +63,15 @@ BuiltInStyle builtInStyleOrUsage(const std::string& text) {
                          " or " + names);
     }
     return *style;
+}
+
+const std::string& externalStyleOrUsage(const std::string& name) {
+    if (const auto problem = stylefile::styleNameProblem(name)) {
+        throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
+                         "directory): " +
+                         *problem);
+    }
+    return name;
 }
 
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help) {

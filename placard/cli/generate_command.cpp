@@ -46,11 +46,7 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     GenerationStyle style;
     BannerDecoration decoration = BannerDecoration::BuiltIn;
     if (!o.external.empty()) {
-        if (o.external.find_first_of("\\/:") != std::string::npos) {
-            throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                             "directory), not a path");
-        }
-        style = ExternalStyleName{o.external};
+        style = ExternalStyleName{externalStyleOrUsage(o.external)};
         decoration = BannerDecoration::External;
     } else {
         style = builtInStyleOrUsage(o.style);
