@@ -4,6 +4,7 @@
 
 #include "placard/engine/generation_types.h"
 #include "placard/settings/generator_settings.h"
+#include "placard/shell/text_file_chooser.h"
 #include "platform/child_program.h"
 #include "platform/dos_path.h"
 #include "toolkit/toolkit.h"
@@ -29,6 +30,7 @@ struct ShellContext {
     platform::ChildProgram& child;
     GeneratorSettings settings;
     EngineState engine;
+    TextFileChoice text; // the Bulletin and Generate commands' text file
 
     int menuPosition = 1;    // 1 Config .. 6 Quit
     std::string commandName; // the selected command's upper-case name, what Enter runs
