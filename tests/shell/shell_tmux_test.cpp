@@ -56,9 +56,10 @@ protected:
         pane.keys("Y");
         ASSERT_TRUE(pane.waitForExit()) << pane.text();
         EXPECT_EQ(pane.exitLine(), "rc=0");
+        // The shell's line after the program: the modes are noted and everything the program
+        // sent has been read.
+        ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
         EXPECT_EQ(pane.modesAfter(), pane.modesBefore()) << "terminal modes restored";
-        // The shell's line after the program: everything the program sent has been read.
-        EXPECT_TRUE(pane.waitForText("AFTER")) << pane.text();
         EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "the cursor is back";
     }
 
