@@ -24,17 +24,31 @@ using testing_support::crlfJoin;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-// F10 does nothing in placard's menus and fields; a test hangs an action on it (a file that
-// vanishes between two questions).
+// F10 does nothing in placard's dialogues (a field beeps at it): a test takes a picture of the
+// screen with it, and may hang an action on it (a file that vanishes between two questions).
 class ActingBackend : public platform::HeadlessBackend {
 public:
     std::function<void()> onF10;
+    std::vector<platform::CellGrid> snapshots;
+
     int readKey(int timeoutMs) override {
         const int key = HeadlessBackend::readKey(timeoutMs);
-        if (key == platform::kExtendedKey + platform::scan::F10 && onF10) {
-            onF10();
+        if (key == platform::kExtendedKey + platform::scan::F10) {
+            snapshots.push_back(cells());
+            if (onF10) {
+                onF10();
+            }
         }
         return key;
+    }
+    // `width` bytes of a row of snapshot `i` from `col`.
+    std::string snap(std::size_t i, int row, int col = 1, int width = 80) const {
+        std::string out;
+        for (int c = col; c < col + width; ++c) {
+            out.push_back(static_cast<char>(
+                snapshots.at(i)[static_cast<std::size_t>((row - 1) * 80 + c - 1)].ch));
+        }
+        return out;
     }
 };
 
@@ -69,8 +83,8 @@ inline void prepareFolder(const std::filesystem::path& dir) {
     auto q = [](const std::string& r) { return "\"" + r + "\"\r\n"; };
     using testing_support::rep;
     writeFile(dir / "TWOFR.STY", "2\r\n" + q("@1F@" + rep(61, 79)) + q("@1F@|") + q("@1F@|") +
-                                     q("@1F@" + rep(45, 79)) + q("@1E@") + q(rep(43, 77)) +
-                                     q("!") + q("!") + q(rep(126, 77)));
+                                     q("@1F@" + rep(45, 79)) + q("@1E@") + q(rep(43, 77)) + q("!") +
+                                     q("!") + q(rep(126, 77)));
     writeFile(dir / kDisplay, "last week's bulletin\r\n");
 }
 
