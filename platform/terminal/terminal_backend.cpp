@@ -383,8 +383,10 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     s.tonesAsBell =
         s.options.tonesAsBell || (speaker != nullptr && std::string_view(speaker) == "bell");
 
-    // The glyphs need a UTF-8 locale; C.UTF-8 stands in when the environment names none.
-    (void)std::setlocale(LC_ALL, "");
+    // The glyphs need a UTF-8 character type; C.UTF-8 stands in when the environment names
+    // none. Only the character type: numbers, messages and sorting stay as the C library
+    // starts them, the same on every machine.
+    (void)std::setlocale(LC_CTYPE, "");
     if (!localeIsUtf8()) {
         (void)std::setlocale(LC_CTYPE, "C.UTF-8");
     }

@@ -6,9 +6,9 @@
 // SIGFPE, SIGILL), after which the signal is raised again with its default action. Input that
 // has gone for good makes readKey (and a wait for a larger terminal) throw InputClosed.
 //
-// The speaker: the refusal beep (bell) is the terminal bell; every other tone is silent unless
-// the option `tonesAsBell` is set or the environment variable SUITE_SPEAKER is "bell", which
-// rings the bell for each tone.
+// The speaker: the refusal beep is the terminal bell, rung once (its own tones are silent);
+// every other tone is silent unless the option `tonesAsBell` is set or the environment variable
+// SUITE_SPEAKER is "bell", which rings the bell for each tone.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged.
 // A terminal without colours (or too few colour pairs) runs as video mode 7.
@@ -46,6 +46,7 @@ public:
     int readKey(int timeoutMs) override;
     void tone(int hz, double ticks) override;
     void bell() override;
+    void refusalTone(int /*hz*/, double /*ticks*/) override {}
     void pause(int ms) override;
     double timeOfDay() override;
 
