@@ -7,16 +7,15 @@
 #include "platform/child_program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/scan_codes.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 
 namespace generation_screens {
 
@@ -98,10 +97,7 @@ inline std::map<std::string, std::string> settingsFiles(const std::filesystem::p
 
 // `placard generate` with `args` in `dir`; its exit status.
 inline int placardGenerate(const std::filesystem::path& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && env -u PLACARD_DRIVES '" + PLACARD_BIN +
-                            "' generate " + args + " >/dev/null 2>&1 </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return testing_support::runPlacard(dir, "generate " + args).status;
 }
 
 class SessionTest : public ::testing::Test {
