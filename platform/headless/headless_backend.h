@@ -14,9 +14,10 @@
 namespace platform {
 
 // Key scripts: plain text types its characters; braces name keys:
-//   {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
-//   {Ins} {Del} {CtrlEnd} {F1} .. {F10}; {13} a plain code in decimal; {ext:59} an extended
-//   key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in typing:
+//   {Enter} {Esc} {Tab} {Bksp} {ShiftTab} {Up} {Down} {Left} {Right} {Home} {End} {PgUp}
+//   {PgDn} {Ins} {Del} {CtrlLeft} {CtrlRight} {CtrlHome} {CtrlEnd} {CtrlPgUp} {CtrlPgDn}
+//   {F1} .. {F12}; {Alt+X} Alt with a capital letter; {13} a plain code in decimal; {ext:59}
+//   an extended key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in typing:
 //   the first poll that meets it finds no key, a waiting read goes straight past it.
 // Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
 inline constexpr int kWaitMark = -2;
