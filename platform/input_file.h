@@ -72,9 +72,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool eof_ = false;
-    long lineEnds_ = 0;   // line ends consumed
+    long lineEnds_ = 0;    // line ends consumed
     bool midLine_ = false; // something of the current line consumed
-    long tokenLine_ = 0;  // the line the last number stood on
+    long tokenLine_ = 0;   // the line the last number stood on
     std::uint64_t lastLength_ = 0;
 };
 

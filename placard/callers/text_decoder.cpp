@@ -126,8 +126,8 @@ void Utf8TextDecoder::decode(std::string& line, long lineNumber, std::size_t col
         return;
     }
     replaced_ += static_cast<long>(unmapped.size());
-    std::string message = platform::visibleText(textName_) + " line " +
-                          std::to_string(lineNumber) + ": " + std::to_string(unmapped.size()) +
+    std::string message = platform::visibleText(textName_) + " line " + std::to_string(lineNumber) +
+                          ": " + std::to_string(unmapped.size()) +
                           (unmapped.size() == 1 ? " character" : " characters") +
                           " written as \"?\": ";
     const std::size_t shown = std::min(unmapped.size(), kShownPerLine);

@@ -79,8 +79,7 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     long lineNumber = 0;
     std::string raw;
     // Only what the width shows is read of a line: a line of gigabytes costs no memory.
-    const std::size_t keep =
-        request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
+    const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
     while (text.nextLine(raw, keep)) {
         ++lineNumber;
         if (request.decoder != nullptr) {

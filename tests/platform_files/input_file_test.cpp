@@ -138,7 +138,8 @@ TEST_F(Readers, ALineIsKeptOnlyAsFarAsAskedAndTheRestSkipped) {
         std::string kept;
         std::uint64_t length;
     };
-    const Want wants[] = {{"sssss", 65535}, {"hhhhh", 1u << 20}, {"short", 5}, {"endhh", 3 + (1u << 20)}};
+    const Want wants[] = {
+        {"sssss", 65535}, {"hhhhh", 1u << 20}, {"short", 5}, {"endhh", 3 + (1u << 20)}};
     std::string l;
     for (const Want& w : wants) {
         ASSERT_TRUE(in.nextLine(l, 5));
@@ -163,7 +164,9 @@ TEST_F(Readers, AnEarlyEndSaysWhereInWords) {
         {"a\r\nb\r\nc", fourLines, 62, " ends before its 4th line"},
         {"a\nb\rc\x1a\r\nd\r\n", fourLines, 62, " ends before its 4th line"},
         {"", {Read::Line}, 62, " ends before its 1st line"},
-        {"\"x\",\"y\"\r\n", {Read::Field, Read::Field, Read::Field}, 62,
+        {"\"x\",\"y\"\r\n",
+         {Read::Field, Read::Field, Read::Field},
+         62,
          " ends before its 2nd line"},
         {"7   1\r\n3", std::vector<Read>(4, Read::Integer), 62,
          " ends within its 2nd line, before all of its values"},
@@ -190,10 +193,9 @@ TEST_F(Readers, AnEarlyEndSaysWhereInWords) {
             EXPECT_EQ(std::string(e.what()), (dir / "F").string() + c.words);
         }
     }
-    const std::pair<long, const char*> ordinals[] = {{1, "1st"},   {2, "2nd"},     {3, "3rd"},
-                                                     {4, "4th"},   {11, "11th"},   {12, "12th"},
-                                                     {13, "13th"}, {21, "21st"},   {22, "22nd"},
-                                                     {101, "101st"}, {111, "111th"}, {112, "112th"}};
+    const std::pair<long, const char*> ordinals[] = {
+        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},   {12, "12th"},
+        {13, "13th"}, {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}};
     for (const auto& [n, text] : ordinals) {
         EXPECT_EQ(platform::ordinal(n), text);
     }
