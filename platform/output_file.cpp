@@ -369,6 +369,9 @@ void OutputFile::copyOldContent() {
         throw;
     }
     ::close(in);
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    written_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    (void)::sync_file_range(fd_, 0, end, SYNC_FILE_RANGE_WRITE);
 }
 
 void OutputFile::closeAll() noexcept {
@@ -391,10 +394,18 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::flush() {
-    if (!buf_.empty()) {
-        writeAll(fd_, buf_.data(), buf_.size(), target_, calls_.deviceWaitMs());
-        buf_.clear();
+    if (buf_.empty()) {
+        return;
     }
+    writeAll(fd_, buf_.data(), buf_.size(), target_, calls_.deviceWaitMs());
+    if (!temp_.empty()) {
+        // Start the disk on these bytes while the next ones are made, so that the flush at
+        // commit waits for little more than the last of them. Only a hint: errors show there.
+        (void)::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buf_.size()),
+                                SYNC_FILE_RANGE_WRITE);
+    }
+    written_ += buf_.size();
+    buf_.clear();
 }
 
 void OutputFile::write(std::string_view bytes) {

@@ -9,6 +9,7 @@
 // the owner, group, mode and extended attributes of the old file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,6 +85,7 @@ private:
     int fd_ = -1;
     int lockFd_ = -1;
     std::string buf_;
+    std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;
     unsigned long otherNames_ = 0;
 };
