@@ -1,8 +1,8 @@
 #include "platform/input_file.h"
 
-#include "platform/basic_number.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,10 +54,6 @@ std::string ordinal(long n) {
         }
     }
     return std::to_string(n) + suffix;
-}
-
-double roundHalfEven(double v) {
-    return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
 }
 
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath)

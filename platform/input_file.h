@@ -81,7 +81,4 @@ private:
 // "1st", "2nd", "3rd", "4th", "11th", "21st", ...
 std::string ordinal(long n);
 
-// Nearest integer, an exact half to the even neighbour (24.5 -> 24, 27.5 -> 28).
-double roundHalfEven(double v);
-
 } // namespace platform

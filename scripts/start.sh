@@ -2,7 +2,8 @@
 # Builds placard and starts it, ready to use, in the demo folder demo/run (where the default
 # display path \WC30\BULL\BULL#.BBS lands in demo/run/WC30/BULL). Installs missing Debian
 # packages first. Arguments are passed to placard, run in that folder; without any, a demo
-# bulletin is generated from the sample text.
+# bulletin is generated from the sample text. `start.sh framesmith` starts the style designer
+# there instead, so the styles it saves are where placard looks for them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,6 +16,9 @@ run="$root/demo/run"
 mkdir -p "$run/WC30/BULL"
 cp -n "$root/demo/BULLETIN.TXT" "$run/BULLETIN.TXT" 2>/dev/null || true
 cd "$run"
+if [ "${1:-}" = framesmith ]; then
+  exec "$root/build/release/framesmith/framesmith"
+fi
 if [ $# -gt 0 ]; then
   exec "$placard" "$@"
 fi

@@ -1,6 +1,6 @@
 // The display file under parallel runs, limits, odd targets and hostile names, through the
 // program as cron and a SysOp run it.
-#include "cli_run.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::placard;
-using cli_test::quoted;
 using testing_support::readFile;
+using testing_support::runPlacard;
+using testing_support::shellQuoted;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -22,11 +22,12 @@ struct SafeWrite : ::testing::Test {
         fs::create_directories(dir / "WC30" / "BULL");
         writeFile(dir / "BULL.TXT", "Hello callers\r\n");
         writeFile(dir / "NEW.TXT", "Replaced\r\n");
-        ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
+        ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
     }
     // Runs a shell command line in the directory; the exit status of the last command.
     int shell(const std::string& line) const {
-        const int raw = std::system(("cd " + quoted(dir.path().string()) + " && " + line).c_str());
+        const int raw =
+            std::system(("cd " + shellQuoted(dir.path().string()) + " && " + line).c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     static std::size_t count(const std::string& hay, const std::string& needle) {
@@ -39,7 +40,7 @@ struct SafeWrite : ::testing::Test {
     }
 };
 
-const std::string kPlacard = quoted(PLACARD_BIN);
+const std::string kPlacard = shellQuoted(PLACARD_PATH);
 
 TEST_F(SafeWrite, TwentyParallelAdditionsGiveTwentyBlocks) {
     ASSERT_EQ(shell("for i in $(seq 20); do " + kPlacard +
@@ -91,7 +92,7 @@ TEST_F(SafeWrite, AFileSizeLimitIsReportedAsAFullDiskAndLosesNothing) {
 
 TEST_F(SafeWrite, APipeWithoutAReaderIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((dir / "PIPE.BBS").c_str(), 0644), 0);
-    const auto r = placard(dir.path(), "generate --text BULL.TXT --style 5 --output PIPE.BBS");
+    const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 5 --output PIPE.BBS");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nothing is reading from it"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[error 68]"), std::string::npos) << r.err;
@@ -100,12 +101,12 @@ TEST_F(SafeWrite, APipeWithoutAReaderIsRefusedAtOnce) {
 TEST_F(SafeWrite, OtherNamesOfTheDisplayFileAreMentioned) {
     const std::string before = readFile(bull());
     fs::create_hard_link(bull(), dir / "COPY.BBS");
-    const auto r = placard(dir.path(), "generate --text NEW.TXT --style 5");
+    const auto r = runPlacard(dir.path(), "generate --text NEW.TXT --style 5");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "placard: \\WC30\\BULL\\BULL#.BBS has 1 other name (hard links), which keep "
                      "the old bulletin: the new one is a new file under this name only\n");
     EXPECT_EQ(readFile(dir / "COPY.BBS"), before);
-    EXPECT_EQ(placard(dir.path(), "generate --text NEW.TXT --style 5").err, ""); // alone now
+    EXPECT_EQ(runPlacard(dir.path(), "generate --text NEW.TXT --style 5").err, ""); // alone now
 }
 
 TEST_F(SafeWrite, AFolderThatTakesNoNewFilesIsRefusedWithTheReason) {
@@ -148,7 +149,7 @@ TEST_F(SafeWrite, AnOptionWhereAValueBelongsIsAUsageError) {
         {"generate --text BULL.TXT --style 5 --add --output=-dash.bbs", 0},
     };
     for (const Case& c : cases) {
-        const auto r = placard(dir.path(), c.args);
+        const auto r = runPlacard(dir.path(), c.args);
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
         if (c.status == 2) {
             EXPECT_NE(r.err.find("is an option; if it is the value, write"), std::string::npos)
@@ -189,8 +190,8 @@ TEST_F(SafeWrite, NamesFromInputReachTheTerminalOnlyAsVisibleText) {
     for (const Case& n : names) {
         for (const std::string& command : commands) {
             std::string args = command;
-            args.replace(args.find("NAME"), 4, quoted(n.name));
-            const auto r = placard(dir.path(), args);
+            args.replace(args.find("NAME"), 4, shellQuoted(n.name));
+            const auto r = runPlacard(dir.path(), args);
             EXPECT_NE(r.status, 0) << command;
             EXPECT_NE(r.err.find(n.shown), std::string::npos) << command << ": " << r.err;
             for (const char c : r.err) {
@@ -208,7 +209,7 @@ TEST_F(SafeWrite, ALongLineOfBadUtf8IsOneShortReport) {
     text += "\r\nfine\r\n";
     writeFile(dir / "BAD.TXT", text);
     const auto r =
-        placard(dir.path(), "generate --text BAD.TXT --style double --text-encoding utf-8");
+        runPlacard(dir.path(), "generate --text BAD.TXT --style double --text-encoding utf-8");
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 400);
     EXPECT_EQ(r.err, "placard: BAD.TXT line 1: 75 characters written as \"?\": column 1: byte "
                      "0xFF is not UTF-8; column 2: byte 0xFF is not UTF-8; column 3: byte 0xFF "

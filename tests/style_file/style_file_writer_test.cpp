@@ -250,7 +250,9 @@ TEST_P(CharacterNumbers, AreRefusedWhenTheFormatCannotHoldThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharacterNumbers,
-    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", false},
+    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", true}, NumberCase{" ", false}, NumberCase{"5x", true},
+                      NumberCase{"12.5", false}, NumberCase{"1E2", false}, NumberCase{"+7", false},
+                      NumberCase{"-", true}, NumberCase{".", true},
                       NumberCase{"255", false}, NumberCase{"25", false}, NumberCase{"27", false},
                       NumberCase{"33", false}, NumberCase{"35", false}, NumberCase{"255.4", false},
                       NumberCase{"256", true}, NumberCase{"999", true}, NumberCase{"255.5", true},
@@ -263,6 +265,7 @@ TEST(CharacterNumbers, ReasonsNameWhatWentWrong) {
     EXPECT_NE(characterNumberProblem("300")->find("255"), std::string::npos);
     EXPECT_NE(characterNumberProblem("34")->find("quote"), std::string::npos);
     EXPECT_NE(characterNumberProblem("26")->find("end of the file"), std::string::npos);
+    EXPECT_NE(characterNumberProblem("AB")->find("not a number"), std::string::npos);
 }
 
 TEST_F(Fixture, AStyleHoldingARefusedNumberWritesNothingAndKeepsTheOldFile) {
