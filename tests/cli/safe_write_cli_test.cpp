@@ -204,6 +204,13 @@ TEST_F(SafeWrite, NamesFromInputReachTheTerminalOnlyAsVisibleText) {
     }
 }
 
+TEST_F(SafeWrite, AReportOnAFileWithAHostileNameShowsTheNameVisibly) {
+    writeFile(dir / "\x1b[2J.TXT", "Hello callers\r\n");
+    const auto r = runPlacard(dir.path(), "check --text " + shellQuoted("\x1b[2J.TXT"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "^[[2J.TXT: nothing to warn about\n");
+}
+
 TEST_F(SafeWrite, ALongLineOfBadUtf8IsOneShortReport) {
     std::string text(10 << 20, '\xFF');
     text += "\r\nfine\r\n";
