@@ -4,6 +4,7 @@
 #include "platform/input_file.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,7 +185,9 @@ TEST_F(Fixture, SavingReplacesAFileOfTheSameNameInAnyLetterCase) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names, std::vector<std::string>{"box.sty"});
+    std::sort(names.begin(), names.end());
+    // No second file in another letter case; the writers' lock stays beside it.
+    EXPECT_EQ(names, (std::vector<std::string>{".box.sty.lock", "box.sty"}));
 }
 
 TEST_F(Fixture, BlanksAtTheEndsOfRecordsSurviveTheReader) {
