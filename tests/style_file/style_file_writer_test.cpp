@@ -136,20 +136,25 @@ TEST(StyleFileWriter, TheWorkedOneFrameExample) {
     EXPECT_EQ(styleFileBytes(s), expected);
 }
 
-TEST(StyleFileWriter, EmptyAndNonNumericCharacterNumbersAreByteZeroAndFractionsRoundToEven) {
+TEST(StyleFileWriter, EmptyCharacterNumbersAreByteZeroFractionsRoundToEvenNonNumbersRefused) {
     FrameStyle s;
     s.frame(1)[E::TopLeft].character = "";
-    s.frame(1)[E::TopRight].character = "x1";
+    s.frame(1)[E::TopRight].character = " ";
     s.frame(1)[E::TopLine].character = "65.5";    // 66
     s.frame(1)[E::BottomLine].character = "66.5"; // 66
     s.frame(1)[E::LeftVertical].character = " 67";
-    s.frame(1)[E::RightVertical].character = "68z";
+    s.frame(1)[E::RightVertical].character = "68 ";
     const std::vector<std::string> lines = crlfLines(styleFileBytes(s));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], q(ch(0) + rep(66, 77) + ch(0)));
     EXPECT_EQ(lines[2], q("C"));
     EXPECT_EQ(lines[3], q("D"));
     EXPECT_EQ(lines[4], q(ch(0) + rep(66, 77) + ch(0)));
+    // Text that is not a number would silently become another character.
+    for (const char* typed : {"x1", "68z"}) {
+        s.frame(1)[E::RightVertical].character = typed;
+        EXPECT_THROW((void)styleFileBytes(s), StyleRefused) << typed;
+    }
 }
 
 struct Fixture : ::testing::Test {
