@@ -66,7 +66,6 @@ void OpenBannerBackground(Designer& d);
 // the thank-you line on row 1 and the cursor back where it stood.
 void RunFramesmith(Designer& d);
 
-inline constexpr std::string_view kThanksLine =
-    "Thanks for using this -== Orrin Labs ==- Product!";
+inline constexpr std::string_view kThanksLine = "Thanks for using this -== Orrin Labs ==- Product!";
 
 } // namespace framesmith

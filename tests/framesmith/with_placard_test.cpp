@@ -23,10 +23,10 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
     const std::string keys =
         createStyle(2) + "duo{Enter}" + frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
         frameKeys({218, 191, 196, 32, 179, 179, 192, 217}) +
-        colourItem(3, 7, true, 1, false) +   // frame 1 T Line: WHITE - Bold on BLUE
-        colourItem(9, 6, true, 1, true) +    // text: YELLOW - Bold on BLUE - Blink FG
-        "{Down*9}{Enter}" +                  // Frame 2
-        colourItem(5, 3, false, 8, false) +  // frame 2 L Vert: CYAN on BLACK
+        colourItem(3, 7, true, 1, false) +  // frame 1 T Line: WHITE - Bold on BLUE
+        colourItem(9, 6, true, 1, true) +   // text: YELLOW - Bold on BLUE - Blink FG
+        "{Down*9}{Enter}" +                 // Frame 2
+        colourItem(5, 3, false, 8, false) + // frame 2 L Vert: CYAN on BLACK
         "{Down*9}{Enter}" + "{Down}{Enter}{Down*2}{Enter}"; // End, Save It, Exit
     ASSERT_TRUE(run(keys));
 
@@ -48,8 +48,8 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
 
     for (const auto* folder : {&dir.path(), &direct.path()}) {
         bulletinFolder(*folder);
-        const cli_test::Result r = cli_test::placard(
-            *folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
+        const cli_test::Result r =
+            cli_test::placard(*folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string designed = file("OUT.BBS");

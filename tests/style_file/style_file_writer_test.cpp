@@ -252,16 +252,16 @@ TEST_P(CharacterNumbers, AreRefusedWhenTheFormatCannotHoldThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharacterNumbers,
-    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", true}, NumberCase{" ", false}, NumberCase{"5x", true},
-                      NumberCase{"12.5", false}, NumberCase{"1E2", false}, NumberCase{"+7", false},
-                      NumberCase{"-", true}, NumberCase{".", true},
-                      NumberCase{"255", false}, NumberCase{"25", false}, NumberCase{"27", false},
-                      NumberCase{"33", false}, NumberCase{"35", false}, NumberCase{"255.4", false},
-                      NumberCase{"256", true}, NumberCase{"999", true}, NumberCase{"255.5", true},
-                      NumberCase{"1E3", true}, NumberCase{"-1", true}, NumberCase{"34", true},
-                      NumberCase{"33.5", true}, NumberCase{"34.5", true}, NumberCase{" 34", true},
-                      NumberCase{"26", true}, NumberCase{"25.5", true}, NumberCase{"26.5", true},
-                      NumberCase{"26x", true}));
+    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", true},
+                      NumberCase{" ", false}, NumberCase{"5x", true}, NumberCase{"12.5", false},
+                      NumberCase{"1E2", false}, NumberCase{"+7", false}, NumberCase{"-", true},
+                      NumberCase{".", true}, NumberCase{"255", false}, NumberCase{"25", false},
+                      NumberCase{"27", false}, NumberCase{"33", false}, NumberCase{"35", false},
+                      NumberCase{"255.4", false}, NumberCase{"256", true}, NumberCase{"999", true},
+                      NumberCase{"255.5", true}, NumberCase{"1E3", true}, NumberCase{"-1", true},
+                      NumberCase{"34", true}, NumberCase{"33.5", true}, NumberCase{"34.5", true},
+                      NumberCase{" 34", true}, NumberCase{"26", true}, NumberCase{"25.5", true},
+                      NumberCase{"26.5", true}, NumberCase{"26x", true}));
 
 TEST(CharacterNumbers, ReasonsNameWhatWentWrong) {
     EXPECT_NE(characterNumberProblem("300")->find("255"), std::string::npos);
