@@ -1,5 +1,6 @@
 #include "platform/dos_path.h"
 
+#include "platform/dos_dir.h"
 #include "platform/dos_error.h"
 
 #include <cctype>
@@ -59,6 +60,10 @@ std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view n
         if (equalIgnoringCase(candidate, name)) {
             return entry.path();
         }
+    }
+    // A name the directory listing gave as an alias reaches its host file.
+    if (name.find('~') != std::string_view::npos) {
+        return findByShortName(dir, name);
     }
     return std::nullopt;
 }

@@ -54,7 +54,8 @@ private:
     std::array<std::optional<std::filesystem::path>, 26> drives_;
 };
 
-// Finds `name` in `dir` ignoring ASCII letter case; an exact match wins.
+// Finds `name` in `dir` ignoring ASCII letter case; an exact match wins. An 8.3 alias of the
+// directory listing (LONGNA~1.TXT) finds the host entry it stands for.
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir,
                                                       std::string_view name);
 

@@ -1,8 +1,8 @@
 #include "platform/input_file.h"
 
-#include "platform/basic_number.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/number_text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -33,10 +33,6 @@ int openForReading(const std::filesystem::path& p) {
     return fd;
 }
 } // namespace
-
-double roundHalfEven(double v) {
-    return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
-}
 
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath)
     : InputFile(fs.resolveExisting(dosPath)) {

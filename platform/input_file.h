@@ -64,7 +64,4 @@ private:
     bool eof_ = false;
 };
 
-// Nearest integer, an exact half to the even neighbour (24.5 -> 24, 27.5 -> 28).
-double roundHalfEven(double v);
-
 } // namespace platform

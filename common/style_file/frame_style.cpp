@@ -1,7 +1,7 @@
 #include "common/style_file/frame_style.h"
 
-#include "platform/basic_number.h"
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 
 namespace stylefile {
 

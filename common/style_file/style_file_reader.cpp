@@ -1,6 +1,7 @@
 #include "common/style_file/style_file_reader.h"
 
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "placard/engine/generation_driver.h"
 
 #include "placard/engine/banner_footer.h"
-#include "platform/basic_number.h"
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 #include "platform/output_file.h"
 
 #include <cmath>

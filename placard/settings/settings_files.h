@@ -45,6 +45,8 @@ void createDefaultFile(GeneratorSettings& s, const platform::DosFs& fs, Settings
 // goes on. A short file fails with error 62, leaving the files after it unread.
 void loadSettings(GeneratorSettings& s, const platform::DosFs& fs);
 
+// PLACARD.CFG's five lines, as start-up reads them.
+void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs);
 void saveMainConfig(const GeneratorSettings& s, const platform::DosFs& fs);
 void readStyleList(GeneratorSettings& s, const platform::DosFs& fs, bool replaceEmpty);
 void saveStyleList(const GeneratorSettings& s, const platform::DosFs& fs);

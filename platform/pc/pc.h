@@ -124,6 +124,8 @@ public:
     // --- Speaker and clock --------------------------------------------------------------
     // Sounds `hz` for `ticks` clock ticks and waits for it to end before going on.
     void sound(int hz, double ticks);
+    // The same for a tone of the refusal beep, which the backend's bell has signalled already.
+    void refusalSound(int hz, double ticks);
     void pause(int ms);
     double timeOfDay() { return backend_.timeOfDay(); }
 

@@ -1,11 +1,8 @@
 // placard generate --external, run as a script runs it: the built program in a directory of its
 // own, its exit status, its messages and what it leaves on disk.
-#include "tests/support/test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -42,12 +39,8 @@ struct GenerateExternal : ::testing::Test {
     }
 
     Outcome placard(const std::string& args) {
-        const std::string cmd = "cd '" + dir.path().string() + "' && env -u PLACARD_DRIVES '" +
-                                PLACARD_BINARY + "' generate " + args + " 2>stderr.txt >/dev/null";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "stderr.txt")};
-        std::filesystem::remove(dir / "stderr.txt");
-        return r;
+        const auto r = testing_support::runPlacard(dir.path(), "generate " + args);
+        return {r.status, r.err};
     }
 
     // Two frames of plain characters, text colour @1E@.

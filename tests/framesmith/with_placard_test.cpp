@@ -2,8 +2,8 @@
 // generates from it is the one it generates from the same style written by the style file
 // writer directly.
 #include "common/style_file/style_file_writer.h"
-#include "tests/cli/cli_run.h"
 #include "tests/framesmith/framesmith_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace framesmith_test {
 namespace {
@@ -48,8 +48,13 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
 
     for (const auto* folder : {&dir.path(), &direct.path()}) {
         bulletinFolder(*folder);
+<<<<<<< HEAD
         const cli_test::Result r =
             cli_test::placard(*folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
+=======
+        const testing_support::ProgramRun r = testing_support::runPlacard(
+            *folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
+>>>>>>> main
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string designed = file("OUT.BBS");

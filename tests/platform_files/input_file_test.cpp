@@ -111,13 +111,6 @@ TEST_F(Readers, NumbersAreDecimalAndRoundHalfToEven) {
     }
 }
 
-TEST(Rounding, HalvesGoToTheEvenNeighbour) {
-    EXPECT_EQ(platform::roundHalfEven(24.5), 24.0);
-    EXPECT_EQ(platform::roundHalfEven(27.5), 28.0);
-    EXPECT_EQ(platform::roundHalfEven(-2.5), -2.0);
-    EXPECT_EQ(platform::roundHalfEven(2.6), 3.0);
-}
-
 TEST_F(Readers, MissingFilesAndDirectoriesAreErrors) {
     for (auto [path, code] : {std::pair{dir / "NONE", 53}, std::pair{dir.path(), 75}}) {
         try {
