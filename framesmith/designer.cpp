@@ -3,6 +3,7 @@
 #include "framesmith/about_screen.h"
 #include "framesmith/create_style.h"
 #include "framesmith/hot_keys.h"
+#include "platform/number_text.h"
 #include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
@@ -99,7 +100,8 @@ void RunFramesmith(Designer& d) {
     d.thanks = std::string(kThanksLine);
     toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
     // ZoomText opens the line from the middle of columns 1..80 outwards.
-    d.thanksCol = toolkit::RoundHalfEven((80 - 1) / 2.0) - static_cast<int>(d.thanks.size() / 2);
+    d.thanksCol = static_cast<int>(platform::roundHalfEven((80 - 1) / 2.0)) -
+                  static_cast<int>(d.thanks.size() / 2);
     tk.pc.locate(d.savedRow, d.savedCol);
     tk.pc.showCursor(true);
     tk.pc.presentNow();

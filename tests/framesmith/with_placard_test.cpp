@@ -48,13 +48,8 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
 
     for (const auto* folder : {&dir.path(), &direct.path()}) {
         bulletinFolder(*folder);
-<<<<<<< HEAD
-        const cli_test::Result r =
-            cli_test::placard(*folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
-=======
         const testing_support::ProgramRun r = testing_support::runPlacard(
             *folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
->>>>>>> main
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string designed = file("OUT.BBS");
