@@ -200,6 +200,17 @@ TEST_F(Session, PickerMenusAndTheirShades) {
     EXPECT_EQ(attr(9, 2), ColorAttr(15, 5));
 }
 
+TEST_F(Session, HelpOverAPickerAndBack) {
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}"));
+    const platform::CellGrid picker = backend.cells();
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}"));
+    EXPECT_NE(text(1).find("« HELP! »"), std::string::npos);
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}{Esc}"));
+    EXPECT_EQ(backend.cells(), picker);
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}{Esc}{Enter}"));
+    EXPECT_EQ(text(9, centred(1, 31, 13), 13), "CYAN - Normal"); // the bar was on CYAN
+}
+
 TEST_F(Session, ModifyFrameKeepsTheColours) {
     // T L Corner in red on black, End, Modify, all numbers kept with Enter, End again.
     const std::string first =
