@@ -19,7 +19,7 @@ import tempfile
 import time
 
 LINES = 100_000
-ROUNDS = 7
+ROUNDS = 11
 
 
 def make_text(path, lines, seed=437):
