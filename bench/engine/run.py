@@ -3,9 +3,9 @@
 
 Generates a bulletin of 100,000 text lines (about 3 MB) with `placard generate`, frames the
 same text with `boxes -d simple -s 79`, and writes the same display file durably the plain way:
-`cp` of it over the copy of the round before, followed by `sync` of that copy (placard flushes its new file to the
-disk before moving it into place). Prints the times, both ratios and placard's peak memory for a
-short and the long text.
+`cp` of it over the copy of the round before, then `sync` of that copy (placard flushes its new
+file to the disk before moving it into place). Prints the times, both ratios and placard's peak
+memory for a short and the long text.
 Goals: placard at least 20 times faster than boxes, within 1.5 times the durable copy, memory
 flat in the text length.
 """
