@@ -6,6 +6,7 @@
 #include "tests/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +201,41 @@ TEST(CallerScreen, EveryClearStartsAPageAndThePagesKeepAllTheirRows) {
     const auto none = callerPages("");
     ASSERT_EQ(none.size(), 1u);
     EXPECT_TRUE(none[0].rows.empty());
+}
+
+// The screen keeps only the rows around the cursor; the page still comes out whole, with the
+// empty rows between, the pause rows marked, and nothing of one page in the next.
+TEST(CallerScreen, APageOfAnyLengthComesOutWholeThroughTheFewRowsKept) {
+    std::string file = "@CLS@\r\n";
+    for (int i = 0; i < 50; ++i) {
+        file += "line " + std::to_string(i) + "\r\n";
+    }
+    for (int i = 0; i < 40; ++i) {
+        file += "\r\n";
+    }
+    file += "after\r\n@PAUSE@\r\n";
+    for (int i = 0; i < 60; ++i) {
+        file += "\r\n";
+    }
+    file += "x\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n";
+    const auto pages = callerPages(file);
+    ASSERT_EQ(pages.size(), 2u);
+    const CallerPage& p = pages[0];
+    ASSERT_EQ(p.rows.size(), 153u); // 50 lines, 40 empty rows, "after", 60 empty rows, "x", and
+                                    // the pause row below it
+    EXPECT_EQ(rowText(p, 0), "line 0");
+    EXPECT_EQ(rowText(p, 49), "line 49");
+    EXPECT_EQ(rowText(p, 70), "");
+    EXPECT_EQ(rowText(p, 90), "after");
+    EXPECT_EQ(rowText(p, 151), "x");
+    EXPECT_EQ(p.pauseRows, (std::vector<int>{91, 152}));
+    ASSERT_EQ(pages[1].rows.size(), 1u);
+    EXPECT_EQ(rowText(pages[1], 0), "next");
+
+    // As text the pause rows are no rows of their own: the page ends with its last line.
+    const std::string text = callers_test::text(file, false);
+    const std::string first = text.substr(0, text.find("\x1b[H\x1b[2J"));
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 152);
 }
 
 TEST(CallerScreen, TheWindowScrollsOnceTheCursorPassesRow25) {

@@ -252,6 +252,13 @@ public:
         return false;
     }
     void key(const std::string& k) const { sh(base() + "send-keys -t show " + k); }
+    std::string format(const std::string& f) const {
+        std::string out = sh(base() + "display-message -p -t show " + quoted(f)).out;
+        while (!out.empty() && out.back() == '\n') {
+            out.pop_back();
+        }
+        return out;
+    }
 
 private:
     std::string base() const { return "tmux -L " + socket_ + " "; }
@@ -346,6 +353,32 @@ TEST(Tmux, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTerminal)
     t.key("Space");
     ASSERT_TRUE(t.waitFor("SHOW-ENDED")) << t.capture(false);
     EXPECT_EQ(t.capture(false).find("bright"), std::string::npos); // the shell's screen is back
+}
+
+} // namespace
+
+namespace {
+
+// A SysOp's terminal must come back as it was when show is ended by a signal while it waits:
+// the modes, the normal screen, the cursor.
+TEST(Tmux, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
+    TempDir dir;
+    writeFile(dir / "B.BBS", "@CLS@\r\n@CE@waiting@0F@\r\n@PAUSE@\r\nnever\r\n");
+    const std::string d = quoted(dir.path().string());
+    Tmux t("cd " + d + " && stty -g > modes.before && bash -c 'echo $$ > pid; exec \"$0\" show " +
+           "--ice B.BBS' " + quoted(PLACARD_BIN) +
+           "; echo \"rc=$?\" > rc; stty -g > modes.after; echo SHOW-ENDED; sleep 30");
+    ASSERT_TRUE(t.waitFor("Press any key")) << t.capture(false);
+    EXPECT_EQ(t.format("#{alternate_on}"), "1");
+    const std::string pid = readFile(dir / "pid");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(sh("kill -TERM " + pid).status, 0);
+    ASSERT_TRUE(t.waitFor("SHOW-ENDED")) << t.capture(false);
+    EXPECT_EQ(readFile(dir / "rc"), "rc=143\n"); // the signal's own end, after the restore
+    EXPECT_EQ(readFile(dir / "modes.after"), readFile(dir / "modes.before"));
+    EXPECT_EQ(t.format("#{alternate_on}"), "0");
+    EXPECT_EQ(t.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(t.capture(false).find("waiting"), std::string::npos) << t.capture(false);
 }
 
 } // namespace
