@@ -60,8 +60,12 @@ public:
     // beep is two half-tick tones); the caller does not wait.
     virtual void tone(int hz, double ticks) = 0;
 
-    // The refusal beep.
+    // The refusal beep's signal. Its tones follow as refusalTone.
     virtual void bell() = 0;
+
+    // A tone of the refusal beep, after its bell: a backend that rings the bell for tones keeps
+    // quiet for these, so one refusal gives one signal.
+    virtual void refusalTone(int hz, double ticks) { tone(hz, ticks); }
 
     // Waits `ms` milliseconds (recorded, not waited, by the headless backend).
     virtual void pause(int ms) = 0;

@@ -9,6 +9,9 @@
 namespace toolkit {
 
 using platform::kExtendedKey;
+using platform::kKeyBackspace;
+using platform::kKeyEnter;
+using platform::kKeyEsc;
 using platform::Pc;
 namespace scan = platform::scan;
 
@@ -97,10 +100,10 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
         const int length = static_cast<int>(text.size());
         bool done = false;
         switch (key) {
-        case 13:
+        case kKeyEnter:
             done = true;
             break;
-        case 27:
+        case kKeyEsc:
             pc.locate(row, start);
             pc.print(std::string(text.size(), ' '));
             text.clear();
@@ -147,7 +150,7 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
             pos = 1;
             redraw();
             break;
-        case 8:
+        case kKeyBackspace:
             if (pos > 1) {
                 --pos;
                 if (pos <= length) {

@@ -2,6 +2,8 @@
 
 #include "toolkit/toolkit.h"
 
+#include "platform/number_text.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -12,7 +14,7 @@ namespace toolkit {
 using platform::Pc;
 
 void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, std::string& text) {
-    const int centre = RoundHalfEven((rightCol - leftCol) / 2.0);
+    const int centre = static_cast<int>(platform::roundHalfEven((rightCol - leftCol) / 2.0));
     if (text.size() % 2 != 0) {
         text += ' ';
     }
@@ -90,7 +92,8 @@ void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int& fg, int
         if (colourText) {
             pc.color(fg, bg);
         }
-        pc.locate(row1, RoundHalfEven((columns + 2 - static_cast<int>(title.size())) / 2.0));
+        pc.locate(row1, static_cast<int>(platform::roundHalfEven(
+                            (columns + 2 - static_cast<int>(title.size())) / 2.0)));
         pc.print(title);
     }
 
@@ -118,8 +121,8 @@ void SweepSound(Toolkit& tk) {
 
 void ErrorBeep(Toolkit& tk) {
     tk.pc.backend().bell();
-    tk.pc.sound(540, 0.5);
-    tk.pc.sound(380, 0.5);
+    tk.pc.refusalSound(540, 0.5);
+    tk.pc.refusalSound(380, 0.5);
 }
 
 std::string GetKey(Toolkit& tk) {

@@ -33,24 +33,24 @@ void PullDownMenu(Toolkit& tk) {
             }
             bar(m.MenuAttr);
             switch (key) {
-            case 72:
-            case 75:
+            case platform::scan::Up:
+            case platform::scan::Left:
             case '-':
             case '8':
             case '4':
                 --m.MenuChoice;
                 break;
-            case 80:
-            case 77:
+            case platform::scan::Down:
+            case platform::scan::Right:
             case '+':
             case '2':
             case '6':
                 ++m.MenuChoice;
                 break;
-            case 13:
+            case platform::kKeyEnter:
                 CloseWindow(tk);
                 return;
-            case 27:
+            case platform::kKeyEsc:
                 m.MenuChoice = 0;
                 CloseWindow(tk);
                 return;

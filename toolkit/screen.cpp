@@ -31,18 +31,6 @@ template <typename F> void walk(int row, int col, int rows, int cols, F&& f) {
 
 } // namespace
 
-int RoundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double frac = value - down;
-    double result = down;
-    if (frac > 0.5) {
-        result = down + 1;
-    } else if (frac == 0.5) {
-        result = std::fmod(down, 2.0) == 0.0 ? down : down + 1;
-    }
-    return static_cast<int>(result);
-}
-
 void QPRINT(Toolkit& tk, int row, int col, std::string_view text, int attr) {
     Pc::Batch batch(tk.pc);
     int offset = Pc::offsetOf(row, col);

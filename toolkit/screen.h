@@ -16,9 +16,6 @@ constexpr int ColorAttr(int fg, int bg) {
     return fg + 16 * bg + (fg > 15 ? 112 : 0);
 }
 
-// Nearest integer, an exact half to the even neighbour (24.5 -> 24, 27.5 -> 28).
-int RoundHalfEven(double value);
-
 // Text from (row, col), every cell in attr. An empty text writes nothing.
 void QPRINT(Toolkit& tk, int row, int col, std::string_view text, int attr);
 // As QPRINT from column (leftCol + rightCol) / 2 - length / 2, both divisions truncating.

@@ -5,6 +5,7 @@
 #include "platform/pc/pc.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
+#include "toolkit/file_picker.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -31,6 +32,7 @@ public:
     MenuBlock menu;
     EditorState editor;
     PickerVideo pickerVideo;
+    PickerConstants picker;
 
     const Profile& profile() const { return profile_; }
 

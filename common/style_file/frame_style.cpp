@@ -1,7 +1,7 @@
 #include "common/style_file/frame_style.h"
 
-#include "platform/basic_number.h"
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 
 namespace stylefile {
 
@@ -31,7 +31,50 @@ double characterValue(std::string_view typed) {
     return platform::roundHalfEven(platform::leadingNumber(typed));
 }
 
+namespace {
+
+bool digitAt(std::string_view t, std::size_t i) {
+    return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
+// Blank text (character 0) or a decimal number with nothing after it but blanks.
+bool wholeNumber(std::string_view t) {
+    std::size_t i = t.find_first_not_of(' ');
+    if (i == std::string_view::npos) {
+        return true;
+    }
+    if (t[i] == '+' || t[i] == '-') {
+        ++i;
+    }
+    bool digits = false;
+    while (digitAt(t, i)) {
+        digits = true;
+        ++i;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (digitAt(t, i)) {
+            digits = true;
+            ++i;
+        }
+    }
+    if (digits && i < t.size() && std::string_view("EeDd").find(t[i]) != std::string_view::npos &&
+        (digitAt(t, i + 1) ||
+         ((t.size() > i + 1 && (t[i + 1] == '+' || t[i + 1] == '-')) && digitAt(t, i + 2)))) {
+        i += t[i + 1] == '+' || t[i + 1] == '-' ? 2 : 1;
+        while (digitAt(t, i)) {
+            ++i;
+        }
+    }
+    return digits && t.find_first_not_of(' ', i) == std::string_view::npos;
+}
+
+} // namespace
+
 std::optional<std::string> characterNumberProblem(std::string_view typed) {
+    if (!wholeNumber(typed)) {
+        return "not a number: type the character's number, 0 to 255";
+    }
     const double v = characterValue(typed);
     if (v < 0.0 || v > 255.0) {
         return "character numbers go from 0 to 255 (one byte each)";

@@ -60,9 +60,10 @@ constexpr std::size_t runLength(int k) {
 // integer (halves to even); 0 for text without a leading number.
 double characterValue(std::string_view typed);
 
-// Why a typed character number cannot go into a style file, or nullopt when it can. The file
-// holds one byte per character, and its reader takes byte 34 as the end of a record and byte 26
-// as the end of the file, so those would shift or cut every record after them.
+// Why a typed character number cannot go into a style file, or nullopt when it can. Text that is
+// not wholly a number would silently become another character (blank text is character 0 on
+// purpose). The file holds one byte per character, and its reader takes byte 34 as the end of a
+// record and byte 26 as the end of the file, so those would shift or cut every record after them.
 std::optional<std::string> characterNumberProblem(std::string_view typed);
 
 // The byte of a character number that characterNumberProblem accepts (0 for one outside

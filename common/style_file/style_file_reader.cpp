@@ -1,14 +1,11 @@
 #include "common/style_file/style_file_reader.h"
 
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 
 namespace stylefile {
-
-std::string styleFileName(std::string_view styleName) {
-    return std::string(styleName) + ".STY";
-}
 
 int frameCountOf(double value) {
     const double n = platform::roundHalfEven(value);

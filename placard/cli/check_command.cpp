@@ -6,6 +6,7 @@
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "platform/input_file.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -31,12 +32,8 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         c.width = builtInTextWidth(style);
         c.widthOwner = "the style " + builtInStyleName(style);
     } else if (!o.external.empty()) {
-        if (o.external.find_first_of("\\/:") != std::string::npos) {
-            throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                             "directory), not a path");
-        }
-        const int frames = readFrameCount(ctx.fs, o.external);
-        c.width = static_cast<std::size_t>(79 - 2 * frames);
+        const int frames = readFrameCount(ctx.fs, externalStyleOrUsage(o.external));
+        c.width = externalTextWidth(frames);
         c.widthOwner = "the style " + o.external;
     } else {
         c.width = 79;
@@ -45,7 +42,8 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
 
     callers::FdSink out(STDOUT_FILENO, "standard output");
     const auto report = [&](const callers::CheckWarning& w) {
-        out.write(o.text + ":" + std::to_string(w.line) + ": " + w.message + "\n");
+        out.write(platform::visibleText(o.text) + ":" + std::to_string(w.line) + ": " +
+                  platform::visibleText(w.message) + "\n");
     };
     callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
@@ -65,7 +63,7 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         warned = true;
     }
     if (!warned) {
-        out.write(o.text + ": nothing to warn about\n");
+        out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
     out.flush();
     return warned ? kExitFailure : kExitOk;

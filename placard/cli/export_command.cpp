@@ -9,6 +9,7 @@
 #include "placard/callers/text_decoder.h"
 #include "placard/settings/settings_files.h"
 #include "platform/output_file.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>
@@ -135,7 +136,7 @@ void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource
     callers::renderPngPages(display, o.ice, [&](const std::string& png) {
         const std::string name = callers::pngPageName(o.output, ++page);
         platform::writeWholeFile(ctx.fs, name, png);
-        std::cerr << "placard: wrote " << name << "\n";
+        std::cerr << "placard: wrote " << platform::visibleText(name) << "\n";
     });
 }
 

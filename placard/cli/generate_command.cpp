@@ -2,16 +2,15 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/text_decoder.h"
-#include "placard/engine/banner_footer.h"
-#include "placard/engine/builtin_styles.h"
-#include "placard/engine/external_style.h"
-#include "placard/engine/generation_driver.h"
-#include "placard/engine/title_frame.h"
+#include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
+#include "platform/dos_error.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace placard::cli {
 
@@ -35,65 +34,55 @@ std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
     return nullptr;
 }
 
-// Settings as start-up loads them, this run's display path, and the banner and footer read
-// afresh and decorated, so decorations never accumulate.
-void prepareRun(CliContext& ctx, const GenerateOptions& o, BannerDecoration decoration) {
+// How many other names (hard links) the display file has; 0 for a new file.
+unsigned long otherNamesOf(const platform::DosFs& fs, const std::string& path) {
+    try {
+        struct stat st {};
+        const std::filesystem::path host = fs.resolveForCreate(path);
+        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return static_cast<unsigned long>(st.st_nlink) - 1;
+        }
+    } catch (const platform::DosError&) {
+        // the run itself reports the path
+    }
+    return 0;
+}
+
+// Settings as start-up loads them and this run's display path; the run itself reads the banner
+// and footer afresh and decorates them.
+GenerationHooks hooksFor(const GenerateOptions& o) {
+    GenerationHooks hooks;
+    const GenerationMode mode =
+        o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
+    hooks.chooseMode = [mode] { return std::optional<GenerationMode>(mode); };
+    hooks.chooseTitleFrame = [kind = o.titleFrame] { return kind; };
+    return hooks;
+}
+
+int runGenerate(CliContext& ctx, const GenerateOptions& o) {
+    GenerationStyle style;
+    BannerDecoration decoration = BannerDecoration::BuiltIn;
+    if (!o.external.empty()) {
+        style = ExternalStyleName{externalStyleOrUsage(o.external)};
+        decoration = BannerDecoration::External;
+    } else {
+        style = builtInStyleOrUsage(o.style);
+    }
     GeneratorSettings& s = ctx.settings;
     loadSettings(s, ctx.fs);
     if (!o.output.empty()) {
         s.outputPath = o.output;
     }
-    readBannerFooter(s, ctx.fs);
-    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, decoration);
-    ctx.engine.footerLine = prepareFooterLine(s.footerText);
-}
-
-GenerationRequest requestFor(const GenerateOptions& o, TextDecoder* decoder) {
-    GenerationRequest request;
-    request.textPath = o.text;
-    request.decoder = decoder;
-    request.mode = o.add ? GenerationMode::AddToBulletin : GenerationMode::ReplaceBulletin;
-    return request;
-}
-
-// An external style run, in the order of the Generate command: the frame count first (a missing
-// style file stops everything), then the records before the text and display files are opened.
-int runExternal(CliContext& ctx, const GenerateOptions& o) {
-    if (o.external.find_first_of("\\/:") != std::string::npos) {
-        throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                         "directory), not a path");
-    }
-    prepareRun(ctx, o, BannerDecoration::External);
-    GeneratorSettings& s = ctx.settings;
-    const int frames = readFrameCount(ctx.fs, o.external);
+    prepareBannerAndFooter(s, ctx.engine, ctx.fs, decoration);
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
-    GenerationRequest request = requestFor(o, decoder.get());
-    if (!o.add) {
-        centreBbsName(s.bbsName);
+    const unsigned long others = otherNamesOf(ctx.fs, s.outputPath);
+    if (runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o)) &&
+        others > 0) {
+        std::cerr << "placard: " << platform::visibleText(s.outputPath) << " has " << others
+                  << (others == 1 ? " other name" : " other names")
+                  << " (hard links), which keep the old bulletin: the new one is a new file "
+                     "under this name only\n";
     }
-    const LoadedStyle style = readLoadedStyle(ctx.fs, o.external, frames, s);
-    if (!o.add) {
-        request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
-    }
-    renderExternalStyle(s, ctx.engine, ctx.fs, style, request);
-    return kExitOk;
-}
-
-int runGenerate(CliContext& ctx, const GenerateOptions& o) {
-    if (!o.external.empty()) {
-        return runExternal(ctx, o);
-    }
-    const BuiltInStyle style = builtInStyleOrUsage(o.style);
-    prepareRun(ctx, o, BannerDecoration::BuiltIn);
-    GeneratorSettings& s = ctx.settings;
-    const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
-    GenerationRequest request = requestFor(o, decoder.get());
-    if (!o.add) {
-        centreBbsName(s.bbsName);
-        request.titleFrame = titleFrameLines(o.titleFrame, s.bbsName);
-    }
-    const std::unique_ptr<FrameStyleWriter> writer = makeBuiltInStyle(style, s, ctx.engine);
-    generateBulletin(s, ctx.engine, ctx.fs, *writer, request);
     return kExitOk;
 }
 

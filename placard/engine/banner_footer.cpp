@@ -1,6 +1,6 @@
 #include "placard/engine/banner_footer.h"
 
-#include "platform/input_file.h"
+#include "platform/number_text.h"
 
 namespace placard {
 

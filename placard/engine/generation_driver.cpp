@@ -1,8 +1,8 @@
 #include "placard/engine/generation_driver.h"
 
 #include "placard/engine/banner_footer.h"
-#include "platform/basic_number.h"
 #include "platform/input_file.h"
+#include "platform/number_text.h"
 #include "platform/output_file.h"
 
 #include <cmath>
@@ -78,10 +78,12 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     long long pauseCounter = 1;
     long lineNumber = 0;
     std::string raw;
-    while (text.nextLine(raw)) {
+    // Only what the width shows is read of a line: a line of gigabytes costs no memory.
+    const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
+    while (text.nextLine(raw, keep)) {
         ++lineNumber;
         if (request.decoder != nullptr) {
-            request.decoder->decode(raw, lineNumber);
+            request.decoder->decode(raw, lineNumber, width);
         }
         if (n && pauseCounter == *n) {
             sink.line("@PAUSE@");

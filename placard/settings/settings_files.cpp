@@ -95,13 +95,6 @@ void applyDefaults(GeneratorSettings& s, SettingsFile f) {
     }
 }
 
-void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {
-    platform::InputFile in = openSettings(fs, SettingsFile::MainConfig);
-    for (std::string* v : {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {
-        *v = in.readLine();
-    }
-}
-
 void touchStyleList(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::StyleList);
     (void)in.readField();
@@ -186,6 +179,13 @@ void loadSettings(GeneratorSettings& s, const platform::DosFs& fs) {
         } catch (const SettingsFileMissing& missing) {
             createDefaultFile(s, fs, missing.file());
         }
+    }
+}
+
+void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {
+    platform::InputFile in = openSettings(fs, SettingsFile::MainConfig);
+    for (std::string* v : {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {
+        *v = in.readLine();
     }
 }
 

@@ -45,6 +45,8 @@ void createDefaultFile(GeneratorSettings& s, const platform::DosFs& fs, Settings
 // goes on. A short file fails with error 62, leaving the files after it unread.
 void loadSettings(GeneratorSettings& s, const platform::DosFs& fs);
 
+// PLACARD.CFG's five lines, as start-up reads them.
+void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs);
 // PLACARD.CFG alone, for a program that must write nothing (a converter): false, with the
 // fields untouched, when the file is missing; no file is created. A short file is error 62.
 bool readMainConfigIfPresent(GeneratorSettings& s, const platform::DosFs& fs);

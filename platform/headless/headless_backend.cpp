@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 
 #include <array>
 #include <charconv>
@@ -16,24 +17,32 @@ struct NamedKey {
     int key;
 };
 
-constexpr std::array<NamedKey, 16> kNamedKeys{{
-    {"Enter", 13},
-    {"Esc", 27},
-    {"Tab", 9},
-    {"Bksp", 8},
-    {"Up", kExtendedKey + 72},
-    {"Down", kExtendedKey + 80},
-    {"Left", kExtendedKey + 75},
-    {"Right", kExtendedKey + 77},
-    {"Home", kExtendedKey + 71},
-    {"End", kExtendedKey + 79},
-    {"PgUp", kExtendedKey + 73},
-    {"PgDn", kExtendedKey + 81},
-    {"Ins", kExtendedKey + 82},
-    {"Del", kExtendedKey + 83},
-    {"CtrlEnd", kExtendedKey + 117},
-    {"wait", kWaitMark},
-}};
+constexpr std::array kNamedKeys{
+    NamedKey{"Enter", kKeyEnter},
+    NamedKey{"Esc", kKeyEsc},
+    NamedKey{"Tab", kKeyTab},
+    NamedKey{"Bksp", kKeyBackspace},
+    NamedKey{"ShiftTab", extendedKey(scan::ShiftTab)},
+    NamedKey{"Up", extendedKey(scan::Up)},
+    NamedKey{"Down", extendedKey(scan::Down)},
+    NamedKey{"Left", extendedKey(scan::Left)},
+    NamedKey{"Right", extendedKey(scan::Right)},
+    NamedKey{"Home", extendedKey(scan::Home)},
+    NamedKey{"End", extendedKey(scan::End)},
+    NamedKey{"PgUp", extendedKey(scan::PgUp)},
+    NamedKey{"PgDn", extendedKey(scan::PgDn)},
+    NamedKey{"Ins", extendedKey(scan::Ins)},
+    NamedKey{"Del", extendedKey(scan::Del)},
+    NamedKey{"CtrlLeft", extendedKey(scan::CtrlLeft)},
+    NamedKey{"CtrlRight", extendedKey(scan::CtrlRight)},
+    NamedKey{"CtrlHome", extendedKey(scan::CtrlHome)},
+    NamedKey{"CtrlEnd", extendedKey(scan::CtrlEnd)},
+    NamedKey{"CtrlPgUp", extendedKey(scan::CtrlPgUp)},
+    NamedKey{"CtrlPgDn", extendedKey(scan::CtrlPgDn)},
+    NamedKey{"F11", extendedKey(scan::F11)},
+    NamedKey{"F12", extendedKey(scan::F12)},
+    NamedKey{"wait", kWaitMark},
+};
 
 // A read that can never be answered ends the run; so do this many fruitless polls in a row
 // once the script is used up (a program polling in a loop would spin for ever).
@@ -55,7 +64,11 @@ int keyByName(std::string_view name) {
     }
     int n = 0;
     if (name.size() >= 2 && name[0] == 'F' && parseNumber(name.substr(1), n) && n >= 1 && n <= 10) {
-        return kExtendedKey + 58 + n;
+        return extendedKey(scan::function(n));
+    }
+    // Alt+letter as the PC delivers it.
+    if (name.size() == 5 && name.substr(0, 4) == "Alt+" && name[4] >= 'A' && name[4] <= 'Z') {
+        return extendedKey(scan::kAltLetters[static_cast<std::size_t>(name[4] - 'A')]);
     }
     if (name.substr(0, 4) == "ext:" && parseNumber(name.substr(4), n) && n >= 0 && n <= 255) {
         return kExtendedKey + n;

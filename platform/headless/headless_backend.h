@@ -14,10 +14,11 @@
 namespace platform {
 
 // Key scripts: plain text types its characters; braces name keys:
-//   {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
-//   {Ins} {Del} {CtrlEnd} {F1} .. {F10}; {13} a plain code in decimal; {ext:59} an extended
-//   key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in typing:
-//   the first poll that meets it finds no key, a waiting read goes straight past it.
+//   {Enter} {Esc} {Tab} {Bksp} {ShiftTab} {Up} {Down} {Left} {Right} {Home} {End} {PgUp}
+//   {PgDn} {Ins} {Del} {CtrlLeft} {CtrlRight} {CtrlHome} {CtrlEnd} {CtrlPgUp} {CtrlPgDn}
+//   {F1} .. {F12}; {Alt+X} Alt with a capital letter; {13} a plain code in decimal; {ext:59}
+//   an extended key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in
+//   typing: the first poll that meets it finds no key, a waiting read goes straight past it.
 // Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
 inline constexpr int kWaitMark = -2;
 std::vector<int> parseKeyScript(std::string_view script);
@@ -64,10 +65,13 @@ public:
     const std::vector<Tone>& tones() const { return tones_; }
     const std::vector<int>& pauses() const { return pauses_; }
     int bells() const { return bells_; }
+    // How many of tones() belong to a refusal beep.
+    int refusalTones() const { return refusalTones_; }
     void clearSounds() {
         tones_.clear();
         pauses_.clear();
         bells_ = 0;
+        refusalTones_ = 0;
     }
     // The clock starts at noon and runs on by the recorded pauses.
     void setTimeOfDay(double seconds) { clock_ = seconds; }
@@ -78,6 +82,10 @@ public:
     int readKey(int timeoutMs) override;
     void tone(int hz, double ticks) override { tones_.push_back({hz, ticks}); }
     void bell() override { ++bells_; }
+    void refusalTone(int hz, double ticks) override {
+        tones_.push_back({hz, ticks});
+        ++refusalTones_;
+    }
     void pause(int ms) override;
     double timeOfDay() override { return clock_; }
 
@@ -91,6 +99,7 @@ private:
     std::vector<Tone> tones_;
     std::vector<int> pauses_;
     int bells_ = 0;
+    int refusalTones_ = 0;
     double clock_ = 43200.0;
     int idlePolls_ = 0;
 };

@@ -231,6 +231,12 @@ void Pc::sound(int hz, double ticks) {
     backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
 }
 
+void Pc::refusalSound(int hz, double ticks) {
+    presentNow();
+    backend_.refusalTone(hz, ticks);
+    backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
+}
+
 void Pc::pause(int ms) {
     presentNow();
     backend_.pause(ms);

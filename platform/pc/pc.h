@@ -1,9 +1,10 @@
-// The emulated PC the programs were written for, over a Backend: the 80 x 25 text screen as
-// video memory holds it, the cursor and the current colour with DOS-style output at the cursor,
+// The emulated PC the programs run on, over a Backend: the 80 x 25 text screen as video
+// memory holds it, the cursor and the current colour with DOS-style output at the cursor,
 // the keyboard with its function-key traps, the speaker and the clock.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/scan_codes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,23 +14,6 @@
 #include <string_view>
 
 namespace platform {
-
-// Scan codes of the extended keys the programs act on (they arrive as 0, scan).
-namespace scan {
-inline constexpr int F1 = 59;
-inline constexpr int F10 = 68;
-inline constexpr int Home = 71;
-inline constexpr int Up = 72;
-inline constexpr int PgUp = 73;
-inline constexpr int Left = 75;
-inline constexpr int Right = 77;
-inline constexpr int End = 79;
-inline constexpr int Down = 80;
-inline constexpr int PgDn = 81;
-inline constexpr int Ins = 82;
-inline constexpr int Del = 83;
-inline constexpr int CtrlEnd = 117;
-} // namespace scan
 
 // A key as the programs see it: "" (none), one character, or the two characters 0, scan.
 std::string keyText(int key);
@@ -51,8 +35,8 @@ public:
     Backend& backend() { return backend_; }
 
     // --- Video memory -------------------------------------------------------------------
-    // The mode as the BIOS reports it: 3 colour, 7 monochrome (asked on every call, as the
-    // direct-video routines did).
+    // The mode as the BIOS reports it: 3 colour, 7 monochrome (asked of the backend on
+    // every call, never cached).
     int videoMode() const { return backend_.videoMode(); }
     // B000h in mode 7, B800h otherwise.
     std::uint16_t videoSegment() const { return videoMode() == 7 ? 0xB000 : 0xB800; }
@@ -138,9 +122,10 @@ public:
     void disarmAllKeyTraps();
 
     // --- Speaker and clock --------------------------------------------------------------
-    // Sounds `hz` for `ticks` clock ticks and waits for it, as the speaker's foreground
-    // sound did.
+    // Sounds `hz` for `ticks` clock ticks and waits for it to end before going on.
     void sound(int hz, double ticks);
+    // The same for a tone of the refusal beep, which the backend's bell has signalled already.
+    void refusalSound(int hz, double ticks);
     void pause(int ms);
     double timeOfDay() { return backend_.timeOfDay(); }
 

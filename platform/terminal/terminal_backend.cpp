@@ -137,6 +137,7 @@ struct TerminalBackend::State {
     bool tonesAsBell = false;
     std::array<struct sigaction, kHandledSignals.size()> previous{};
     bool signalsRemembered = false;
+    bool lentKeepingPicture = false;
 
     bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
 
@@ -391,8 +392,10 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     s.tonesAsBell =
         s.options.tonesAsBell || (speaker != nullptr && std::string_view(speaker) == "bell");
 
-    // The glyphs need a UTF-8 locale; C.UTF-8 stands in when the environment names none.
-    (void)std::setlocale(LC_ALL, "");
+    // The glyphs need a UTF-8 character type; C.UTF-8 stands in when the environment names
+    // none. Only the character type: numbers, messages and sorting stay as the C library
+    // starts them, the same on every machine.
+    (void)std::setlocale(LC_CTYPE, "");
     if (!localeIsUtf8()) {
         (void)std::setlocale(LC_CTYPE, "C.UTF-8");
     }
@@ -497,6 +500,42 @@ void TerminalBackend::resume() {
     s.cursorVisibility = -1; // the child may have changed it
     s.repaint();             // the first update takes the terminal back
     s.waitForSize();
+}
+
+void TerminalBackend::lendTerminal(bool keepPicture) {
+    State& s = *state_;
+    if (!keepPicture) {
+        suspend();
+        s.lentKeepingPicture = false;
+        return;
+    }
+    restoreBlock().active = 0;
+    // Without endwin the alternate screen, and with it the picture, stays.
+    for (const char* cap : {"sgr0", "cnorm", "rmkx"}) {
+        const std::string bytes = capability(cap);
+        if (!bytes.empty()) {
+            (void)std::fputs(bytes.c_str(), s.out);
+        }
+    }
+    (void)std::fflush(s.out);
+    reset_shell_mode();
+    s.lentKeepingPicture = true;
+}
+
+void TerminalBackend::takeTerminalBack() {
+    State& s = *state_;
+    if (!s.lentKeepingPicture) {
+        resume();
+        return;
+    }
+    s.lentKeepingPicture = false;
+    reset_prog_mode();
+    const std::string keypadOn = capability("smkx");
+    if (!keypadOn.empty()) {
+        (void)std::fputs(keypadOn.c_str(), s.out);
+        (void)std::fflush(s.out);
+    }
+    resume();
 }
 
 int TerminalBackend::readKey(int timeoutMs) {

@@ -6,15 +6,16 @@
 // SIGFPE, SIGILL), after which the signal is raised again with its default action. Input that
 // has gone for good makes readKey (and a wait for a larger terminal) throw InputClosed.
 //
-// The speaker: the refusal beep (bell) is the terminal bell; every other tone is silent unless
-// the option `tonesAsBell` is set or the environment variable SUITE_SPEAKER is "bell", which
-// rings the bell for each tone.
+// The speaker: the refusal beep is the terminal bell, rung once (its own tones are silent);
+// every other tone is silent unless the option `tonesAsBell` is set or the environment variable
+// SUITE_SPEAKER is "bell", which rings the bell for each tone.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged.
 // A terminal without colours (or too few colour pairs) runs as video mode 7.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/child_program.h"
 #include "platform/terminal/terminal_mapping.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ struct TerminalOptions {
     bool brightBackgrounds = false;
 };
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public Backend, public TerminalLender {
 public:
     // Throws std::runtime_error for a terminal type that is unknown or cannot place the cursor.
     explicit TerminalBackend(TerminalOptions options = {});
@@ -48,6 +49,7 @@ public:
     int readKey(int timeoutMs) override;
     void tone(int hz, double ticks) override;
     void bell() override;
+    void refusalTone(int /*hz*/, double /*ticks*/) override {}
     void pause(int ms) override;
     double timeOfDay() override;
 
@@ -58,6 +60,12 @@ public:
     // interpreter, the editor), and takes it back afterwards with the screen drawn again.
     void suspend();
     void resume();
+
+    // The same for a child that writes below a picture the program leaves on the screen (the
+    // DOS shell under its header): the terminal's modes go back to the shell's, with a visible
+    // cursor where the program put it and plain colours, but the picture stays.
+    void lendTerminal(bool keepPicture) override;
+    void takeTerminalBack() override;
 
     ColourDepth colourDepth() const;
 

@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
+#include "platform/scan_codes.h"
 
 #include <array>
 
@@ -13,30 +14,8 @@ namespace platform::terminal {
 
 namespace {
 
-// PC scan codes of the extended keys.
-constexpr int kScanShiftTab = 15;
-constexpr int kScanF1 = 59;
-constexpr int kScanHome = 71;
-constexpr int kScanUp = 72;
-constexpr int kScanPgUp = 73;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanEnd = 79;
-constexpr int kScanDown = 80;
-constexpr int kScanPgDn = 81;
-constexpr int kScanIns = 82;
-constexpr int kScanDel = 83;
-constexpr int kScanCtrlLeft = 115;
-constexpr int kScanCtrlRight = 116;
-constexpr int kScanCtrlEnd = 117;
-constexpr int kScanCtrlPgDn = 118;
-constexpr int kScanCtrlHome = 119;
-constexpr int kScanCtrlPgUp = 132;
-constexpr int kScanF11 = 133;
-constexpr int kScanF12 = 134;
-
-constexpr int ext(int scan) {
-    return kExtendedKey + scan;
+constexpr int ext(int scanCode) {
+    return extendedKey(scanCode);
 }
 
 CellStyle monoStyle(std::uint8_t attr) {
@@ -168,45 +147,45 @@ int pcKeyFromCurses(int code) {
         return code - kKeypadChar;
     }
     if (code >= KEY_F(1) && code <= KEY_F(10)) {
-        return ext(kScanF1 + (code - KEY_F(1)));
+        return ext(scan::F1 + (code - KEY_F(1)));
     }
     switch (code) {
     case KEY_UP:
-        return ext(kScanUp);
+        return ext(scan::Up);
     case KEY_DOWN:
-        return ext(kScanDown);
+        return ext(scan::Down);
     case KEY_LEFT:
-        return ext(kScanLeft);
+        return ext(scan::Left);
     case KEY_RIGHT:
-        return ext(kScanRight);
+        return ext(scan::Right);
     case KEY_HOME:
     case KEY_FIND: // ESC[1~ where the entry calls it Find
-        return ext(kScanHome);
+        return ext(scan::Home);
     case KEY_END:
     case KEY_SELECT: // ESC[4~ where the entry calls it Select
-        return ext(kScanEnd);
+        return ext(scan::End);
     case KEY_PPAGE:
-        return ext(kScanPgUp);
+        return ext(scan::PgUp);
     case KEY_NPAGE:
-        return ext(kScanPgDn);
+        return ext(scan::PgDn);
     case KEY_IC:
-        return ext(kScanIns);
+        return ext(scan::Ins);
     case KEY_DC:
-        return ext(kScanDel);
+        return ext(scan::Del);
     case KEY_F(11):
-        return ext(kScanF11);
+        return ext(scan::F11);
     case KEY_F(12):
-        return ext(kScanF12);
+        return ext(scan::F12);
     case kKeyCtrlEnd:
-        return ext(kScanCtrlEnd);
+        return ext(scan::CtrlEnd);
     case kKeyCtrlHome:
-        return ext(kScanCtrlHome);
+        return ext(scan::CtrlHome);
     case KEY_BTAB: // Shift+Tab
-        return ext(kScanShiftTab);
+        return ext(scan::ShiftTab);
     case KEY_BACKSPACE:
-        return 8;
+        return kKeyBackspace;
     case KEY_ENTER:
-        return 13;
+        return kKeyEnter;
     // The keypad corners as terminfo names them are its digit keys.
     case KEY_A1:
         return '7';
@@ -229,12 +208,12 @@ int pcKeyFromKeyName(std::string_view name) {
         int key;
     };
     static constexpr std::array kNamed = {
-        Named{"kEND5", ext(kScanCtrlEnd)},
-        Named{"kHOM5", ext(kScanCtrlHome)},
-        Named{"kLFT5", ext(kScanCtrlLeft)},
-        Named{"kRIT5", ext(kScanCtrlRight)},
-        Named{"kPRV5", ext(kScanCtrlPgUp)},
-        Named{"kNXT5", ext(kScanCtrlPgDn)},
+        Named{"kEND5", ext(scan::CtrlEnd)},
+        Named{"kHOM5", ext(scan::CtrlHome)},
+        Named{"kLFT5", ext(scan::CtrlLeft)},
+        Named{"kRIT5", ext(scan::CtrlRight)},
+        Named{"kPRV5", ext(scan::CtrlPgUp)},
+        Named{"kNXT5", ext(scan::CtrlPgDn)},
         // The rest of the keypad as extended entries name it: its characters.
         Named{"ka2", '8'},
         Named{"kb1", '4'},
@@ -258,10 +237,10 @@ int pcKeyFromKeyName(std::string_view name) {
 
 int pcKeyFromChar(char32_t c) {
     if (c == 127) {
-        return 8;
+        return kKeyBackspace;
     }
     if (c == '\n') {
-        return 13;
+        return kKeyEnter;
     }
     const std::optional<std::uint8_t> byte = unicodeToCp437(c);
     if (!byte || *byte == 0) {
@@ -271,26 +250,22 @@ int pcKeyFromChar(char32_t c) {
 }
 
 int pcKeyFromAltChar(char32_t c) {
-    // Scan codes of the letter keys in keyboard order, A to Z.
-    static constexpr std::array<int, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                        31, 20, 22, 47, 17, 45, 21, 44};
     if (c >= U'a' && c <= U'z') {
-        return ext(kLetterScan[c - U'a']);
+        return ext(scan::kAltLetters[c - U'a']);
     }
     if (c >= U'A' && c <= U'Z') {
-        return ext(kLetterScan[c - U'A']);
+        return ext(scan::kAltLetters[c - U'A']);
     }
     if (c >= U'1' && c <= U'9') {
-        return ext(120 + static_cast<int>(c - U'1'));
+        return ext(scan::Alt1 + static_cast<int>(c - U'1'));
     }
     switch (c) {
     case U'0':
-        return ext(129);
+        return ext(scan::Alt0);
     case U'-':
-        return ext(130);
+        return ext(scan::AltMinus);
     case U'=':
-        return ext(131);
+        return ext(scan::AltEquals);
     default:
         return kNoKey;
     }

@@ -1,5 +1,5 @@
 // placard show, export and check, and generate --text-encoding, run as a script runs them.
-#include "tests/cli/cli_run.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -7,10 +7,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::placard;
 using testing_support::ch;
 using testing_support::readFile;
 using testing_support::rep;
+using testing_support::runPlacard;
 using testing_support::sp;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -23,23 +23,23 @@ struct CallersCli : ::testing::Test {
 };
 
 TEST_F(CallersCli, ExportWritesStandardOutputOrTheOutputFile) {
-    auto r = placard(dir.path(), "export --to pcboard bull.bbs");
+    auto r = runPlacard(dir.path(), "export --to pcboard bull.bbs");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "@CLS@\r\n@X1FAB@X00\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n");
 
-    r = placard(dir.path(), "export --to PIPE BULL.BBS -o out.txt");
+    r = runPlacard(dir.path(), "export --to PIPE BULL.BBS -o out.txt");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(dir / "out.txt"), "|CL\r\n|15|17AB|00|16\r\n|PA\r\n|CL\r\nnext\r\n");
 
-    r = placard(dir.path(), "export --to utf8 BULL.BBS");
+    r = runPlacard(dir.path(), "export --to utf8 BULL.BBS");
     EXPECT_EQ(r.out, "AB\nnext\n");
     // Nothing of placard's settings appears in a directory that had none.
     EXPECT_FALSE(fs::exists(dir / "PLACARD.CFG"));
 }
 
 TEST_F(CallersCli, AnsTakesTitleAndAuthorFromTheSettingsOrTheOptions) {
-    auto r = placard(dir.path(), "export --to ans BULL.BBS");
+    auto r = runPlacard(dir.path(), "export --to ans BULL.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
     std::string sauce = r.out.substr(r.out.size() - 128);
     EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
@@ -49,13 +49,14 @@ TEST_F(CallersCli, AnsTakesTitleAndAuthorFromTheSettingsOrTheOptions) {
     writeFile(dir / "PLACARD.CFG",
               "  The Lighthouse BBS  \r\nJo Sysop\r\n\\WC30\\BULL\\BULL#.BBS\r\n"
               "23\r\nY\r\n");
-    r = placard(dir.path(), "export --to ans BULL.BBS");
+    r = runPlacard(dir.path(), "export --to ans BULL.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
     sauce = r.out.substr(r.out.size() - 128);
     EXPECT_EQ(sauce.substr(7, 35), "The Lighthouse BBS" + sp(17));
     EXPECT_EQ(sauce.substr(42, 20), "Jo Sysop" + sp(12));
 
-    r = placard(dir.path(), "export --to ans --title 'Other' --author Me --ice BULL.BBS -o b.ans");
+    r = runPlacard(dir.path(),
+                   "export --to ans --title 'Other' --author Me --ice BULL.BBS -o b.ans");
     ASSERT_EQ(r.status, 0) << r.err;
     sauce = readFile(dir / "b.ans").substr(readFile(dir / "b.ans").size() - 128);
     EXPECT_EQ(sauce.substr(7, 35), "Other" + sp(30));
@@ -63,13 +64,13 @@ TEST_F(CallersCli, AnsTakesTitleAndAuthorFromTheSettingsOrTheOptions) {
     EXPECT_EQ(sauce[105], '\x01');
 
     // A title typed in UTF-8 goes into the record in CP437.
-    r = placard(dir.path(), "export --to ans --title 'Caf\xC3\xA9 \xE2\x99\xA5' BULL.BBS");
+    r = runPlacard(dir.path(), "export --to ans --title 'Caf\xC3\xA9 \xE2\x99\xA5' BULL.BBS");
     sauce = r.out.substr(r.out.size() - 128);
     EXPECT_EQ(sauce.substr(7, 6), "Caf" + ch(0x82) + " " + ch(3));
 }
 
 TEST_F(CallersCli, AnsDateIsTodayOrTheReproducibleEpoch) {
-    const auto r = placard(dir.path(), "export --to ans BULL.BBS");
+    const auto r = runPlacard(dir.path(), "export --to ans BULL.BBS");
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -78,49 +79,49 @@ TEST_F(CallersCli, AnsDateIsTodayOrTheReproducibleEpoch) {
     EXPECT_EQ(r.out.substr(r.out.size() - 128 + 82, 8), today);
 
     ::setenv("SOURCE_DATE_EPOCH", "787406400", 1);
-    const auto fixed = placard(dir.path(), "export --to ans BULL.BBS");
+    const auto fixed = runPlacard(dir.path(), "export --to ans BULL.BBS");
     ::unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(fixed.out.substr(fixed.out.size() - 128 + 82, 8), "19941214");
 }
 
 TEST_F(CallersCli, PngWritesAPicturePerPage) {
-    auto r = placard(dir.path(), "export --to png BULL.BBS -o shot.png");
+    auto r = runPlacard(dir.path(), "export --to png BULL.BBS -o shot.png");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(dir / "shot-1.png").substr(1, 3), "PNG");
     EXPECT_EQ(readFile(dir / "shot-2.png").substr(1, 3), "PNG");
     EXPECT_FALSE(fs::exists(dir / "shot.png"));
 
-    r = placard(dir.path(), "export --to png BULL.BBS"); // two pages cannot share stdout
+    r = runPlacard(dir.path(), "export --to png BULL.BBS"); // two pages cannot share stdout
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("2 pages"), std::string::npos) << r.err;
 
     writeFile(dir / "ONE.BBS", "@CLS@\r\nonly\r\n");
-    r = placard(dir.path(), "export --to png ONE.BBS");
+    r = runPlacard(dir.path(), "export --to png ONE.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(1, 3), "PNG");
 }
 
 TEST_F(CallersCli, ExportFailuresLoseNothingAndSaySo) {
     writeFile(dir / "keep.txt", "old");
-    auto r = placard(dir.path(), "export --to ans MISSING.BBS -o keep.txt");
+    auto r = runPlacard(dir.path(), "export --to ans MISSING.BBS -o keep.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("[error 53]"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir / "keep.txt"), "old");
 
-    r = placard(dir.path(), "export --to rtf BULL.BBS");
+    r = runPlacard(dir.path(), "export --to rtf BULL.BBS");
     EXPECT_EQ(r.status, 2);
-    r = placard(dir.path(), "export BULL.BBS");
+    r = runPlacard(dir.path(), "export BULL.BBS");
     EXPECT_EQ(r.status, 2);
-    r = placard(dir.path(), "export --to ans BULL.BBS -o 'nodir\\x.ans'");
+    r = runPlacard(dir.path(), "export --to ans BULL.BBS -o 'nodir\\x.ans'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("[error 76]"), std::string::npos) << r.err;
 }
 
 TEST_F(CallersCli, ShowIntoAPipeIsTheRenderingAsUtf8WithColours) {
-    const auto r = placard(dir.path(), "show BULL.BBS");
+    const auto r = runPlacard(dir.path(), "show BULL.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[0;97;44mAB\x1b[0m\n\x1b[H\x1b[2J\x1b[0;30;40mnext\x1b[0m\n");
-    EXPECT_EQ(placard(dir.path(), "show NONE.BBS").status, 1);
+    EXPECT_EQ(runPlacard(dir.path(), "show NONE.BBS").status, 1);
 }
 
 // Standard output onto a device that takes nothing: the command fails and says so.
@@ -132,9 +133,10 @@ TEST_F(CallersCli, OutputThatCannotBeWrittenFailsWithItsMessage) {
           "export --to ans BULL.BBS", "export --to pcboard BULL.BBS", "export --to pipe BULL.BBS",
           "export --to utf8 BULL.BBS", "export --to html BULL.BBS"}) {
         const std::string err = (dir / ".err").string();
-        const std::string cmd = "cd " + cli_test::quoted(dir.path().string()) + " && " +
-                                cli_test::quoted(PLACARD_BIN) + " " + args + " >/dev/full 2>" +
-                                cli_test::quoted(err) + " </dev/null";
+        const std::string cmd = "cd " + testing_support::shellQuoted(dir.path().string()) + " && " +
+                                testing_support::shellQuoted(PLACARD_PATH) + " " + args +
+                                " >/dev/full 2>" + testing_support::shellQuoted(err) +
+                                " </dev/null";
         const int raw = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
         EXPECT_NE(readFile(dir / ".err").find("(standard output) [error 61]"), std::string::npos)
@@ -147,16 +149,16 @@ TEST_F(CallersCli, ExportCreatesNothingButItsOutput) {
     writeFile(dir / "PLACARD.CFG", "Lighthouse\r\nJo\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nY\r\n");
     for (const char* format : {"ans", "html", "pcboard", "pipe", "utf8", "png"}) {
         const auto r =
-            placard(dir.path(), std::string("export --to ") + format + " BULL.BBS -o out");
+            runPlacard(dir.path(), std::string("export --to ") + format + " BULL.BBS -o out");
         ASSERT_EQ(r.status, 0) << format << ": " << r.err;
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir.path())) {
+            // The output and the lock its writers share beside it.
             const std::string name = e.path().filename().string();
-            if (name.rfind("out", 0) != 0) {
-                names.insert(name);
-            }
-            if (name.rfind("out", 0) == 0) {
+            if (name.rfind("out", 0) == 0 || name.rfind(".out", 0) == 0) {
                 fs::remove(e.path());
+            } else {
+                names.insert(name);
             }
         }
         EXPECT_EQ(names, (std::set<std::string>{"BULL.BBS", "PLACARD.CFG"})) << format;
@@ -168,11 +170,11 @@ TEST_F(CallersCli, ExportCreatesNothingButItsOutput) {
 TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {
     writeFile(dir / "GOOD.TXT", "All fine.\r\n" + rep('x', 75) + "\r\n");
     writeFile(dir / "BAD.TXT", "fine\r\n" + rep('x', 76) + "\r\nHot @0C@news\r\n");
-    auto r = placard(dir.path(), "check --text GOOD.TXT --style single");
+    auto r = runPlacard(dir.path(), "check --text GOOD.TXT --style single");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "GOOD.TXT: nothing to warn about\n");
 
-    r = placard(dir.path(), "check --text BAD.TXT --style 5");
+    r = runPlacard(dir.path(), "check --text BAD.TXT --style 5");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("BAD.TXT:2: the line is 76 characters; the style Single fits 75 and "
                           "cuts the last 1: \"x\"\nBAD.TXT:3: column 5: \"@0C@\"",
@@ -181,11 +183,11 @@ TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {
         << r.out;
 
     // Without a style the widest text width, 79, applies.
-    EXPECT_EQ(placard(dir.path(), "check --text GOOD.TXT").status, 0);
-    EXPECT_EQ(placard(dir.path(), "check --text BAD.TXT --style nosuch").status, 2);
-    EXPECT_EQ(placard(dir.path(), "check --style 1").status, 2);
-    EXPECT_EQ(placard(dir.path(), "check --text BAD.TXT --style 1 --external X").status, 2);
-    r = placard(dir.path(), "check --text NONE.TXT");
+    EXPECT_EQ(runPlacard(dir.path(), "check --text GOOD.TXT").status, 0);
+    EXPECT_EQ(runPlacard(dir.path(), "check --text BAD.TXT --style nosuch").status, 2);
+    EXPECT_EQ(runPlacard(dir.path(), "check --style 1").status, 2);
+    EXPECT_EQ(runPlacard(dir.path(), "check --text BAD.TXT --style 1 --external X").status, 2);
+    r = runPlacard(dir.path(), "check --text NONE.TXT");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("[error 53]"), std::string::npos);
 }
@@ -193,40 +195,40 @@ TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {
 TEST_F(CallersCli, CheckWithAnExternalStyleUsesItsWidth) {
     writeFile(dir / "TWO.STY", "2\r\n"); // the frame count is all the width needs
     writeFile(dir / "T.TXT", rep('x', 76) + "\r\n");
-    const auto r = placard(dir.path(), "check --text T.TXT --external two");
+    const auto r = runPlacard(dir.path(), "check --text T.TXT --external two");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("the style two fits 75 and cuts the last 1"), std::string::npos) << r.out;
-    EXPECT_EQ(placard(dir.path(), "check --text T.TXT --external NONE").status, 1);
+    EXPECT_EQ(runPlacard(dir.path(), "check --text T.TXT --external NONE").status, 1);
 }
 
 TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {
     fs::create_directories(dir / "WC30" / "BULL");
     writeFile(dir / "U.TXT", "\xEF\xBB\xBF"
                              "Caf\xC3\xA9 \xE2\x95\x94\r\nPrice 5\xE2\x82\xAC\r\n");
-    auto r = placard(dir.path(), "generate --text U.TXT --style block --text-encoding utf-8");
+    auto r = runPlacard(dir.path(), "generate --text U.TXT --style block --text-encoding utf-8");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string d = readFile(dir / "WC30" / "BULL" / "BULL#.BBS");
     EXPECT_NE(d.find("@0E@Caf" + ch(0x82) + " " + ch(201) + sp(73) + "@0F@\r\n"),
               std::string::npos);
     EXPECT_NE(d.find("@0E@Price 5?" + sp(71) + "@0F@\r\n"), std::string::npos);
-    EXPECT_EQ(r.err, "placard: U.TXT line 2, column 8: U+20AC (\xE2\x82\xAC) has no CP437 form; "
-                     "written as \"?\"\n");
+    EXPECT_EQ(r.err, "placard: U.TXT line 2: 1 character written as \"?\": column 8: U+20AC "
+                     "(\xE2\x82\xAC) has no CP437 form\n");
 
     // The name in any letter case.
-    r = placard(dir.path(), "generate --text U.TXT --style block --text-encoding UTF-8");
+    r = runPlacard(dir.path(), "generate --text U.TXT --style block --text-encoding UTF-8");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS").find("@0E@Caf" + ch(0x82)),
               std::string::npos);
 
     // The default copies the bytes as they are.
-    r = placard(dir.path(), "generate --text U.TXT --style block");
+    r = runPlacard(dir.path(), "generate --text U.TXT --style block");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS")
                   .find("@0E@\xEF\xBB\xBF"
                         "Caf\xC3\xA9"),
               std::string::npos);
-    EXPECT_EQ(placard(dir.path(), "generate --text U.TXT --style 1 --text-encoding latin1").status,
-              2);
+    EXPECT_EQ(
+        runPlacard(dir.path(), "generate --text U.TXT --style 1 --text-encoding latin1").status, 2);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The exports against renderers written elsewhere: ansilove draws the .ANS form and the "@X"
 // form of every built-in style alike, headless Chromium shows the HTML page in the PC palette,
 // and tmux holds a real terminal for placard show.
-#include "tests/cli/cli_run.h"
+#include "tests/support/tmux_driver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,14 +15,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::placard;
-using cli_test::quoted;
+using testing_support::cellText;
 using testing_support::ch;
+using testing_support::PaneCell;
 using testing_support::readFile;
 using testing_support::rep;
+using testing_support::runPlacard;
 using testing_support::sp;
 using testing_support::TempDir;
+using testing_support::TmuxPane;
 using testing_support::writeFile;
+
+std::string quoted(const std::string& s) {
+    return testing_support::shellQuoted(s);
+}
 
 struct Shell {
     int status;
@@ -91,15 +97,16 @@ TEST(Ansilove, AnsAndAtXFormsDrawTheSamePicturesForEveryBuiltInStyle) {
         SCOPED_TRACE("style " + std::to_string(style));
         const std::string base = "S" + std::to_string(style);
         const std::string title = std::to_string((style - 1) % 7 + 1);
-        auto r = placard(dir.path(), "generate --text BULL.TXT --style " + std::to_string(style) +
-                                         " --title-frame " + title + " --output " + base + ".BBS");
+        auto r =
+            runPlacard(dir.path(), "generate --text BULL.TXT --style " + std::to_string(style) +
+                                       " --title-frame " + title + " --output " + base + ".BBS");
         ASSERT_EQ(r.status, 0) << r.err;
         if (style % 2 == 0) { // a bulletin with an added block
-            r = placard(dir.path(), "generate --text BULL.TXT --add --style " +
-                                        std::to_string(style) + " --output " + base + ".BBS");
+            r = runPlacard(dir.path(), "generate --text BULL.TXT --add --style " +
+                                           std::to_string(style) + " --output " + base + ".BBS");
             ASSERT_EQ(r.status, 0) << r.err;
         }
-        r = placard(dir.path(), "export --to ans --ice " + base + ".BBS -o " + base + ".ans");
+        r = runPlacard(dir.path(), "export --to ans --ice " + base + ".BBS -o " + base + ".ans");
         ASSERT_EQ(r.status, 0) << r.err;
         writeFile(dir / (base + ".pcb"), asAtXCodes(readFile(dir / (base + ".BBS"))));
 
@@ -188,7 +195,7 @@ TEST(Chromium, TheHtmlPageShowsEachCellInThePaletteColour) {
     }
     display += "@0F@\r\n@PAUSE@\r\n@CLS@\r\n@20@" + sp(8) + "@07@second page\r\n";
     writeFile(dir / "B.BBS", display);
-    ASSERT_EQ(placard(dir.path(), "export --to html B.BBS -o b.html").status, 0);
+    ASSERT_EQ(runPlacard(dir.path(), "export --to html B.BBS -o b.html").status, 0);
 
     const std::string d = dir.path().string();
     fs::create_directories(dir / "profile");
@@ -227,84 +234,29 @@ TEST(Chromium, TheHtmlPageShowsEachCellInThePaletteColour) {
     EXPECT_EQ(cell(s2, 0, 3), kVga[2]);
 }
 
-// tmux drives a real terminal: the pane's text and its colours, and what it is doing.
-class Tmux {
-public:
-    explicit Tmux(const std::string& command)
-        : socket_("placard-show-" + std::to_string(::getpid())) {
-        sh(base() + "-f /dev/null new-session -d -x 80 -y 25 -s show " + quoted(command));
-    }
-    ~Tmux() { sh(base() + "kill-server"); }
-    Tmux(const Tmux&) = delete;
-    Tmux& operator=(const Tmux&) = delete;
-
-    std::string capture(bool escapes) const {
-        return sh(base() + "capture-pane -p " + (escapes ? "-e " : "") + "-t show").out;
-    }
-    // Waits up to five seconds for `text` on the screen.
-    bool waitFor(const std::string& text) const {
-        for (int i = 0; i < 100; ++i) {
-            if (capture(false).find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// tmux holds a real terminal for show.
+class ShowPane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing_support::tmuxInstalled()) {
+            GTEST_SKIP() << "tmux is not installed";
         }
-        return false;
     }
-    void key(const std::string& k) const { sh(base() + "send-keys -t show " + k); }
-    std::string format(const std::string& f) const {
-        std::string out = sh(base() + "display-message -p -t show " + quoted(f)).out;
-        while (!out.empty() && out.back() == '\n') {
-            out.pop_back();
-        }
-        return out;
-    }
-
-private:
-    std::string base() const { return "tmux -L " + socket_ + " "; }
-    std::string socket_;
 };
 
-// True when the SGR sequences of a captured row hold all of `params`.
-bool rowHasSgr(const std::string& capture, int row, std::initializer_list<int> params) {
-    std::size_t at = 0;
-    for (int r = 0; r < row && at != std::string::npos; ++r) {
-        at = capture.find('\n', at);
-        at = at == std::string::npos ? at : at + 1;
-    }
-    if (at == std::string::npos) {
-        return false;
-    }
-    const std::string line = capture.substr(at, capture.find('\n', at) - at);
-    std::vector<int> seen;
-    static const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), sgr);
-         it != std::sregex_iterator(); ++it) {
-        std::stringstream ss((*it)[1].str());
-        std::string n;
-        while (std::getline(ss, n, ';')) {
-            seen.push_back(n.empty() ? 0 : std::stoi(n));
-        }
-    }
-    for (const int p : params) {
-        if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
-            return false;
-        }
-    }
-    return true;
+bool isBrightWhite(const PaneCell& c) {
+    return c.fg == 15 || (c.fg == 7 && c.bold);
 }
 
-TEST(Tmux, ShowDrawsGlyphsAndColoursAndWaitsAtEachPause) {
+TEST_F(ShowPane, ShowDrawsGlyphsAndColoursAndWaitsAtEachPause) {
     TempDir dir;
     writeFile(dir / "B.BBS", "@CLS@\r\n@1F@" + ch(201) + rep(205, 20) + ch(187) + "@00@\r\n" +
                                  "@4E@ Hot news " + ch(176) +
                                  "@0F@\r\n@CE@blink@0F@\r\n@PAUSE@\r\n@CLS@\r\n" +
                                  "@0A@second page@0F@\r\n@PAUSE@\r\n");
-    const std::string done = dir.path().string() + "/done";
-    Tmux t("cd " + quoted(dir.path().string()) + " && " + quoted(PLACARD_BIN) +
-           " show B.BBS; touch " + quoted(done) + "; sleep 30");
-    ASSERT_TRUE(t.waitFor("Press any key to continue...")) << t.capture(false);
-    const std::string plain = t.capture(false);
+    TmuxPane t(quoted(PLACARD_PATH) + " show B.BBS", {.workDir = dir.path().string()});
+    ASSERT_TRUE(t.waitForText("Press any key to continue...")) << t.text();
+    const std::string plain = t.text();
     EXPECT_NE(plain.find("\xE2\x95\x94" + std::string("\xE2\x95\x90") + "\xE2\x95\x90"),
               std::string::npos)
         << plain; // ╔══
@@ -312,73 +264,62 @@ TEST(Tmux, ShowDrawsGlyphsAndColoursAndWaitsAtEachPause) {
 
     // The colours, row by row: the frame on blue in bright white, the news in yellow on red,
     // the blinking word blinking.
-    const std::string coloured = t.capture(true);
-    EXPECT_TRUE(rowHasSgr(coloured, 0, {44}) &&
-                (rowHasSgr(coloured, 0, {97}) || rowHasSgr(coloured, 0, {1, 37})))
-        << coloured;
-    EXPECT_TRUE(rowHasSgr(coloured, 1, {41}) &&
-                (rowHasSgr(coloured, 1, {93}) || rowHasSgr(coloured, 1, {1, 33})))
-        << coloured;
-    EXPECT_TRUE(rowHasSgr(coloured, 2, {5, 41})) << coloured;
+    const PaneCell frame = t.cell(1, 1);
+    EXPECT_EQ(frame.bg, 4) << cellText(frame);
+    EXPECT_TRUE(isBrightWhite(frame)) << cellText(frame);
+    const PaneCell news = t.cell(2, 2);
+    EXPECT_EQ(news.bg, 1) << cellText(news);
+    EXPECT_TRUE(news.fg == 11 || (news.fg == 3 && news.bold)) << cellText(news);
+    const PaneCell blinking = t.cell(3, 1);
+    EXPECT_EQ(blinking.bg, 1) << cellText(blinking);
+    EXPECT_TRUE(blinking.blink) << cellText(blinking);
 
     // Still waiting a moment later; a key goes on to the second page.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(done));
-    EXPECT_NE(t.capture(false).find("Press any key"), std::string::npos);
-    t.key("Space");
-    ASSERT_TRUE(t.waitFor("second page")) << t.capture(false);
-    EXPECT_EQ(t.capture(false).find("Hot news"), std::string::npos); // the screen was cleared
-    EXPECT_NE(t.capture(false).find("Press any key"), std::string::npos);
-    EXPECT_FALSE(fs::exists(done));
-    t.key("Enter");
-    for (int i = 0; i < 100 && !fs::exists(done); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(fs::exists(done)) << "show did not end after the last pause";
+    EXPECT_FALSE(t.exited());
+    EXPECT_NE(t.text().find("Press any key"), std::string::npos);
+    t.keys("Space");
+    ASSERT_TRUE(t.waitForText("second page")) << t.text();
+    EXPECT_EQ(t.text().find("Hot news"), std::string::npos); // the screen was cleared
+    EXPECT_NE(t.text().find("Press any key"), std::string::npos);
+    EXPECT_FALSE(t.exited());
+    t.keys("Enter");
+    EXPECT_TRUE(t.waitForExit()) << "show did not end after the last pause";
+    EXPECT_EQ(t.exitLine(), "rc=0");
 }
 
-} // namespace
-
-namespace {
-
-TEST(Tmux, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTerminal) {
+TEST_F(ShowPane, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTerminal) {
     TempDir dir;
     writeFile(dir / "B.BBS", "@CLS@\r\n@CE@bright@0F@\r\n@PAUSE@\r\n");
-    Tmux t("cd " + quoted(dir.path().string()) + " && " + quoted(PLACARD_BIN) +
-           " show --ice B.BBS; echo SHOW-ENDED; sleep 30");
-    ASSERT_TRUE(t.waitFor("Press any key")) << t.capture(false);
-    const std::string coloured = t.capture(true);
-    EXPECT_TRUE(rowHasSgr(coloured, 0, {101})) << coloured; // bright red behind
-    EXPECT_FALSE(rowHasSgr(coloured, 0, {5})) << coloured;  // and no blinking
-    t.key("Space");
-    ASSERT_TRUE(t.waitFor("SHOW-ENDED")) << t.capture(false);
-    EXPECT_EQ(t.capture(false).find("bright"), std::string::npos); // the shell's screen is back
+    TmuxPane t(quoted(PLACARD_PATH) + " show --ice B.BBS", {.workDir = dir.path().string()});
+    ASSERT_TRUE(t.waitForText("Press any key")) << t.text();
+    const PaneCell bright = t.cell(1, 1);
+    EXPECT_EQ(bright.bg, 9) << cellText(bright);    // bright red behind
+    EXPECT_FALSE(bright.blink) << cellText(bright); // and no blinking
+    t.keys("Space");
+    ASSERT_TRUE(t.waitForExit()) << t.text();
+    ASSERT_TRUE(t.waitForText("AFTER")) << t.text();
+    EXPECT_EQ(t.text().find("bright"), std::string::npos); // the shell's screen is back
+    EXPECT_EQ(t.modesAfter(), t.modesBefore());
 }
 
-} // namespace
-
-namespace {
-
 // A SysOp's terminal must come back as it was when show is ended by a signal while it waits:
-// the modes, the normal screen, the cursor.
-TEST(Tmux, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
+// the modes, the normal screen, the cursor; the exit status is the signal's own.
+TEST_F(ShowPane, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
     TempDir dir;
     writeFile(dir / "B.BBS", "@CLS@\r\n@CE@waiting@0F@\r\n@PAUSE@\r\nnever\r\n");
-    const std::string d = quoted(dir.path().string());
-    Tmux t("cd " + d + " && stty -g > modes.before && bash -c 'echo $$ > pid; exec \"$0\" show " +
-           "--ice B.BBS' " + quoted(PLACARD_BIN) +
-           "; echo \"rc=$?\" > rc; stty -g > modes.after; echo SHOW-ENDED; sleep 30");
-    ASSERT_TRUE(t.waitFor("Press any key")) << t.capture(false);
+    TmuxPane t(quoted(PLACARD_PATH) + " show --ice B.BBS", {.workDir = dir.path().string()});
+    ASSERT_TRUE(t.waitForText("Press any key")) << t.text();
     EXPECT_EQ(t.format("#{alternate_on}"), "1");
-    const std::string pid = readFile(dir / "pid");
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(sh("kill -TERM " + pid).status, 0);
-    ASSERT_TRUE(t.waitFor("SHOW-ENDED")) << t.capture(false);
-    EXPECT_EQ(readFile(dir / "rc"), "rc=143\n"); // the signal's own end, after the restore
-    EXPECT_EQ(readFile(dir / "modes.after"), readFile(dir / "modes.before"));
+    ASSERT_FALSE(t.pid().empty());
+    ASSERT_EQ(sh("kill -TERM " + t.pid()).status, 0);
+    ASSERT_TRUE(t.waitForExit()) << t.text();
+    EXPECT_EQ(t.exitLine(), "rc=143");
+    ASSERT_TRUE(t.waitForText("AFTER")) << t.text();
+    EXPECT_EQ(t.modesAfter(), t.modesBefore());
     EXPECT_EQ(t.format("#{alternate_on}"), "0");
     EXPECT_EQ(t.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(t.capture(false).find("waiting"), std::string::npos) << t.capture(false);
+    EXPECT_EQ(t.text().find("waiting"), std::string::npos) << t.text();
 }
 
 } // namespace

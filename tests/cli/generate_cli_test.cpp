@@ -1,13 +1,13 @@
-#include "cli_run.h"
 #include "placard/settings/settings_files.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::placard;
 using testing_support::readFile;
+using testing_support::runPlacard;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -28,7 +28,7 @@ struct Generate : ::testing::Test {
 };
 
 TEST_F(Generate, WritesTheDefaultDisplayPathAndCreatesTheSettings) {
-    const auto r = placard(dir.path(), "generate --text bull.txt --style Double");
+    const auto r = runPlacard(dir.path(), "generate --text bull.txt --style Double");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string d = display();
     EXPECT_EQ(d.rfind("@CLS@\r\n@1F@\xDA", 0), 0u); // title frame 1 by default
@@ -40,26 +40,27 @@ TEST_F(Generate, WritesTheDefaultDisplayPathAndCreatesTheSettings) {
 }
 
 TEST_F(Generate, OptionsChooseModeTitleFrameAndOutput) {
-    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 14 --title-frame 7").status, 0);
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 14 --title-frame 7").status,
+              0);
     const std::string first = display();
     EXPECT_EQ(first.find("\r\n@1F@"), std::string::npos); // no title frame
-    ASSERT_EQ(
-        placard(dir.path(), "generate --text BULL.TXT --style arrow --add --title-frame 3").status,
-        0);
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style arrow --add --title-frame 3")
+                  .status,
+              0);
     EXPECT_EQ(display().substr(0, first.size()), first);
     EXPECT_EQ(display().substr(first.size(), 2), "\r\n"); // the addition starts with an empty line
 
-    ASSERT_EQ(
-        placard(dir.path(), "generate --text BULL.TXT --style 1 --output 'wc30\\bull\\other.bbs'")
-            .status,
-        0);
+    ASSERT_EQ(runPlacard(dir.path(),
+                         "generate --text BULL.TXT --style 1 --output 'wc30\\bull\\other.bbs'")
+                  .status,
+              0);
     EXPECT_TRUE(fs::exists(dir / "WC30" / "BULL" / "other.bbs"));
     EXPECT_EQ(readFile(dir / "PLACARD.CFG"),
               placard::defaultFileContent(placard::SettingsFile::MainConfig));
 }
 
 TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
-    ASSERT_EQ(placard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
     const std::string before = display();
     const auto settings = settingsFiles();
     struct Case {
@@ -75,7 +76,7 @@ TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
         {"generate --text BULL.TXT --style 5 --add --output /dev/full", "DISK FULL!", "61"},
     };
     for (const Case& c : cases) {
-        const auto r = placard(dir.path(), c.args);
+        const auto r = runPlacard(dir.path(), c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find(c.code), std::string::npos) << c.args << ": " << r.err;
@@ -85,21 +86,36 @@ TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
 }
 
 TEST_F(Generate, AVanishedCurrentDirectoryIsAFailureNotACrash) {
-    const std::string err = (dir / "err").string();
-    const std::string cmd = "cd " + cli_test::quoted(dir.path().string()) +
-                            " && mkdir gone && cd gone && rmdir ../gone && " +
-                            cli_test::quoted(PLACARD_BIN) +
-                            " generate --text BULL.TXT --style 1 2>" + cli_test::quoted(err);
-    const int raw = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
-    EXPECT_NE(readFile(err).find("[error 76]"), std::string::npos) << readFile(err);
+    const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 1",
+                              {.before = "mkdir gone && cd gone && rmdir ../gone"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("[error 76]"), std::string::npos) << r.err;
 }
 
-TEST_F(Generate, AShortSettingsFileFailsWith62) {
-    writeFile(dir / "PLACARD.CFG", "Only\r\nthree\r\nlines\r\n");
-    const auto r = placard(dir.path(), "generate --text BULL.TXT --style 5");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("62"), std::string::npos) << r.err;
+TEST_F(Generate, ShortOrWrongSettingsFilesSayWhatIsWrongInWords) {
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"PLACARD.CFG", "Only\r\nthree\r\nlines\r\n",
+         "placard: PLACARD.CFG ends before its 4th line [error 62]\n"},
+        {"PCCOLOR.SET",
+         "@1F@\r\n@4E@\r\n@0E@\r\n@5E@\r\n@2F@\r\n15 1\r\n14 4\r\n14 0\r\n13 5\r\n15\r\n",
+         "placard: PCCOLOR.SET ends before its 11th line [error 62]\n"},
+        {"PCCOLOR.SET", "@1F@\r\n@4E@\r\n@0E@\r\n@5E@\r\n@2F@\r\n15 1\r\n99999 4\r\n",
+         "placard: PCCOLOR.SET, 7th line: the number 99999 does not fit in a whole number from "
+         "-32768 to 32767 [error 6]\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        writeFile(fresh / "BULL.TXT", "Hello callers\r\n");
+        writeFile(fresh / c.file, c.bytes);
+        const auto r = runPlacard(fresh.path(), "generate --text BULL.TXT --style 5");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Generate, UsageErrorsExitWithTwo) {
@@ -108,12 +124,12 @@ TEST_F(Generate, UsageErrorsExitWithTwo) {
           "generate --text BULL.TXT --style thick_thin",
           "generate --text BULL.TXT --style 1 --title-frame 8",
           "generate --text BULL.TXT --style 1 --external X", "frobnicate"}) {
-        const auto r = placard(dir.path(), args);
+        const auto r = runPlacard(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << args;
     }
     EXPECT_FALSE(fs::exists(dir / "WC30" / "BULL" / "BULL#.BBS"));
-    const auto help = placard(dir.path(), "generate --help");
+    const auto help = runPlacard(dir.path(), "generate --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--title-frame"), std::string::npos);
 }

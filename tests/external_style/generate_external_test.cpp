@@ -1,11 +1,8 @@
 // placard generate --external, run as a script runs it: the built program in a directory of its
 // own, its exit status, its messages and what it leaves on disk.
-#include "tests/support/test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -42,12 +39,8 @@ struct GenerateExternal : ::testing::Test {
     }
 
     Outcome placard(const std::string& args) {
-        const std::string cmd = "cd '" + dir.path().string() + "' && env -u PLACARD_DRIVES '" +
-                                PLACARD_BINARY + "' generate " + args + " 2>stderr.txt >/dev/null";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "stderr.txt")};
-        std::filesystem::remove(dir / "stderr.txt");
-        return r;
+        const auto r = testing_support::runPlacard(dir.path(), "generate " + args);
+        return {r.status, r.err};
     }
 
     // Two frames of plain characters, text colour @1E@.
@@ -96,10 +89,15 @@ TEST_F(GenerateExternal, AShortStyleFileFailsWith62AndLeavesTheDisplayFileAlone)
     }
 }
 
-TEST_F(GenerateExternal, AStyleNameWithAPathIsAUsageError) {
-    const Outcome r = placard("--text TEXT.TXT --external ../X");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--external"), std::string::npos) << r.err;
+// The names framesmith can save under, and no others: a path, a drive, an extension or a name
+// longer than a DOS file name's base cannot be a style.
+TEST_F(GenerateExternal, ANameNoStyleCanHaveIsAUsageError) {
+    for (const char* name : {"../X", "'SUB\\X'", "C:X", "X.STY", "NINECHARS", "'A*'"}) {
+        const Outcome r = placard(std::string("--text TEXT.TXT --external ") + name);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("--external"), std::string::npos) << name << ": " << r.err;
+        EXPECT_NE(r.err.find("1 to 8 characters"), std::string::npos) << name << ": " << r.err;
+    }
 }
 
 } // namespace

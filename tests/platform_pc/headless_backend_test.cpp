@@ -42,13 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{Ins}{Del}{CtrlEnd}",
                    {kExtendedKey + 82, kExtendedKey + 83, kExtendedKey + 117}},
         ScriptCase{"{F1}{F2}{F10}", {kExtendedKey + 59, kExtendedKey + 60, kExtendedKey + 68}},
+        ScriptCase{"{F11}{F12}{ShiftTab}",
+                   {kExtendedKey + 133, kExtendedKey + 134, kExtendedKey + 15}},
+        ScriptCase{"{CtrlHome}{CtrlLeft}{CtrlRight}{CtrlPgUp}{CtrlPgDn}",
+                   {kExtendedKey + 119, kExtendedKey + 115, kExtendedKey + 116, kExtendedKey + 132,
+                    kExtendedKey + 118}},
+        ScriptCase{"{Alt+X}{Alt+A}{Alt+Z}",
+                   {kExtendedKey + 45, kExtendedKey + 30, kExtendedKey + 44}},
         ScriptCase{"{176}{ext:59}{0}", {176, kExtendedKey + 59, 0}},
         ScriptCase{"{Right*3}x{Up*0}",
                    {kExtendedKey + 77, kExtendedKey + 77, kExtendedKey + 77, 'x'}},
         ScriptCase{"{{}}", {'{', '}'}}, ScriptCase{"a{wait}b", {'a', kWaitMark, 'b'}}));
 
 TEST(KeyScriptErrors, UnknownOrUnclosedNamesAreRefused) {
-    for (const char* bad : {"{Nope}", "{Enter", "{F11}", "{256}", "{ext:300}", "{Up*x}"}) {
+    for (const char* bad :
+         {"{Nope}", "{Enter", "{F13}", "{256}", "{ext:300}", "{Up*x}", "{Alt+x}", "{Alt+}"}) {
         EXPECT_THROW(platform::parseKeyScript(bad), std::invalid_argument) << bad;
     }
 }

@@ -2,12 +2,15 @@
 // changed cells, glyphs and colours as sequences of the terminal type) and which key comes out
 // of the bytes a terminal sends.
 #include "platform/terminal/terminal_backend.h"
+#include "tests/support/comma_locale.h"
+#include "toolkit/toolkit.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <mutex>
 #include <poll.h>
@@ -360,6 +363,35 @@ TEST(PtyBackend, TheRefusalBeepIsTheBellAndOtherTonesAreSilent) {
         (void)t.sent();
         t.backend().tone(50, 2);
         EXPECT_EQ(visible(t.sent()), "^G") << "with tones as the bell";
+    }
+}
+
+// Numbers read the same whatever the user's locale: the backend takes only the character type
+// from the environment, which the glyphs need.
+TEST(PtyBackend, TakesOnlyTheCharacterTypeFromTheLocale) {
+    const std::string comma = testing_support::commaLocale();
+    if (comma.empty()) {
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    }
+    (void)::setenv("LC_ALL", comma.c_str(), 1);
+    {
+        PtyTerminal t("xterm-256color");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), comma);
+    }
+    (void)::unsetenv("LC_ALL");
+    (void)std::setlocale(LC_ALL, "C");
+}
+
+// One refusal, one signal, with or without the speaker rung as the bell.
+TEST(PtyBackend, TheRefusalBeepRingsOnce) {
+    for (const bool tonesAsBell : {false, true}) {
+        PtyTerminal t("xterm-256color", false, tonesAsBell);
+        toolkit::Toolkit tk(t.backend(), toolkit::kPlacardProfile);
+        tk.pc.present();
+        (void)t.sent();
+        toolkit::ErrorBeep(tk);
+        EXPECT_EQ(visible(t.sent()), "^G") << (tonesAsBell ? "tones as the bell" : "quiet tones");
     }
 }
 

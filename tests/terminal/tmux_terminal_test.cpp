@@ -1,20 +1,14 @@
 // The terminal backend on a real terminal: the demo program runs in a tmux pane, keys go in by
 // `send-keys`, the screen comes back by `capture-pane` (text, and with -e the colours), and
 // after the program ends, however it ends, the terminal must be as it was before.
+#include "tests/support/tmux_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 #ifndef TOOLKIT_DEMO_PATH
 #error "TOOLKIT_DEMO_PATH names the demo program"
@@ -24,254 +18,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One screen cell as tmux holds it. Colours are ANSI numbers (8..15 bright), -1 the default.
-struct PaneCell {
-    std::string glyph;
-    int fg = -1;
-    int bg = -1;
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-};
+using testing_support::cellText;
+using testing_support::PaneCell;
+using testing_support::PaneOptions;
 
-std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void applySgr(PaneCell& state, const std::string& params) {
-    std::vector<int> p;
-    std::stringstream ss(params);
-    std::string item;
-    while (std::getline(ss, item, ';')) {
-        p.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
-    }
-    if (p.empty()) {
-        p.push_back(0);
-    }
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const int v = p[i];
-        if (v == 0) {
-            state = PaneCell{};
-        } else if (v == 1) {
-            state.bold = true;
-        } else if (v == 5) {
-            state.blink = true;
-        } else if (v == 7) {
-            state.reverse = true;
-        } else if (v == 22) {
-            state.bold = false;
-        } else if (v == 25) {
-            state.blink = false;
-        } else if (v == 27) {
-            state.reverse = false;
-        } else if (v >= 30 && v <= 37) {
-            state.fg = v - 30;
-        } else if (v == 39) {
-            state.fg = -1;
-        } else if (v >= 40 && v <= 47) {
-            state.bg = v - 40;
-        } else if (v == 49) {
-            state.bg = -1;
-        } else if (v >= 90 && v <= 97) {
-            state.fg = v - 90 + 8;
-        } else if (v >= 100 && v <= 107) {
-            state.bg = v - 100 + 8;
-        } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-            (v == 38 ? state.fg : state.bg) = p[i + 2];
-            i += 2;
-        }
-    }
-}
-
-// The pane's cells from `capture-pane -e -p -N`: tmux sends only the changes of style, and the
-// style carries on from one line to the next.
-std::vector<std::vector<PaneCell>> parseCapture(const std::string& text) {
-    std::vector<std::vector<PaneCell>> rows(1);
-    PaneCell state;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-            const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmsu", i + 2);
-            if (end == std::string::npos) {
-                break;
-            }
-            if (text[end] == 'm') {
-                applySgr(state, text.substr(i + 2, end - i - 2));
-            }
-            i = end + 1;
-        } else if (b == '\n') {
-            rows.emplace_back();
-            ++i;
-        } else {
-            std::size_t len = 1;
-            if (b >= 0xF0) {
-                len = 4;
-            } else if (b >= 0xE0) {
-                len = 3;
-            } else if (b >= 0xC0) {
-                len = 2;
-            }
-            PaneCell cell = state;
-            cell.glyph = text.substr(i, len);
-            rows.back().push_back(cell);
-            i += len;
-        }
-    }
-    return rows;
-}
-
-struct PaneOptions {
-    std::string term = "tmux-256color";
-    int cols = 80;
-    int rows = 25;
-};
-
-// A tmux server of its own with one pane: a shell notes the terminal modes, runs the demo,
-// notes its exit status and the modes again, and stays.
-class DemoPane {
+// The demo program in a pane of its own.
+class DemoPane : public testing_support::TmuxPane {
 public:
-    explicit DemoPane(const PaneOptions& o) {
-        std::string tmpl = "/tmp/terminal_test_XXXXXX";
-        if (::mkdtemp(tmpl.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        dir_ = tmpl;
-        socket_ = dir_ + "/tmux.sock";
-        const std::string script = dir_ + "/pane.sh";
-        {
-            std::ofstream s(script);
-            s << "d=" << shellQuote(dir_) << "\n"
-              << "trap : INT\n" // the shell outlives a Ctrl+C meant for the program
-              << "printf 'BEFORE\\n'\n"
-              << "stty -g > \"$d/modes.before\"\n"
-              << "bash -c 'echo $$ > \"$0/pid\"; exec \"$1\"' \"$d\" "
-              << shellQuote(TOOLKIT_DEMO_PATH) << "\n"
-              << "echo \"rc=$?\" > \"$d/rc\"\n"
-              << "stty -g > \"$d/modes.after\"\n"
-              << "printf 'AFTER\\n'\n"
-              << "exec sleep 600\n";
-        }
-        const std::string command = "env TERM=" + o.term +
-                                    " LANG=C.UTF-8 LC_ALL=C.UTF-8 bash --norc --noprofile " +
-                                    shellQuote(script);
-        tmux("-f /dev/null new-session -d -x " + std::to_string(o.cols) + " -y " +
-             std::to_string(o.rows) + " " + shellQuote(command));
-    }
-    ~DemoPane() {
-        tmux("kill-server");
-        std::system(("rm -rf " + shellQuote(dir_)).c_str());
-    }
-    DemoPane(const DemoPane&) = delete;
-    DemoPane& operator=(const DemoPane&) = delete;
-
-    std::string tmux(const std::string& args) const {
-        // A server of its own even when the tests themselves run inside tmux.
-        const std::string cmd =
-            "env -u TMUX tmux -S " + shellQuote(socket_) + " " + args + " 2>/dev/null";
-        std::string out;
-        if (FILE* p = ::popen(cmd.c_str(), "r")) {
-            std::array<char, 4096> buf{};
-            std::size_t n = 0;
-            while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
-                out.append(buf.data(), n);
-            }
-            ::pclose(p);
-        }
-        return out;
-    }
-
-    void keys(const std::string& tmuxKeys) const { tmux("send-keys " + tmuxKeys); }
-    void typed(const std::string& text) const { tmux("send-keys -l " + shellQuote(text)); }
-
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        std::stringstream ss(tmux("capture-pane -p -N"));
-        std::string line;
-        while (std::getline(ss, line)) {
-            out.push_back(line);
-        }
-        return out;
-    }
-    std::string text() const { return tmux("capture-pane -p -N"); }
-    std::vector<std::vector<PaneCell>> cells() const {
-        return parseCapture(tmux("capture-pane -p -e -N"));
-    }
-    // 1-based, as the PC counts.
-    PaneCell cell(int row, int col) const {
-        const auto all = cells();
-        const auto r = static_cast<std::size_t>(row - 1);
-        const auto c = static_cast<std::size_t>(col - 1);
-        if (r >= all.size() || c >= all[r].size()) {
-            return {};
-        }
-        return all[r][c];
-    }
-    std::string format(const std::string& f) const {
-        std::string s = tmux("display-message -p " + shellQuote(f));
-        while (!s.empty() && s.back() == '\n') {
-            s.pop_back();
-        }
-        return s;
-    }
-
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) const {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(30ms);
-        }
-        return done();
-    }
-    bool waitForText(const std::string& s) const {
-        return waitFor([&] { return text().find(s) != std::string::npos; });
-    }
-    bool waitForLine(int row, const std::string& s) const {
-        return waitFor([&] {
-            const auto l = lines();
-            return static_cast<int>(l.size()) >= row &&
-                   l[static_cast<std::size_t>(row - 1)].find(s) != std::string::npos;
-        });
-    }
-    bool waitForExit() const {
-        return waitFor([&] { return !readFile(dir_ + "/rc").empty(); });
-    }
-    std::string exitLine() const {
-        std::string s = readFile(dir_ + "/rc");
-        while (!s.empty() && s.back() == '\n') {
-            s.pop_back();
-        }
-        return s;
-    }
-    std::string demoPid() const {
-        std::string s = readFile(dir_ + "/pid");
-        while (!s.empty() && s.back() == '\n') {
-            s.pop_back();
-        }
-        return s;
-    }
-    std::string modesBefore() const { return readFile(dir_ + "/modes.before"); }
-    std::string modesAfter() const { return readFile(dir_ + "/modes.after"); }
-
-private:
-    std::string dir_;
-    std::string socket_;
+    explicit DemoPane(const PaneOptions& o)
+        : TmuxPane(testing_support::shellQuoted(TOOLKIT_DEMO_PATH), o) {}
 };
 
 constexpr const char* kOpening = "Choose from the menu";
@@ -279,16 +34,11 @@ constexpr const char* kOpening = "Choose from the menu";
 class TerminalPane : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+        if (!testing_support::tmuxInstalled()) {
             GTEST_SKIP() << "tmux is not installed";
         }
     }
 };
-
-std::string cellText(const PaneCell& c) {
-    return "'" + c.glyph + "' fg " + std::to_string(c.fg) + " bg " + std::to_string(c.bg) +
-           (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "");
-}
 
 TEST_F(TerminalPane, OpeningScreenShowsTheGlyphsAndColours) {
     DemoPane pane({});
@@ -509,7 +259,7 @@ TEST_F(TerminalPane, SignalsRestoreTheTerminal) {
         ASSERT_TRUE(pane.waitForText("Enter a name")) << c.signal << ": " << pane.text();
         pane.keys("Enter"); // the field shows the cursor: it must come back visible anyway
         ASSERT_TRUE(pane.waitForText("Your name:")) << c.signal;
-        const std::string pid = pane.demoPid();
+        const std::string pid = pane.pid();
         ASSERT_FALSE(pid.empty());
         std::system(("kill -" + std::string(c.signal) + " " + pid).c_str());
         expectRestored(pane, c.rc, c.signal);
@@ -519,7 +269,7 @@ TEST_F(TerminalPane, SignalsRestoreTheTerminal) {
 TEST_F(TerminalPane, ClosedTerminalEndsTheProgram) {
     DemoPane pane({});
     ASSERT_TRUE(pane.waitForText("Enter a name")) << pane.text();
-    const std::string pid = pane.demoPid();
+    const std::string pid = pane.pid();
     ASSERT_FALSE(pid.empty());
     pane.tmux("kill-pane");
     const std::string alive = "kill -0 " + pid + " 2>/dev/null";

@@ -129,6 +129,7 @@ TEST_F(ToolkitTest, ErrorBeepIsTwoHalfTickTones) {
     ErrorBeep(tk);
     EXPECT_EQ(screen.tones(), (std::vector<HeadlessBackend::Tone>{{540, 0.5}, {380, 0.5}}));
     EXPECT_EQ(screen.bells(), 1);
+    EXPECT_EQ(screen.refusalTones(), 2) << "the tones are the bell's, not a signal of their own";
 }
 
 TEST_F(ToolkitTest, SweepSoundRisesInEqualStepsFrom37HzToAtMost1037) {

@@ -19,17 +19,6 @@ TEST(ColorAttr, ForegroundBackgroundAndBlink) {
     }
 }
 
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    struct Case {
-        double value;
-        int rounded;
-    };
-    for (const Case c : {Case{24.5, 24}, Case{27.5, 28}, Case{39.5, 40}, Case{0.5, 0}, Case{1.5, 2},
-                         Case{2.4, 2}, Case{2.6, 3}, Case{-0.5, 0}, Case{-1.5, -2}, Case{7.0, 7}}) {
-        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
-    }
-}
-
 struct CentreCase {
     int left, right;
     std::string text;

@@ -84,7 +84,7 @@ void showKeys(toolkit::Toolkit& tk) {
     tk.pc.present();
     for (;;) {
         const int key = tk.pc.waitKey();
-        if (key == 27) {
+        if (key == platform::kKeyEsc) {
             break;
         }
         toolkit::QFILL(tk, 16, 7, 1, 58, ' ', ColorAttr(15, 2));

@@ -1,15 +1,14 @@
-#include "platform/basic_number.h"
+#include "platform/number_text.h"
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace platform {
 
 namespace {
 bool digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 } // namespace
 
@@ -20,7 +19,10 @@ double leadingNumber(std::string_view t) {
     }
     std::string number;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        number.push_back(t[i++]);
+        if (t[i] == '-') {
+            number.push_back('-');
+        }
+        ++i;
     }
     bool anyDigit = false;
     bool point = false;
@@ -50,8 +52,25 @@ double leadingNumber(std::string_view t) {
             number += exponent;
         }
     }
-    const double v = std::strtod(number.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (ec != std::errc{} || !std::isfinite(v)) {
+        return 0.0;
+    }
+    return v;
+}
+
+double roundHalfEven(double v) {
+    // Worked out here rather than left to the floating-point rounding mode.
+    const double down = std::floor(v);
+    const double frac = v - down;
+    if (frac > 0.5) {
+        return down + 1.0;
+    }
+    if (frac == 0.5) {
+        return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+    }
+    return down;
 }
 
 } // namespace platform

@@ -1,0 +1,10 @@
+// The about screen: a note from the maker, until Esc.
+#pragma once
+
+namespace framesmith {
+
+struct Designer;
+
+void ShowAbout(Designer& d);
+
+} // namespace framesmith

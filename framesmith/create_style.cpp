@@ -1,0 +1,340 @@
+#include "framesmith/create_style.h"
+
+#include "common/style_file/style_file_writer.h"
+#include "common/style_file/style_name.h"
+#include "framesmith/colouring_stage.h"
+#include "framesmith/designer.h"
+#include "platform/dos_error.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/effects.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace framesmith {
+
+using stylefile::FrameElement;
+using toolkit::ColorAttr;
+
+namespace {
+
+constexpr std::array<std::string_view, stylefile::kElements> kPrompts{
+    "TOP LEFT CORNER Character Number....:", "TOP RIGHT CORNER Character Number...:",
+    "TOP LINE Character Number...........:", "BOTTOM LINE Character Number........:",
+    "LEFT VERTICAL Character Number......:", "RIGHT VERTICAL Character Number.....:",
+    "BOTTOM LEFT CORNER Character Number.:", "BOTTOM RIGHT CORNER Character Number:"};
+
+constexpr int kFirstPromptRow = 15;
+// Where a refused character number's reason shows: free interior above the mini preview.
+constexpr int kReasonRow = 12;
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string s(text);
+    s.resize(std::max(width, s.size()), ' ');
+    return s;
+}
+
+bool isCancel(const std::string& answer) {
+    return answer.empty() || answer == " ";
+}
+
+std::string heading(int n, int k) {
+    if (n == 1) {
+        return "FRAME Definition - Single Frame";
+    }
+    if (n == 2) {
+        return k == 1 ? "FRAME Definition - OUTER Frame" : "FRAME Definition - INNER Frame";
+    }
+    if (k == n) {
+        return "FRAME Definition - INNER Frame";
+    }
+    static constexpr std::array<std::string_view, 4> kNames{"OUTER Frame ", "2nd Frame  ",
+                                                            "3rd Frame  ", "4th Frame  "};
+    return "FRAME Definition - " + std::string(kNames[static_cast<std::size_t>(k - 1)]);
+}
+
+std::string framesText(int n) {
+    return std::to_string(n) + (n == 1 ? " Frame" : " Frames");
+}
+
+// The answer of a field, taken from EditResult, which is emptied.
+std::string takeAnswer(Designer& d) {
+    std::string answer = std::move(d.tk.editor.EditResult);
+    d.tk.editor.EditResult.clear();
+    return answer;
+}
+
+// Shows a centred-menu item list at the dialogue's place; 0 after Esc.
+int dialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
+    toolkit::MenuBlock& m = d.tk.menu;
+    int i = 0;
+    for (const std::string_view item : items) {
+        m.MenuItems[static_cast<std::size_t>(++i)] = std::string(item);
+    }
+    m.MenuCount = i;
+    m.MenuRow = 10;
+    m.MenuCol = 26;
+    m.MenuWidth = 26;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(0, 7);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuTitle.clear();
+    m.MenuDefault = 1;
+    m.MenuChoice = 0;
+    toolkit::PullDownMenu(d.tk);
+    return m.MenuChoice;
+}
+
+// The style name; false when the dialogue is cancelled (the name window is then closed).
+bool askStyleName(Designer& d, int n) {
+    toolkit::Toolkit& tk = d.tk;
+    {
+        platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), 4, 0, 0);
+        toolkit::WindowTitle(tk, 1, n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]");
+        toolkit::WindowCenter(
+            tk, 2,
+            padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)",
+                   73));
+        toolkit::WindowCenter(
+            tk, 3, padded("   Style file is created in the current (default) directory.", 73));
+        toolkit::WindowCenter(tk, 5, padded("2. Style filename must be a VALID DOS filename!", 73));
+        toolkit::WindowCenter(
+            tk, 7,
+            padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
+                          : "3. This style will contain " + std::to_string(n) + " frames!!",
+                   73));
+    }
+    d.normalColours();
+    toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", d.styleName, 1, 1);
+    d.styleName = takeAnswer(d);
+    tk.pc.locate(10, 3);
+    tk.pc.print(std::string(70, ' '));
+    if (isCancel(d.styleName)) {
+        toolkit::CloseWindow(tk);
+        return false;
+    }
+    return true;
+}
+
+void openCharacterWindow(Designer& d) {
+    toolkit::Toolkit& tk = d.tk;
+    platform::Pc::Batch batch(tk.pc);
+    toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), 4, 0, 0);
+    toolkit::WindowTitle(tk, 2, "[ Create Style - Select Characters ]");
+    toolkit::WindowTitle(tk, 4, "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]");
+    toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
+}
+
+void showReason(Designer& d, std::string_view reason) {
+    toolkit::QPRINT(d.tk, kReasonRow, 3, padded("Character refused - " + std::string(reason), 76),
+                    ColorAttr(15, 4));
+    d.tk.pc.present();
+    toolkit::ErrorBeep(d.tk);
+}
+
+void clearReason(Designer& d) {
+    toolkit::QPRINT(d.tk, kReasonRow, 3, std::string(76, ' '), ColorAttr(14, 1));
+}
+
+// One character number: asked again, with the typed text as its default, until the style file
+// can hold it. Returns the accepted text.
+std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
+    for (;;) {
+        toolkit::EditField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
+        std::string answer = takeAnswer(d);
+        const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
+        if (!problem) {
+            clearReason(d);
+            return answer;
+        }
+        showReason(d, *problem);
+        initial = std::move(answer);
+    }
+}
+
+// The characters of frame k, repeated until "Make Changes?" is answered N. False when the
+// dialogue is cancelled at frame 1's top-left corner.
+bool askFrame(Designer& d, int n, int k) {
+    toolkit::Toolkit& tk = d.tk;
+    for (;;) {
+        d.normalColours();
+        tk.pc.locate(14, 3);
+        tk.pc.print(heading(n, k));
+        for (std::size_t i = 0; i < kPrompts.size(); ++i) {
+            tk.pc.locate(kFirstPromptRow + static_cast<int>(i), 3);
+            tk.pc.print(std::string(kPrompts[i]) + "   ");
+        }
+        for (int i = 0; i < stylefile::kElements; ++i) {
+            const auto e = static_cast<FrameElement>(i);
+            std::string& number = d.style.frame(k)[e].character;
+            number =
+                askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)], number);
+            if (k == 1 && e == FrameElement::TopLeft && isCancel(number)) {
+                return false;
+            }
+            DrawMiniPreview(d);
+        }
+        toolkit::EditField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1);
+        if (takeAnswer(d) == "N") {
+            return true;
+        }
+    }
+}
+
+// Every frame's characters in the character window; false when cancelled (the character
+// window and the one under it are then closed).
+bool askAllFrames(Designer& d, int n) {
+    openCharacterWindow(d);
+    for (int k = 1; k <= n; ++k) {
+        if (!askFrame(d, n, k)) {
+            toolkit::CloseWindow(d.tk);
+            toolkit::CloseWindow(d.tk);
+            return false;
+        }
+    }
+    return true;
+}
+
+void blackboard(Designer& d, int n) {
+    toolkit::Toolkit& tk = d.tk;
+    {
+        platform::Pc::Batch batch(tk.pc);
+        while (tk.windows.depth() > 0) {
+            toolkit::CloseWindow(tk);
+        }
+        tk.pc.color(0, 0);
+        tk.pc.clearScreen();
+        toolkit::OpenWindow(tk, 1, 1, 3, 80, ColorAttr(15, 1), 1, 0, 0);
+        toolkit::WindowCenter(tk, 1, "[ Style Display Blackboard - " + framesText(n) + " ]");
+    }
+    ColourStage(d, n);
+    d.normalColours();
+}
+
+// The banner background again, over a screen cleared in the normal colours.
+void freshBackground(Designer& d) {
+    platform::Pc::Batch batch(d.tk.pc);
+    d.normalColours();
+    d.tk.pc.clearScreen();
+    OpenBannerBackground(d);
+}
+
+// A style file that could not be written: the reason until Esc. The design stays as it is.
+void showSaveFailure(Designer& d, std::string_view message) {
+    toolkit::Toolkit& tk = d.tk;
+    {
+        platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 10, 6, 7, 70, ColorAttr(15, 4), 1, 1, 1);
+        toolkit::WindowCenter(tk, 1, "ERROR  --  ERROR  --  ERROR");
+        toolkit::WindowCenter(tk, 3, message);
+        toolkit::WindowCenter(tk, 5, "Style not saved - Press ESCAPE to return...");
+    }
+    toolkit::WaitEsc(tk);
+    toolkit::CloseWindow(tk);
+}
+
+bool save(Designer& d) {
+    try {
+        stylefile::SaveStyleFile(d.fs, d.style, d.styleName);
+        return true;
+    } catch (const platform::DosError& e) {
+        showSaveFailure(d, platform::errorMessage(e.code()));
+    } catch (const stylefile::StyleRefused& e) {
+        showSaveFailure(d, e.what());
+    }
+    return false;
+}
+
+} // namespace
+
+void DrawMiniPreview(Designer& d) {
+    platform::Pc& pc = d.tk.pc;
+    platform::Pc::Batch batch(pc);
+    d.normalColours();
+    const auto ch = [&d](int k, FrameElement e) {
+        return std::string(1, stylefile::characterByte(d.style.frame(k)[e].character));
+    };
+    const auto at = [&pc](int row, int col, const std::string& bytes) {
+        pc.locate(row, col);
+        pc.print(bytes);
+    };
+    constexpr int kFrames = stylefile::kMaxFrames;
+    for (int k = 1; k <= kFrames; ++k) {
+        at(12 + k, 49 + k, ch(k, FrameElement::TopLeft));
+    }
+    for (int k = 1; k <= kFrames; ++k) {
+        at(12 + k, 71 - k, ch(k, FrameElement::TopRight));
+    }
+    for (int k = 1; k <= kFrames; ++k) {
+        at(12 + k, 50 + k,
+           std::string(static_cast<std::size_t>(21 - 2 * k), ch(k, FrameElement::TopLine)[0]));
+    }
+    for (int k = 1; k <= kFrames; ++k) {
+        at(24 - k, 50 + k,
+           std::string(static_cast<std::size_t>(21 - 2 * k), ch(k, FrameElement::BottomLine)[0]));
+    }
+    for (const FrameElement side : {FrameElement::LeftVertical, FrameElement::RightVertical}) {
+        for (int k = 1; k <= kFrames; ++k) {
+            const int col = side == FrameElement::LeftVertical ? 49 + k : 71 - k;
+            for (int row = 13 + k; row <= 24 - k; ++row) {
+                at(row, col, ch(k, side));
+            }
+        }
+    }
+    for (int k = 1; k <= kFrames; ++k) {
+        at(24 - k, 49 + k, ch(k, FrameElement::BottomLeft));
+    }
+    for (int k = 1; k <= kFrames; ++k) {
+        at(24 - k, 71 - k, ch(k, FrameElement::BottomRight));
+    }
+}
+
+void CreateStyle(Designer& d) {
+    const int n = dialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
+    if (n == 0) {
+        return;
+    }
+    d.style.frameCount = n;
+    if (!askStyleName(d, n)) {
+        return;
+    }
+    if (!askAllFrames(d, n)) {
+        return;
+    }
+    bool colour = true;
+    for (;;) {
+        if (colour) {
+            blackboard(d, n);
+        }
+        int choice = 0;
+        while (choice == 0) {
+            choice = dialogueMenu(d, {"Modify Frame", "Save It     "});
+        }
+        if (choice == 1) {
+            if (!askAllFrames(d, n)) {
+                // The banner background went with the blackboard; the main menu needs it back.
+                freshBackground(d);
+                return;
+            }
+            colour = true;
+            continue;
+        }
+        if (save(d)) {
+            break;
+        }
+        colour = false; // not saved: the same choice again over the same blackboard
+    }
+    toolkit::CloseWindow(d.tk); // the blackboard header
+    freshBackground(d);
+}
+
+} // namespace framesmith

@@ -1,0 +1,110 @@
+#include "framesmith/designer.h"
+
+#include "framesmith/about_screen.h"
+#include "framesmith/create_style.h"
+#include "framesmith/hot_keys.h"
+#include "platform/number_text.h"
+#include "platform/scan_codes.h"
+#include "toolkit/effects.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+namespace framesmith {
+
+using toolkit::ColorAttr;
+
+namespace {
+
+constexpr std::string_view kBanner =
+    " -== Orrin Labs ==-    -== Orrin Labs ==-    -== Orrin Labs ==-   ";
+
+void openingScreen(Designer& d) {
+    toolkit::Toolkit& tk = d.tk;
+    d.savedRow = tk.pc.cursorRow();
+    d.savedCol = tk.pc.cursorCol();
+    tk.pc.showCursor(false);
+    OpenBannerBackground(d);
+    tk.pc.disarmAllKeyTraps();
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 1);
+    toolkit::WindowCenter(tk, 1, "Placard Companion!");
+    toolkit::WindowCenter(tk, 7, "Please Press ENTER");
+    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), 4, 2, 1);
+    toolkit::WindowCenter(tk, 1, "Framesmith! v1.1");
+    tk.pc.present();
+    while (tk.pc.waitKey() != platform::kKeyEnter) {
+    }
+    toolkit::CloseWindow(tk);
+    toolkit::CloseWindow(tk);
+    ArmHotKeys(d);
+}
+
+enum MainChoice { kEsc = 0, kCreate = 1, kAbout = 2, kExit = 3 };
+
+int mainMenu(Designer& d) {
+    toolkit::Toolkit& tk = d.tk;
+    for (stylefile::FrameDef& f : d.style.frameDefs) {
+        for (stylefile::ElementDef& e : f.elements) {
+            e.character.clear();
+        }
+    }
+    d.normalColours();
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 0);
+    toolkit::WindowTitle(tk, 2, "[ Main Menu ]");
+    toolkit::MenuBlock& m = tk.menu;
+    m.MenuItems[1] = "Create Style";
+    m.MenuItems[2] = "About       ";
+    m.MenuItems[3] = "Exit        ";
+    m.MenuCount = 3;
+    m.MenuRow = 10;
+    m.MenuCol = 26;
+    m.MenuWidth = 26;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(0, 7);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuTitle.clear();
+    m.MenuDefault = 1;
+    m.MenuChoice = 0;
+    toolkit::PullDownMenu(tk);
+    toolkit::CloseWindow(tk);
+    return m.MenuChoice;
+}
+
+} // namespace
+
+void OpenBannerBackground(Designer& d) {
+    toolkit::Toolkit& tk = d.tk;
+    platform::Pc::Batch batch(tk.pc);
+    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), 1, 0, 0);
+    for (int line = 1; line <= 23; ++line) {
+        toolkit::WindowCenter(tk, line, kBanner);
+    }
+}
+
+void RunFramesmith(Designer& d) {
+    openingScreen(d);
+    for (;;) {
+        const int choice = mainMenu(d);
+        if (choice == kCreate) {
+            CreateStyle(d);
+        } else if (choice == kAbout) {
+            ShowAbout(d);
+        } else if (choice == kExit) {
+            break;
+        }
+    }
+    toolkit::Toolkit& tk = d.tk;
+    toolkit::CloseWindow(tk); // the banner background: the screen from before comes back
+    d.thanks = std::string(kThanksLine);
+    toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
+    // ZoomText opens the line from the middle of columns 1..80 outwards.
+    d.thanksCol = static_cast<int>(platform::roundHalfEven((80 - 1) / 2.0)) -
+                  static_cast<int>(d.thanks.size() / 2);
+    tk.pc.locate(d.savedRow, d.savedCol);
+    tk.pc.showCursor(true);
+    tk.pc.presentNow();
+}
+
+} // namespace framesmith

@@ -1,0 +1,190 @@
+#include "placard/shell/colour_screens.h"
+
+#include "placard/settings/settings_files.h"
+#include "placard/shell/shell.h"
+#include "platform/colour_code.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace placard::shell {
+
+namespace {
+
+using toolkit::ColorAttr;
+
+constexpr std::array<std::string_view, 5> kSampleLabels = {
+    "BBS Name Color", "Banner Color", "Bulletin Color", "Footer Color", "Frame  Color"};
+
+const std::string kArrows = "\x18\x1B\x1A\x19"; // up, left, right, down
+
+struct Menu {
+    std::array<std::string_view, 8> items;
+    int count;
+    int row, col, width;
+    int attr, highlight;
+    int frame, shadow;
+    std::string title;
+};
+
+// The chosen item, 0 for Esc.
+int pullDown(ShellContext& ctx, const Menu& menu) {
+    toolkit::MenuBlock& m = ctx.tk.menu;
+    for (int i = 0; i < menu.count; ++i) {
+        m.MenuItems[static_cast<std::size_t>(i + 1)] =
+            std::string(menu.items[static_cast<std::size_t>(i)]);
+    }
+    m.MenuCount = menu.count;
+    m.MenuRow = menu.row;
+    m.MenuCol = menu.col;
+    m.MenuWidth = menu.width;
+    m.MenuAttr = menu.attr;
+    m.MenuHighlight = menu.highlight;
+    m.MenuFrame = menu.frame;
+    m.MenuShadow = menu.shadow;
+    m.MenuExplode = 1;
+    m.MenuTitle = menu.title;
+    m.MenuDefault = 1;
+    m.MenuChoice = 1;
+    toolkit::PullDownMenu(ctx.tk);
+    return m.MenuChoice;
+}
+
+// Normal or the second shade; Esc takes Normal.
+bool secondShade(ShellContext& ctx, std::string_view normal, std::string_view other) {
+    const Menu shades{{normal, other},  2, 5, 5,      30, ColorAttr(15, 5),
+                      ColorAttr(14, 1), 3, 1, kArrows};
+    return pullDown(ctx, shades) == 2;
+}
+
+} // namespace
+
+void drawColourSamples(ShellContext& ctx) {
+    platform::Pc& pc = ctx.tk.pc;
+    for (std::size_t i = 0; i < kSampleLabels.size(); ++i) {
+        const ColourPair& p = ctx.settings.colourPairs[i];
+        std::string line(32, ' ');
+        line += kSampleLabels[i];
+        line.resize(78, ' ');
+        pc.locate(18 + static_cast<int>(i), 2);
+        pc.color(p.fg, p.bg);
+        pc.print(line);
+    }
+    ctx.tk.editor.NormalFg = 14;
+    ctx.tk.editor.NormalBg = 1;
+    pc.color(14, 1);
+}
+
+void openColourSettingsWindow(ShellContext& ctx) {
+    const platform::Pc::Batch batch(ctx.tk.pc);
+    toolkit::OpenWindow(ctx.tk, 17, 1, 7, 80, ColorAttr(15, 0), 2, 0, 0);
+    toolkit::WindowTitle(ctx.tk, 2, "[ Current Color Settings ]");
+    drawColourSamples(ctx);
+}
+
+ForegroundChoice chooseForeground(ShellContext& ctx) {
+    static constexpr std::array<std::array<std::string_view, 2>, 7> kShades = {{
+        {"BLUE - Normal", "BLUE - Bold  "},
+        {"GREEN - Normal", "GREEN - Bold  "},
+        {"CYAN - Normal", "CYAN - Bold  "},
+        {"RED - Normal", "RED - Bold  "},
+        {"MAGENTA - Normal", "MAGENTA - Bold  "},
+        {"BROWN  - Normal", "YELLOW - Bold  "},
+        {"WHITE - Normal", "WHITE - Bold  "},
+    }};
+    const Menu colours{{"BLUE         ", "GREEN        ", "CYAN         ", "RED          ",
+                        "MAGENTA      ", "YELLOW       ", "WHITE        ", "BLACK        "},
+                       8,
+                       5,
+                       5,
+                       15,
+                       ColorAttr(15, 1),
+                       ColorAttr(14, 5),
+                       3,
+                       1,
+                       "FG Colors" + kArrows};
+    int item = 0;
+    while (item == 0) {
+        item = pullDown(ctx, colours);
+    }
+    int number = 0; // black
+    if (item <= 7) {
+        const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
+        number = item + (secondShade(ctx, shade[0], shade[1]) ? 8 : 0);
+    }
+    return {std::string{platform::colourDigit(number), '@'}, number};
+}
+
+BackgroundChoice chooseBackground(ShellContext& ctx) {
+    static constexpr std::array<std::array<std::string_view, 2>, 8> kShades = {{
+        {"BLUE - Normal  ", "BLUE - Blink FG"},
+        {"GREEN - Normal  ", "GREEN - Blink FG"},
+        {"CYAN - Normal  ", "CYAN - Blink FG"},
+        {"RED - Normal  ", "RED - Blink FG"},
+        {"MAGENTA - Normal  ", "MAGENTA - Blink FG"},
+        {"BROWN - Normal  ", "BROWN - Blink FG"},
+        {"WHITE - Normal  ", "WHITE - Blink FG"},
+        {"BLACK - Normal  ", "BLACK - Blink FG"},
+    }};
+    const Menu colours{{"BLUE         ", "GREEN        ", "CYAN         ", "RED          ",
+                        "MAGENTA      ", "BROWN        ", "WHITE        ", "BLACK        "},
+                       8,
+                       5,
+                       5,
+                       15,
+                       ColorAttr(15, 5),
+                       ColorAttr(14, 1),
+                       3,
+                       1,
+                       "BG Colors" + kArrows};
+    const int item = pullDown(ctx, colours);
+    if (item == 0) {
+        return {"@0", 0, false};
+    }
+    const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
+    const int number = item == 8 ? 0 : item;
+    const bool blink = secondShade(ctx, shade[0], shade[1]);
+    return {std::string{'@', platform::colourDigit(number + (blink ? 8 : 0))}, number, blink};
+}
+
+void runColourCommand(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    GeneratorSettings& s = ctx.settings;
+    {
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 17, 1, 7, 80, ColorAttr(12, 0), 5, 0, 0);
+        toolkit::WindowTitle(tk, 2, "[ Current Color Settings ]");
+        drawColourSamples(ctx);
+    }
+    const Menu items{{"BBS Name Color         ", "Banner Color           ",
+                      "Bulletin Color         ", "Footer Color           ",
+                      "Frame Color            "},
+                     5,
+                     8,
+                     22,
+                     35,
+                     ColorAttr(15, 1),
+                     ColorAttr(0, 7),
+                     4,
+                     2,
+                     "[ Color Selection ]"};
+    const int item = pullDown(ctx, items);
+    if (item != 0) {
+        const auto i = static_cast<std::size_t>(item - 1);
+        const ForegroundChoice fg = chooseForeground(ctx);
+        s.colourCodes[i] = fg.part;
+        const BackgroundChoice bg = chooseBackground(ctx);
+        s.colourCodes[i] = bg.part + fg.part;
+        s.colourPairs[i] = {static_cast<std::int16_t>(fg.number + (bg.blink ? 16 : 0)),
+                            static_cast<std::int16_t>(bg.number)};
+        drawColourSamples(ctx);
+    }
+    saveColours(s, ctx.fs);
+    toolkit::CloseWindow(tk);
+}
+
+} // namespace placard::shell

@@ -1,0 +1,103 @@
+#include "placard/shell/config_menu.h"
+
+#include "placard/shell/main_screen.h"
+#include "placard/shell/settings_screens.h"
+#include "placard/shell/shell.h"
+#include "placard/shell/style_list_screen.h"
+#include "platform/scan_codes.h"
+#include "toolkit/effects.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace placard::shell {
+
+namespace {
+
+using toolkit::ColorAttr;
+
+// Both Config menus hang from the bar's left end in the same colours.
+int pullDown(ShellContext& ctx, std::initializer_list<std::string_view> items, int width) {
+    toolkit::MenuBlock& m = ctx.tk.menu;
+    int n = 0;
+    for (const std::string_view item : items) {
+        m.MenuItems[static_cast<std::size_t>(++n)] = std::string(item);
+    }
+    m.MenuCount = n;
+    m.MenuRow = 3;
+    m.MenuCol = 1;
+    m.MenuWidth = width;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(15, 5);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuTitle.clear();
+    m.MenuDefault = 1;
+    m.MenuChoice = 1;
+    toolkit::PullDownMenu(ctx.tk);
+    return m.MenuChoice;
+}
+
+std::string ch(int code) {
+    return std::string(1, static_cast<char>(code));
+}
+
+} // namespace
+
+void runConfigMenu(ShellContext& ctx) {
+    const int choice = pullDown(ctx, {"Configure Placard", "DOS Shell          "}, 24);
+    if (choice == 1) {
+        runConfigureMenu(ctx);
+    } else if (choice == 2) {
+        runDosShell(ctx);
+    }
+}
+
+void runConfigureMenu(ShellContext& ctx) {
+    const int choice =
+        pullDown(ctx, {"Main Configuration", "Select Editor     ", "External Styles   "}, 26);
+    if (choice == 1) {
+        editBbsInformation(ctx);
+    } else if (choice == 2) {
+        editEditorCommand(ctx);
+    } else if (choice == 3) {
+        runStyleListScreen(ctx);
+    }
+}
+
+void runDosShell(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    platform::Pc& pc = tk.pc;
+    {
+        const platform::Pc::Batch batch(pc);
+        toolkit::OpenWindow(tk, 10, 20, 4, 40, ColorAttr(7, 1), 2, 1, 1);
+        toolkit::WindowTitle(tk, 2, ch(180) + " Dos Shell " + ch(195));
+        toolkit::WindowCenter(tk, 1, "To return to Placard enter EXIT");
+        toolkit::WindowCenter(tk, 2, "at the Dos prompt.");
+        toolkit::WindowTitle(tk, 5, ch(180) + " Press    to activate Shell " + ch(195));
+        toolkit::QPRINT(tk, 13, 32, ch(17) + ch(217), ColorAttr(9, 1));
+    }
+    while (pc.waitKey() != platform::kKeyEnter) {
+    }
+    {
+        const platform::Pc::Batch batch(pc);
+        toolkit::CloseWindow(tk);
+        pc.clearScreen();
+        toolkit::TitledBox(tk, 1, 1, 25, 80, 0, 0, "");
+        toolkit::TitledBox(tk, 1, 1, 3, 80, tk.editor.NormalFg, tk.editor.NormalBg, " Placard! ");
+        toolkit::ZoomText(tk, 2, 1, 80, 14, 1, "Type EXIT <Enter> to return to Placard");
+        pc.locate(4, 1);
+        pc.showCursor(true);
+        pc.setCursorShape(4, 5);
+        pc.locate(5, 1);
+    }
+    (void)ctx.child.runShell(); // whatever it returns, the program goes on
+    rebuildMainScreen(ctx);
+}
+
+} // namespace placard::shell

@@ -1,0 +1,133 @@
+#include "placard/shell/generation_front_end.h"
+
+#include "placard/engine/title_frame.h"
+#include "placard/shell/settings_screens.h"
+#include "placard/shell/shell.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+#include <string>
+#include <string_view>
+
+namespace placard::shell {
+
+namespace {
+
+using toolkit::ColorAttr;
+
+// The parameters every generation menu shares; the caller sets the items and the title.
+void setMenuFrame(toolkit::MenuBlock& m, int count) {
+    m.MenuCount = count;
+    m.MenuRow = 3;
+    m.MenuCol = 48;
+    m.MenuWidth = 28;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(15, 5);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuChoice = 1;
+}
+
+// A "Make Changes?" window over one of the two texts; true for "Y".
+bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view text) {
+    toolkit::Toolkit& tk = ctx.tk;
+    {
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 5, 5, 6, 70, ColorAttr(15, 1), 1, 2, 1);
+        toolkit::WindowTitle(tk, 2, title);
+        toolkit::WindowCenter(tk, 2, text);
+    }
+    toolkit::EditField(tk, 9, 6, 1, 14, 1, "Make Changes? (Y=Change N/ENTER=No Change): ", "", 1,
+                       1);
+    toolkit::CloseWindow(tk);
+    return tk.editor.EditResult == "Y";
+}
+
+} // namespace
+
+std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
+    toolkit::MenuBlock& m = ctx.tk.menu;
+    setMenuFrame(m, 2);
+    if (items == ModeItems::BuiltIn) {
+        m.MenuItems[1] = "Overwrite Old Bulletin   ";
+        m.MenuItems[2] = "Add to Current Bulletin  ";
+    } else {
+        m.MenuItems[1] = "Overwrite Old Bulletin";
+        m.MenuItems[2] = "Add to Current Bulletin";
+        m.MenuTitle = "SELECT";
+    }
+    toolkit::PullDownMenu(ctx.tk);
+    switch (m.MenuChoice) {
+    case 1:
+        return GenerationMode::ReplaceBulletin;
+    case 2:
+        return GenerationMode::AddToBulletin;
+    default:
+        return std::nullopt;
+    }
+}
+
+int chooseTitleFrame(ShellContext& ctx) {
+    toolkit::MenuBlock& m = ctx.tk.menu;
+    setMenuFrame(m, kTitleFrameKinds);
+    m.MenuTitle = "TITLE FRAME";
+    for (int k = 1; k <= kTitleFrameKinds; ++k) {
+        m.MenuItems[static_cast<std::size_t>(k)] = titleFrameLabel(k);
+    }
+    toolkit::PullDownMenu(ctx.tk);
+    return m.MenuChoice == 0 ? 5 : m.MenuChoice;
+}
+
+void openProgress(ShellContext& ctx, GenerationMode mode) {
+    const platform::Pc::Batch batch(ctx.tk.pc);
+    toolkit::OpenWindow(ctx.tk, 5, 5, 3, 70, ColorAttr(15, 4), 1, 2, 1);
+    toolkit::WindowCenter(ctx.tk, 1,
+                          mode == GenerationMode::ReplaceBulletin ? "Generating NEW Bulletin!"
+                                                                  : "Updating Bulletin!");
+}
+
+void closeProgress(ShellContext& ctx) {
+    toolkit::CloseWindow(ctx.tk);
+}
+
+GenerationHooks screenHooks(ShellContext& ctx, ModeItems items) {
+    GenerationHooks hooks;
+    hooks.chooseMode = [&ctx, items] { return chooseMode(ctx, items); };
+    hooks.chooseTitleFrame = [&ctx] { return chooseTitleFrame(ctx); };
+    hooks.openProgress = [&ctx](GenerationMode mode) { openProgress(ctx, mode); };
+    hooks.closeProgress = [&ctx] { closeProgress(ctx); };
+    return hooks;
+}
+
+void askPathBannerFooter(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    GeneratorSettings& s = ctx.settings;
+    {
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 5), 1, 2, 1);
+        toolkit::WindowTitle(tk, 2, "[ Bulletin Path\\Filename to Generate Info ]");
+        toolkit::WindowTitle(tk, 5, "[ Press END to move to End of line - Ctrl-END erase to EOL]");
+    }
+    // For this run only: PLACARD.CFG keeps the stored path.
+    toolkit::EditField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
+    s.outputPath = tk.editor.EditResult;
+    tk.editor.EditResult.clear();
+    toolkit::CloseWindow(tk);
+
+    if (wantsChange(ctx, "[ Change your existing Banner? ]", s.bannerText)) {
+        editBanner(ctx);
+    }
+    if (wantsChange(ctx, "[ Change your existing Footer? ]", s.footerText)) {
+        editFooter(ctx);
+    }
+}
+
+void generateBuiltIn(ShellContext& ctx, int style) {
+    runGeneration(ctx.settings, ctx.engine, ctx.fs, static_cast<BuiltInStyle>(style),
+                  ctx.text.textFile, nullptr, screenHooks(ctx, ModeItems::BuiltIn));
+}
+
+} // namespace placard::shell

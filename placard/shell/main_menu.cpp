@@ -1,0 +1,112 @@
+#include "placard/shell/main_menu.h"
+
+#include "placard/shell/bulletin_command.h"
+#include "placard/shell/colour_screens.h"
+#include "placard/shell/config_menu.h"
+#include "placard/shell/generate_command.h"
+#include "placard/shell/help_pages.h"
+#include "placard/shell/settings_screens.h"
+#include "placard/shell/shell.h"
+#include "platform/scan_codes.h"
+#include "toolkit/effects.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+#include <string>
+
+namespace placard::shell {
+
+namespace {
+
+using toolkit::ColorAttr;
+
+constexpr int kLeft = platform::extendedKey(platform::scan::Left);
+constexpr int kRight = platform::extendedKey(platform::scan::Right);
+
+const MenuPosition& current(const ShellContext& ctx) {
+    return kMenuPositions[static_cast<std::size_t>(ctx.menuPosition - 1)];
+}
+
+void openHighlightBox(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    const MenuPosition& p = current(ctx);
+    const platform::Pc::Batch batch(tk.pc);
+    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), 1, 0, 0);
+    toolkit::WindowCenter(tk, 1, p.boxText);
+    ctx.commandName = std::string(p.boxText);
+    toolkit::QFILL(tk, 24, 1, 1, 80, ' ', ColorAttr(14, 1));
+    toolkit::ZoomText(tk, 24, 1, 80, 14, 1, p.status);
+}
+
+// Runs the command Enter chose; false when it ended the program.
+bool runCommand(ShellContext& ctx) {
+    const std::string& name = ctx.commandName;
+    if (name == "CONFIG") {
+        runConfigMenu(ctx);
+    } else if (name == "COLORS") {
+        runColourCommand(ctx);
+    } else if (name == "BANNER") {
+        editBanner(ctx);
+    } else if (name == "BULLETIN") {
+        runBulletinCommand(ctx);
+    } else if (name == "GENERATE") {
+        runGenerateCommand(ctx);
+    } else if (name == "QUIT") {
+        return !confirmQuit(ctx);
+    }
+    return true;
+}
+
+} // namespace
+
+bool confirmQuit(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    {
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), 1, 2, 1);
+        toolkit::WindowCenter(tk, 1, "Quit? (Y/N/Esc)");
+    }
+    const int key = tk.pc.waitKey();
+    if (key == 'Y' || key == 'y') {
+        tk.pc.color(7, 0);
+        tk.pc.clearScreen();
+        tk.pc.present();
+        return true;
+    }
+    toolkit::CloseWindow(tk);
+    return false;
+}
+
+void runMainLoop(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    for (;;) {
+        openColourSettingsWindow(ctx);
+        bindHelpPages(ctx);
+        openHighlightBox(ctx);
+        for (;;) {
+            const int key = tk.pc.waitKey();
+            if (key == platform::kKeyEnter || key == platform::kKeyEsc) {
+                toolkit::CloseWindow(tk);
+                if (key == platform::kKeyEsc) {
+                    ctx.commandName = "QUIT";
+                }
+                if (!runCommand(ctx)) {
+                    return;
+                }
+                toolkit::CloseWindow(tk); // the colour settings; drawn anew for the next round
+                break;
+            }
+            // The box moves as one picture: only the cells that differ travel.
+            const platform::Pc::Batch batch(tk.pc);
+            toolkit::CloseWindow(tk);
+            if (key == kLeft || key == '4') {
+                ctx.menuPosition = ctx.menuPosition == 1 ? 6 : ctx.menuPosition - 1;
+            } else if (key == kRight || key == '6') {
+                ctx.menuPosition = ctx.menuPosition == 6 ? 1 : ctx.menuPosition + 1;
+            }
+            openHighlightBox(ctx);
+        }
+    }
+}
+
+} // namespace placard::shell

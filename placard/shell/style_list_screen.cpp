@@ -1,0 +1,78 @@
+#include "placard/shell/style_list_screen.h"
+
+#include "placard/engine/generation_run.h"
+#include "placard/settings/settings_files.h"
+#include "placard/shell/generate_command.h"
+#include "placard/shell/generation_front_end.h"
+#include "placard/shell/shell.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/screen.h"
+#include "toolkit/window_stack.h"
+
+namespace placard::shell {
+
+using toolkit::ColorAttr;
+
+std::string styleSlotLabel(int slot) {
+    std::string label = "Style " + std::to_string(slot) + " Filename";
+    label.resize(17, '.');
+    return label + ":";
+}
+
+void runStyleListScreen(ShellContext& ctx) {
+    toolkit::Toolkit& tk = ctx.tk;
+    GeneratorSettings& s = ctx.settings;
+    readStyleList(s, ctx.fs, true);
+    {
+        const platform::Pc::Batch batch(tk.pc);
+        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), 1, 0, 0);
+        tk.pc.color(tk.editor.NormalFg, tk.editor.NormalBg);
+        for (int k = 1; k <= kStyleSlots; ++k) {
+            tk.pc.locate(k + 1, 2);
+            tk.pc.print(styleSlotLabel(k));
+            tk.pc.print(s.styleFiles[static_cast<std::size_t>(k - 1)]);
+        }
+    }
+    for (int k = 1; k <= kStyleSlots; ++k) {
+        std::string& slot = s.styleFiles[static_cast<std::size_t>(k - 1)];
+        // Esc leaves the answer empty, which empties the slot.
+        toolkit::EditField(tk, k + 1, 2, 8, 14, 4, styleSlotLabel(k), slot, 1, 1);
+        slot = tk.editor.EditResult;
+        tk.editor.EditResult.clear();
+    }
+    for (std::string& slot : s.styleFiles) {
+        if (slot.empty()) {
+            slot = kEmptySlot;
+        }
+    }
+    toolkit::EditField(tk, 22, 2, 1, 15, 1, "Save 'em? (Y/N)..:", "Y", 1, 1);
+    const bool save = tk.editor.EditResult == "Y";
+    tk.editor.EditResult.clear();
+    if (save) {
+        saveStyleList(s, ctx.fs);
+    }
+    toolkit::CloseWindow(tk);
+}
+
+void generateExternal(ShellContext& ctx) {
+    GeneratorSettings& s = ctx.settings;
+    readStyleList(s, ctx.fs, false);
+    prepareBannerAndFooter(s, ctx.engine, ctx.fs, BannerDecoration::External,
+                           [&ctx] { askPathBannerFooter(ctx); });
+    for (int k = 1; k <= kStyleSlots; ++k) {
+        ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
+            s.styleFiles[static_cast<std::size_t>(k - 1)];
+    }
+    const int slot = chooseStyleFromMenu(ctx, kStyleSlots);
+    if (slot == 0) {
+        return;
+    }
+    const std::string name = s.styleFiles[static_cast<std::size_t>(slot - 1)];
+    if (name.empty() || name == kEmptySlot) {
+        return;
+    }
+    runGeneration(s, ctx.engine, ctx.fs, ExternalStyleName{name}, ctx.text.textFile, nullptr,
+                  screenHooks(ctx, ModeItems::External));
+}
+
+} // namespace placard::shell

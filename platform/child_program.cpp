@@ -1,0 +1,135 @@
+#include "platform/child_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
+
+namespace platform {
+
+namespace {
+
+// Ignores a signal in this process until the end of the scope.
+class IgnoredSignal {
+public:
+    explicit IgnoredSignal(int sig) : sig_(sig) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        (void)sigaction(sig_, &ignore, &previous_);
+    }
+    ~IgnoredSignal() { (void)sigaction(sig_, &previous_, nullptr); }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
+
+private:
+    int sig_;
+    struct sigaction previous_ {};
+};
+
+} // namespace
+
+std::string userShell() {
+    const char* shell = std::getenv("SHELL");
+    if (shell != nullptr && *shell != '\0') {
+        return shell;
+    }
+    return "/bin/sh";
+}
+
+int runAndWait(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        return -1;
+    }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str())); // posix_spawn takes char* const[]
+    }
+    args.push_back(nullptr);
+
+    // The child starts with the default actions and an empty mask, whatever this process
+    // has installed or ignores for itself.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        sigaddset(&defaults, sig);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const IgnoredSignal interrupt(SIGINT);
+    const IgnoredSignal quit(SIGQUIT);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (started != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+namespace {
+
+// The terminal is lent for the child's run and given back on every way out.
+int runOnLentTerminal(TerminalLender& lender, bool keepPicture,
+                      const std::vector<std::string>& argv) {
+    lender.lendTerminal(keepPicture);
+    int status = -1;
+    try {
+        status = runAndWait(argv);
+    } catch (...) {
+        lender.takeTerminalBack();
+        throw;
+    }
+    lender.takeTerminalBack();
+    return status;
+}
+
+} // namespace
+
+int HostChildProgram::runShell() {
+    return runOnLentTerminal(lender_, true, {userShell()});
+}
+
+int HostChildProgram::runCommand(const std::string& command) {
+    return runOnLentTerminal(lender_, false, {"/bin/sh", "-c", command});
+}
+
+int RecordingChildProgram::runShell() {
+    runs_.push_back({true, {}});
+    if (onRun) {
+        onRun(runs_.back());
+    }
+    return status;
+}
+
+int RecordingChildProgram::runCommand(const std::string& command) {
+    runs_.push_back({false, command});
+    if (onRun) {
+        onRun(runs_.back());
+    }
+    return status;
+}
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/dos_dir.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DirSearch;
+using platform::DosFs;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(DosPattern, MatchesNameAndExtensionSeparately) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"BULL.TXT", "*.*", true},
+        {"README", "*.*", true},
+        {"README", "*", true},
+        {"BULL.TXT", "*", false},
+        {"BULL.TXT", "*.TXT", true},
+        {"BULL.TX", "*.TXT", false},
+        {"BULL.TXT", "b*.txt", true}, // the pattern is upper-cased
+        {"BULL.TXT", "BU?L.*", true},
+        {"BUL.TXT", "BUL?.TXT", true}, // "?" also matches the end of a part
+        {"BULLS.TXT", "BUL?.TXT", false},
+        {"BULL.TXT", "B*L.TXT", true}, // after "*" the part's pattern ends
+        {"NOTES.DOC", "*.T*", false},
+        {"NOTES.TX1", "*.TX?", true},
+        {"LONGNA~1.TXT", "LONG*.*", true},
+        {"ABCDEFGH.TXT", "ABCDEFGHIJ.TXT", true}, // parts longer than 8.3 are cut
+        {"BULL", "*.", true},
+        {"BULL.TXT", "*.", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::matchesDosPattern(c.name, c.pattern), c.match)
+            << c.name << " against " << c.pattern;
+    }
+}
+
+TEST(ShortNames, ValidNamesKeepThemselvesOthersGetStableAliases) {
+    struct Case {
+        std::vector<std::string> host;
+        std::vector<std::string> dos;
+    };
+    const Case cases[] = {
+        {{"bull.txt", "README", "a_b-c.1"}, {"BULL.TXT", "README", "A_B-C.1"}},
+        {{"longname.text"}, {"LONGNA~1.TEX"}},
+        {{"my bulletin.txt"}, {"MYBULL~1.TXT"}},
+        {{"a.b.c"}, {"AB~1.C"}},
+        {{"caf\xc3\xa9.txt"}, {"CAF__~1.TXT"}},
+        {{"x+y=z.txt"}, {"X_Y_Z~1.TXT"}},
+        {{".profile"}, {"PROFIL~1"}},
+        // Numbered in the byte order of the host names, whatever order they are given in.
+        {{"longname2.txt", "longname1.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
+        // A real name takes its place first; the alias moves on.
+        {{"longname1.txt", "LONGNA~1.TXT"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
+        // Two names apart only in letter case: the upper-case one keeps the name.
+        {{"bull.txt", "BULL.TXT"}, {"BULL~1.TXT", "BULL.TXT"}},
+        {{"bull.txt", "Bull.txt"}, {"BULL~2.TXT", "BULL~1.TXT"}},
+        {{"averyveryverylongname"}, {"AVERYV~1"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::shortNames(c.host), c.dos) << c.host.front();
+        EXPECT_EQ(platform::shortNames(c.host), platform::shortNames(c.host));
+    }
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i) {
+        many.push_back("longfile" + std::to_string(100 + i) + ".txt");
+    }
+    const std::vector<std::string> aliases = platform::shortNames(many);
+    EXPECT_EQ(aliases[8], "LONGFI~9.TXT");
+    EXPECT_EQ(aliases[9], "LONGF~10.TXT");
+    for (const std::string& a : aliases) {
+        EXPECT_TRUE(platform::isValidShortName(a)) << a;
+    }
+}
+
+struct DirSearchTest : ::testing::Test {
+    TempDir dir;
+    DosFs dos{dir.path()};
+
+    // Every entry of a search, as "NAME:attributes".
+    std::pair<int, std::vector<std::string>> list(const std::string& pattern, int mask) {
+        DirSearch search;
+        std::vector<std::string> found;
+        int code = search.findFirst(dos, pattern, mask);
+        const int first = code;
+        while (code == 0) {
+            found.push_back(search.entry().name + ":" + std::to_string(search.entry().attributes));
+            code = search.findNext();
+        }
+        EXPECT_EQ(code, 18);
+        return {first, found};
+    }
+};
+
+TEST_F(DirSearchTest, PlainFilesOnlyWithMaskZeroAndHiddenFilesWhenAsked) {
+    fs::create_directories(dir / "text" / "old");
+    writeFile(dir / "text" / "bull.txt", "x");
+    writeFile(dir / "text" / "Long Name.txt", "x");
+    writeFile(dir / "text" / ".hidden", "x");
+    writeFile(dir / "text" / "notes.doc", "x");
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(list("C:\\TEXT\\*.*", 0).second,
+              (V{"LONGNA~1.TXT:32", "BULL.TXT:32", "NOTES.DOC:32"}));
+    EXPECT_EQ(list("text/*.TXT", 0).second, (V{"LONGNA~1.TXT:32", "BULL.TXT:32"}));
+    EXPECT_EQ(list("\\TEXT\\*.*", 2).second,
+              (V{"HIDDEN~1:34", "LONGNA~1.TXT:32", "BULL.TXT:32", "NOTES.DOC:32"}));
+    EXPECT_EQ(list("\\TEXT\\*.*", 16).second,
+              (V{".:16", "..:16", "LONGNA~1.TXT:32", "BULL.TXT:32", "NOTES.DOC:32", "OLD:16"}));
+    // A drive's root has no "." entries.
+    EXPECT_EQ(list("C:\\*.*", 16).second, (V{"TEXT:16"}));
+}
+
+TEST_F(DirSearchTest, FailuresComeAsCodes) {
+    writeFile(dir / "a.txt", "x");
+    DirSearch search;
+    EXPECT_EQ(search.findFirst(dos, "*.DOC", 0), 18);
+    EXPECT_EQ(search.findFirst(dos, "\\NOWHERE\\*.*", 0), 3);
+    EXPECT_EQ(search.findFirst(dos, "Q:\\*.*", 0), -68);
+    if (geteuid() != 0) {
+        fs::create_directories(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::none);
+        EXPECT_EQ(search.findFirst(dos, "LOCKED\\*.*", 0), 5);
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+    EXPECT_EQ(search.findFirst(dos, "*.*", 0), 0);
+    EXPECT_EQ(search.entry().name, "A.TXT");
+    EXPECT_EQ(search.findNext(), 18);
+}
+
+TEST_F(DirSearchTest, TheFileLayerOpensANameThroughItsAlias) {
+    fs::create_directories(dir / "My Texts");
+    writeFile(dir / "My Texts" / "bulletin of today.txt", "x");
+    writeFile(dir / "My Texts" / "bulletin of tomorrow.txt", "y");
+    EXPECT_EQ(dos.resolveExisting("\\MYTEXT~1\\BULLET~2.TXT   "),
+              dir / "My Texts" / "bulletin of tomorrow.txt");
+    EXPECT_EQ(dos.resolveForCreate("mytext~1\\bullet~1.txt"),
+              dir / "My Texts" / "bulletin of today.txt");
+    EXPECT_THROW(dos.resolveExisting("\\MYTEXT~1\\BULLET~3.TXT"), platform::DosError);
+}
+
+} // namespace
