@@ -1,6 +1,7 @@
 #include "framesmith/create_style.h"
 
 #include "common/style_file/style_file_writer.h"
+#include "common/style_file/style_name.h"
 #include "framesmith/colouring_stage.h"
 #include "framesmith/designer.h"
 #include "platform/dos_error.h"
@@ -53,8 +54,8 @@ std::string heading(int n, int k) {
     if (k == n) {
         return "FRAME Definition - INNER Frame";
     }
-    static constexpr std::array<std::string_view, 4> kNames{
-        "OUTER Frame ", "2nd Frame  ", "3rd Frame  ", "4th Frame  "};
+    static constexpr std::array<std::string_view, 4> kNames{"OUTER Frame ", "2nd Frame  ",
+                                                            "3rd Frame  ", "4th Frame  "};
     return "FRAME Definition - " + std::string(kNames[static_cast<std::size_t>(k - 1)]);
 }
 
@@ -101,15 +102,16 @@ bool askStyleName(Designer& d, int n) {
         toolkit::WindowTitle(tk, 1, n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]");
         toolkit::WindowCenter(
             tk, 2,
-            padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)", 73));
+            padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)",
+                   73));
         toolkit::WindowCenter(
             tk, 3, padded("   Style file is created in the current (default) directory.", 73));
         toolkit::WindowCenter(tk, 5, padded("2. Style filename must be a VALID DOS filename!", 73));
-        toolkit::WindowCenter(tk, 7,
-                              padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
-                                            : "3. This style will contain " + std::to_string(n) +
-                                                  " frames!!",
-                                     73));
+        toolkit::WindowCenter(
+            tk, 7,
+            padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
+                          : "3. This style will contain " + std::to_string(n) + " frames!!",
+                   73));
     }
     d.normalColours();
     toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", d.styleName, 1, 1);
@@ -128,7 +130,7 @@ void openCharacterWindow(Designer& d) {
     platform::Pc::Batch batch(tk.pc);
     toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), 4, 0, 0);
     toolkit::WindowTitle(tk, 2, "[ Create Style - Select Characters ]");
-    toolkit::WindowTitle(tk, 4, "[ Creating: " + d.styleName + ".STY ]");
+    toolkit::WindowTitle(tk, 4, "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]");
     toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
 }
 
@@ -174,8 +176,8 @@ bool askFrame(Designer& d, int n, int k) {
         for (int i = 0; i < stylefile::kElements; ++i) {
             const auto e = static_cast<FrameElement>(i);
             std::string& number = d.style.frame(k)[e].character;
-            number = askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)],
-                                  number);
+            number =
+                askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)], number);
             if (k == 1 && e == FrameElement::TopLeft && isCancel(number)) {
                 return false;
             }
@@ -257,6 +259,7 @@ bool save(Designer& d) {
 void DrawMiniPreview(Designer& d) {
     platform::Pc& pc = d.tk.pc;
     platform::Pc::Batch batch(pc);
+    d.normalColours();
     const auto ch = [&d](int k, FrameElement e) {
         return std::string(1, stylefile::characterByte(d.style.frame(k)[e].character));
     };

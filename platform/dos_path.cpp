@@ -116,6 +116,42 @@ void DosFs::mapDrive(char letter, fs::path root) {
     drives_[static_cast<std::size_t>(i)] = std::move(root);
 }
 
+namespace {
+// A folder as a plain lexical path without a trailing separator, for comparing roots.
+fs::path plainFolder(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (!n.has_filename() && n != n.root_path()) {
+        n = n.parent_path();
+    }
+    return n;
+}
+
+// One level up, but never above `floor` (a drive's root) when there is one.
+fs::path parentWithin(const fs::path& at, const std::optional<fs::path>& floor) {
+    if (floor && plainFolder(at) == *floor) {
+        return at;
+    }
+    return at.parent_path();
+}
+} // namespace
+
+std::optional<fs::path> DosFs::driveHolding(const fs::path& dir) const {
+    const fs::path d = plainFolder(dir);
+    std::optional<fs::path> best;
+    for (const auto& root : drives_) {
+        if (!root) {
+            continue;
+        }
+        const fs::path r = plainFolder(*root);
+        const fs::path rel = d.lexically_relative(r);
+        const bool inside = !rel.empty() && *rel.begin() != "..";
+        if (inside && (!best || r.native().size() > best->native().size())) {
+            best = r;
+        }
+    }
+    return best;
+}
+
 DosFs::Split DosFs::split(std::string_view dosPath) const {
     Split s;
     std::string_view p = trimTrailingBlanks(dosPath);
@@ -130,15 +166,19 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
             throw DosError(code::DeviceUnavailable, std::string(dosPath));
         }
         s.base = *root;
+        s.floor = plainFolder(*root);
         p.remove_prefix(2);
         if (!p.empty() && (p.front() == '\\' || p.front() == '/')) {
             p.remove_prefix(1);
         }
     } else if (!p.empty() && p.front() == '\\') {
         s.base = *drives_[2];
+        s.floor = plainFolder(*drives_[2]);
         p.remove_prefix(1);
     } else {
+        // The current directory is on a drive when one of them holds it; ".." stays on it.
         s.base = currentDir_;
+        s.floor = driveHolding(currentDir_);
     }
     std::string part;
     auto push = [&] {
@@ -167,7 +207,7 @@ fs::path DosFs::walkDirectories(const Split& s, std::size_t count, std::string_v
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& c = s.components[i];
         if (c == "..") {
-            at = at.parent_path();
+            at = parentWithin(at, s.floor);
             continue;
         }
         auto found = findIgnoringCase(at, c);
@@ -187,7 +227,7 @@ fs::path DosFs::resolveExisting(std::string_view dosPath) const {
     const fs::path dir = walkDirectories(s, s.components.size() - 1, dosPath);
     const std::string& last = s.components.back();
     if (last == "..") {
-        return dir.parent_path();
+        return parentWithin(dir, s.floor);
     }
     auto found = findIgnoringCase(dir, last);
     if (!found) {

@@ -16,8 +16,10 @@ namespace platform {
 //
 // A path beginning with "/" is a host path, used as it is. A path beginning with "\" or with a
 // drive letter ("C:\X", "C:X") is a DOS path on a mapped drive. Any other path is relative to
-// the current directory. Without a mapping, drive C: is the current directory, as a DOS
-// emulator mounts it; PLACARD_DRIVES ("C=/srv/bbs;D=/mnt/cdrom") sets the drives.
+// the current directory. A DOS path stays on its drive: ".." at the drive's root stays at the
+// root, as it does on DOS; so does a relative path when the current directory lies on a drive.
+// Host paths climb wherever they say. Without a mapping, drive C: is the current directory, as a
+// DOS emulator mounts it; PLACARD_DRIVES ("C=/srv/bbs;D=/mnt/cdrom") sets the drives.
 class DosFs {
 public:
     explicit DosFs(std::filesystem::path currentDir = std::filesystem::current_path());
@@ -45,7 +47,11 @@ private:
     struct Split {
         std::filesystem::path base;
         std::vector<std::string> components;
+        // The root ".." cannot climb above; none for host paths.
+        std::optional<std::filesystem::path> floor;
     };
+    // The root of the drive whose folder holds `dir` (the innermost), if any.
+    std::optional<std::filesystem::path> driveHolding(const std::filesystem::path& dir) const;
     Split split(std::string_view dosPath) const;
     std::filesystem::path walkDirectories(const Split& s, std::size_t count,
                                           std::string_view dosPath) const;

@@ -7,10 +7,6 @@
 
 namespace stylefile {
 
-std::string styleFileName(std::string_view styleName) {
-    return std::string(styleName) + ".STY";
-}
-
 int frameCountOf(double value) {
     const double n = platform::roundHalfEven(value);
     return n >= 2.0 && n <= 5.0 ? static_cast<int>(n) : 1;

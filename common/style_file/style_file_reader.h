@@ -2,6 +2,8 @@
 // record, frame 1 and the text colour first. The records are used exactly as read.
 #pragma once
 
+#include "common/style_file/style_name.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +29,6 @@ struct StyleRecords {
 
     int frameCount() const { return static_cast<int>(frames.size()); }
 };
-
-// styleName + ".STY".
-std::string styleFileName(std::string_view styleName);
 
 // The frame count a first field's value selects: 2..5 after rounding (halves to even), any
 // other value 1.

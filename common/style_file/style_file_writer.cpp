@@ -1,8 +1,8 @@
 #include "common/style_file/style_file_writer.h"
 
+#include "common/style_file/style_name.h"
+#include "platform/colour_code.h"
 #include "platform/output_file.h"
-
-#include <cctype>
 
 namespace stylefile {
 
@@ -10,13 +10,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool hexDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0 || (c >= 'A' && c <= 'F');
-}
-
 bool validColourCode(std::string_view code) {
-    return code.empty() || (code.size() == 4 && code[0] == '@' && hexDigit(code[1]) &&
-                            hexDigit(code[2]) && code[3] == '@');
+    return code.empty() || platform::isColourCode(code);
 }
 
 std::string where(int k, FrameElement e) {
@@ -78,16 +73,8 @@ void frameRecords(std::string& out, const FrameStyle& style, int k) {
 }
 
 void checkName(std::string_view name) {
-    bool plain = !name.empty() && name.size() <= 8;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || c == '\\' || c == '/' || c == ':' || c == '.' || c == '"' || c == '*' ||
-            c == '?') {
-            plain = false;
-        }
-    }
-    if (!plain) {
-        throw StyleRefused("a style name is 1 to 8 characters, without a path or an extension");
+    if (auto problem = styleNameProblem(name)) {
+        throw StyleRefused(*problem);
     }
 }
 
@@ -110,7 +97,7 @@ std::string styleFileBytes(const FrameStyle& style) {
 void SaveStyleFile(const platform::DosFs& fs, const FrameStyle& style, std::string_view styleName) {
     checkName(styleName);
     const std::string bytes = styleFileBytes(style);
-    platform::writeWholeFile(fs, std::string(styleName) + ".STY", bytes);
+    platform::writeWholeFile(fs, styleFileName(styleName), bytes);
 }
 
 } // namespace stylefile

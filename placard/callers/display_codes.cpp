@@ -4,37 +4,10 @@ namespace placard::callers {
 
 namespace {
 
-int upperHexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 constexpr std::string_view kCls = "@CLS@";
 constexpr std::string_view kPause = "@PAUSE@";
 
 } // namespace
-
-std::optional<std::uint8_t> colourCodeAttr(std::string_view code) {
-    if (code.size() != 4 || code[0] != '@' || code[3] != '@') {
-        return std::nullopt;
-    }
-    const int bg = upperHexValue(code[1]);
-    const int fg = upperHexValue(code[2]);
-    if (bg < 0 || fg < 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(bg * 16 + fg);
-}
-
-std::string colourCodeOf(std::uint8_t attr) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {'@', kDigits[attr >> 4], kDigits[attr & 0x0F], '@'};
-}
 
 std::vector<Token> tokenizeLine(std::string_view line) {
     std::vector<Token> out;

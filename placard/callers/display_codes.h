@@ -3,6 +3,8 @@
 // this reader, so an "@" that begins no valid code stands as a plain character everywhere.
 #pragma once
 
+#include "platform/colour_code.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,12 +21,9 @@ struct Token {
     std::uint8_t attr = 0x07; // Colour: the attribute byte it sets
 };
 
-// The attribute of a colour code "@XY@" (upper-case hex digits, X background with blink in
-// its top bit, Y foreground), or nullopt when `code` is not exactly such a code.
-std::optional<std::uint8_t> colourCodeAttr(std::string_view code);
-
-// The colour code of an attribute: "@" + background digit + foreground digit + "@".
-std::string colourCodeOf(std::uint8_t attr);
+// The colour code "@XY@" and its attribute byte.
+using platform::colourCodeAttr;
+using platform::colourCodeOf;
 
 // Splits a line (without its line end) into text runs and codes, in order. Adjacent plain
 // characters form one Text token.

@@ -5,6 +5,7 @@
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "platform/input_file.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -29,12 +30,8 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         c.width = builtInTextWidth(style);
         c.widthOwner = "the style " + builtInStyleName(style);
     } else if (!o.external.empty()) {
-        if (o.external.find_first_of("\\/:") != std::string::npos) {
-            throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                             "directory), not a path");
-        }
-        const int frames = readFrameCount(ctx.fs, o.external);
-        c.width = static_cast<std::size_t>(79 - 2 * frames);
+        const int frames = readFrameCount(ctx.fs, externalStyleOrUsage(o.external));
+        c.width = externalTextWidth(frames);
         c.widthOwner = "the style " + o.external;
     } else {
         c.width = 79;
@@ -49,10 +46,11 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     }
     const std::vector<callers::CheckWarning> warnings = callers::checkText(lines, c);
     for (const callers::CheckWarning& w : warnings) {
-        std::cout << o.text << ":" << w.line << ": " << w.message << "\n";
+        std::cout << platform::visibleText(o.text) << ":" << w.line << ": "
+                  << platform::visibleText(w.message) << "\n";
     }
     if (warnings.empty()) {
-        std::cout << o.text << ": nothing to warn about\n";
+        std::cout << platform::visibleText(o.text) << ": nothing to warn about\n";
     }
     std::cout.flush();
     return warnings.empty() ? kExitOk : kExitFailure;

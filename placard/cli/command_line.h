@@ -45,6 +45,8 @@ void addStyleOptions(CLI::App& cmd, std::string& style, std::string& external,
                      const std::string& styleHelp, const std::string& externalHelp);
 // A built-in style by number or name; a usage error listing the names otherwise.
 BuiltInStyle builtInStyleOrUsage(const std::string& text);
+// An external style's name as given; a usage error when it cannot name a style file.
+const std::string& externalStyleOrUsage(const std::string& name);
 // --text-encoding cp437 (the default) or utf-8, in any letter case.
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help);
 bool isUtf8Encoding(const std::string& encoding);

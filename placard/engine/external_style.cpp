@@ -27,7 +27,7 @@ public:
         textSuffix_ += k00;
     }
 
-    std::size_t textWidth() const override { return 79 - 2 * style_.frames.size(); }
+    std::size_t textWidth() const override { return externalTextWidth(style_.frameCount()); }
     std::string_view bannerEnd(GenerationMode /*mode*/) const override { return k00; }
     std::string_view footerEnd() const override { return k00; }
 

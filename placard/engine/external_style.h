@@ -7,6 +7,7 @@
 #include "placard/engine/generation_driver.h"
 #include "placard/settings/generator_settings.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -27,6 +28,12 @@ int readFrameCount(const platform::DosFs& fs, std::string_view styleName);
 // style's text colour in place of the Bulletin colour code, where it stays for the run.
 LoadedStyle readLoadedStyle(const platform::DosFs& fs, std::string_view styleName, int frameCount,
                             GeneratorSettings& settings);
+
+// The width of the text inside `frameCount` frames: each frame takes a column on either side
+// of the 79 the bulletin uses.
+constexpr std::size_t externalTextWidth(int frameCount) {
+    return static_cast<std::size_t>(79 - 2 * frameCount);
+}
 
 // The style's pieces for the generation driver. The records are used as they are: the engine
 // checks no widths.

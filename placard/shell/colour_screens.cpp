@@ -2,6 +2,7 @@
 
 #include "placard/settings/settings_files.h"
 #include "placard/shell/shell.h"
+#include "platform/colour_code.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -59,10 +60,6 @@ bool secondShade(ShellContext& ctx, std::string_view normal, std::string_view ot
     return pullDown(ctx, shades) == 2;
 }
 
-char hexDigit(int v) {
-    return "0123456789ABCDEF"[v & 15];
-}
-
 } // namespace
 
 void drawColourSamples(ShellContext& ctx) {
@@ -118,7 +115,7 @@ ForegroundChoice chooseForeground(ShellContext& ctx) {
         const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
         number = item + (secondShade(ctx, shade[0], shade[1]) ? 8 : 0);
     }
-    return {std::string{hexDigit(number), '@'}, number};
+    return {std::string{platform::colourDigit(number), '@'}, number};
 }
 
 BackgroundChoice chooseBackground(ShellContext& ctx) {
@@ -150,7 +147,7 @@ BackgroundChoice chooseBackground(ShellContext& ctx) {
     const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
     const int number = item == 8 ? 0 : item;
     const bool blink = secondShade(ctx, shade[0], shade[1]);
-    return {std::string{'@', hexDigit(number + (blink ? 8 : 0))}, number, blink};
+    return {std::string{'@', platform::colourDigit(number + (blink ? 8 : 0))}, number, blink};
 }
 
 void runColourCommand(ShellContext& ctx) {

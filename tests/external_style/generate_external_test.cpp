@@ -89,10 +89,15 @@ TEST_F(GenerateExternal, AShortStyleFileFailsWith62AndLeavesTheDisplayFileAlone)
     }
 }
 
-TEST_F(GenerateExternal, AStyleNameWithAPathIsAUsageError) {
-    const Outcome r = placard("--text TEXT.TXT --external ../X");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--external"), std::string::npos) << r.err;
+// The names framesmith can save under, and no others: a path, a drive, an extension or a name
+// longer than a DOS file name's base cannot be a style.
+TEST_F(GenerateExternal, ANameNoStyleCanHaveIsAUsageError) {
+    for (const char* name : {"../X", "'SUB\\X'", "C:X", "X.STY", "NINECHARS", "'A*'"}) {
+        const Outcome r = placard(std::string("--text TEXT.TXT --external ") + name);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("--external"), std::string::npos) << name << ": " << r.err;
+        EXPECT_NE(r.err.find("1 to 8 characters"), std::string::npos) << name << ": " << r.err;
+    }
 }
 
 } // namespace

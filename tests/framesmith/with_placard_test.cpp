@@ -2,8 +2,8 @@
 // generates from it is the one it generates from the same style written by the style file
 // writer directly.
 #include "common/style_file/style_file_writer.h"
-#include "tests/cli/cli_run.h"
 #include "tests/framesmith/framesmith_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace framesmith_test {
 namespace {
@@ -23,10 +23,10 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
     const std::string keys =
         createStyle(2) + "duo{Enter}" + frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
         frameKeys({218, 191, 196, 32, 179, 179, 192, 217}) +
-        colourItem(3, 7, true, 1, false) +   // frame 1 T Line: WHITE - Bold on BLUE
-        colourItem(9, 6, true, 1, true) +    // text: YELLOW - Bold on BLUE - Blink FG
-        "{Down*9}{Enter}" +                  // Frame 2
-        colourItem(5, 3, false, 8, false) +  // frame 2 L Vert: CYAN on BLACK
+        colourItem(3, 7, true, 1, false) +  // frame 1 T Line: WHITE - Bold on BLUE
+        colourItem(9, 6, true, 1, true) +   // text: YELLOW - Bold on BLUE - Blink FG
+        "{Down*9}{Enter}" +                 // Frame 2
+        colourItem(5, 3, false, 8, false) + // frame 2 L Vert: CYAN on BLACK
         "{Down*9}{Enter}" + "{Down}{Enter}{Down*2}{Enter}"; // End, Save It, Exit
     ASSERT_TRUE(run(keys));
 
@@ -48,7 +48,7 @@ TEST_F(Session, PlacardGeneratesTheDesignedStyleAsTheWrittenOne) {
 
     for (const auto* folder : {&dir.path(), &direct.path()}) {
         bulletinFolder(*folder);
-        const cli_test::Result r = cli_test::placard(
+        const testing_support::ProgramRun r = testing_support::runPlacard(
             *folder, "generate --text NEWS.TXT --external DUO --output OUT.BBS");
         ASSERT_EQ(r.status, 0) << r.err;
     }

@@ -67,4 +67,44 @@ TEST_F(DosPaths, DrivesMapOntoHostFolders) {
     EXPECT_EQ(dos.resolveExisting("C:\\NOTES.TXT"), dir / "NOTES.TXT");
 }
 
+// On DOS ".." at a drive's root stays at the root; a drive mapped onto a host folder keeps
+// its paths inside that folder. Host paths are the user's own and climb as they say.
+TEST(DosPathsOnADrive, DotDotStopsAtTheDrivesRoot) {
+    TempDir top;
+    const fs::path c = top / "c";
+    fs::create_directories(c / "wc30" / "bull");
+    fs::create_directories(top / "d");
+    writeFile(top / "OUTSIDE.TXT", "outside");
+    writeFile(c / "OUTSIDE.TXT", "on C");
+    writeFile(top / "d" / "OUTSIDE.TXT", "on D");
+    DosFs onC{c};
+    onC.setDrives("D=" + (top / "d").string());
+    DosFs inSubfolder{c / "wc30"};
+    inSubfolder.setDrives("C=" + c.string());
+    struct Case {
+        const DosFs* fs;
+        std::string path;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {&onC, "\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "C:\\..\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "C:..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "\\WC30\\..\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "\\WC30\\BULL\\..\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, "D:\\..\\OUTSIDE.TXT", top / "d" / "OUTSIDE.TXT"},
+        {&onC, "\\..", c},
+        {&inSubfolder, "..\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&inSubfolder, "BULL\\..\\..\\OUTSIDE.TXT", c / "OUTSIDE.TXT"},
+        {&onC, (c / ".." / "OUTSIDE.TXT").string(), top / "OUTSIDE.TXT"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.fs->resolveExisting(k.path).lexically_normal(), k.expected.lexically_normal())
+            << k.path;
+    }
+    EXPECT_EQ(onC.resolveForCreate("\\..\\NEW.TXT"), c / "NEW.TXT");
+    EXPECT_EQ(onC.resolveDirectory("\\..\\..").lexically_normal(), c.lexically_normal());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/input_file.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,20 +137,25 @@ TEST(StyleFileWriter, TheWorkedOneFrameExample) {
     EXPECT_EQ(styleFileBytes(s), expected);
 }
 
-TEST(StyleFileWriter, EmptyAndNonNumericCharacterNumbersAreByteZeroAndFractionsRoundToEven) {
+TEST(StyleFileWriter, EmptyCharacterNumbersAreByteZeroFractionsRoundToEvenNonNumbersRefused) {
     FrameStyle s;
     s.frame(1)[E::TopLeft].character = "";
-    s.frame(1)[E::TopRight].character = "x1";
+    s.frame(1)[E::TopRight].character = " ";
     s.frame(1)[E::TopLine].character = "65.5";    // 66
     s.frame(1)[E::BottomLine].character = "66.5"; // 66
     s.frame(1)[E::LeftVertical].character = " 67";
-    s.frame(1)[E::RightVertical].character = "68z";
+    s.frame(1)[E::RightVertical].character = "68 ";
     const std::vector<std::string> lines = crlfLines(styleFileBytes(s));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], q(ch(0) + rep(66, 77) + ch(0)));
     EXPECT_EQ(lines[2], q("C"));
     EXPECT_EQ(lines[3], q("D"));
     EXPECT_EQ(lines[4], q(ch(0) + rep(66, 77) + ch(0)));
+    // Text that is not a number would silently become another character.
+    for (const char* typed : {"x1", "68z"}) {
+        s.frame(1)[E::RightVertical].character = typed;
+        EXPECT_THROW((void)styleFileBytes(s), StyleRefused) << typed;
+    }
 }
 
 struct Fixture : ::testing::Test {
@@ -184,7 +190,9 @@ TEST_F(Fixture, SavingReplacesAFileOfTheSameNameInAnyLetterCase) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names, std::vector<std::string>{"box.sty"});
+    std::sort(names.begin(), names.end());
+    // No second file in another letter case; the writers' lock stays beside it.
+    EXPECT_EQ(names, (std::vector<std::string>{".box.sty.lock", "box.sty"}));
 }
 
 TEST_F(Fixture, BlanksAtTheEndsOfRecordsSurviveTheReader) {
@@ -247,16 +255,16 @@ TEST_P(CharacterNumbers, AreRefusedWhenTheFormatCannotHoldThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharacterNumbers,
-    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", true}, NumberCase{" ", false}, NumberCase{"5x", true},
-                      NumberCase{"12.5", false}, NumberCase{"1E2", false}, NumberCase{"+7", false},
-                      NumberCase{"-", true}, NumberCase{".", true},
-                      NumberCase{"255", false}, NumberCase{"25", false}, NumberCase{"27", false},
-                      NumberCase{"33", false}, NumberCase{"35", false}, NumberCase{"255.4", false},
-                      NumberCase{"256", true}, NumberCase{"999", true}, NumberCase{"255.5", true},
-                      NumberCase{"1E3", true}, NumberCase{"-1", true}, NumberCase{"34", true},
-                      NumberCase{"33.5", true}, NumberCase{"34.5", true}, NumberCase{" 34", true},
-                      NumberCase{"26", true}, NumberCase{"25.5", true}, NumberCase{"26.5", true},
-                      NumberCase{"26x", true}));
+    ::testing::Values(NumberCase{"", false}, NumberCase{"0", false}, NumberCase{"abc", true},
+                      NumberCase{" ", false}, NumberCase{"5x", true}, NumberCase{"12.5", false},
+                      NumberCase{"1E2", false}, NumberCase{"+7", false}, NumberCase{"-", true},
+                      NumberCase{".", true}, NumberCase{"255", false}, NumberCase{"25", false},
+                      NumberCase{"27", false}, NumberCase{"33", false}, NumberCase{"35", false},
+                      NumberCase{"255.4", false}, NumberCase{"256", true}, NumberCase{"999", true},
+                      NumberCase{"255.5", true}, NumberCase{"1E3", true}, NumberCase{"-1", true},
+                      NumberCase{"34", true}, NumberCase{"33.5", true}, NumberCase{"34.5", true},
+                      NumberCase{" 34", true}, NumberCase{"26", true}, NumberCase{"25.5", true},
+                      NumberCase{"26.5", true}, NumberCase{"26x", true}));
 
 TEST(CharacterNumbers, ReasonsNameWhatWentWrong) {
     EXPECT_NE(characterNumberProblem("300")->find("255"), std::string::npos);

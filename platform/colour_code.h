@@ -1,0 +1,49 @@
+// The colour code that display files and style files carry in-band: "@", background digit,
+// foreground digit, "@", in upper-case hexadecimal. The background digit is 0..7, or 8..F for
+// a blinking foreground on background (digit - 8); the foreground digit is 0..F. So the code
+// is the attribute byte written as two digits. An empty code means no change of colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The digit of 0..15.
+constexpr char colourDigit(int value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+
+// 0..15 for "0".."9" and "A".."F"; -1 for anything else (lower case too).
+constexpr int colourDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// True when `code` is exactly one colour code.
+constexpr bool isColourCode(std::string_view code) {
+    return code.size() == 4 && code[0] == '@' && colourDigitValue(code[1]) >= 0 &&
+           colourDigitValue(code[2]) >= 0 && code[3] == '@';
+}
+
+// The attribute byte a colour code sets, or nullopt when `code` is not exactly one.
+constexpr std::optional<std::uint8_t> colourCodeAttr(std::string_view code) {
+    if (!isColourCode(code)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(colourDigitValue(code[1]) * 16 + colourDigitValue(code[2]));
+}
+
+// The colour code of an attribute byte.
+inline std::string colourCodeOf(std::uint8_t attr) {
+    return {'@', colourDigit(attr >> 4), colourDigit(attr & 0x0F), '@'};
+}
+
+} // namespace platform
