@@ -6,7 +6,8 @@
 // Writers in one folder take turns: each holds an advisory lock on the folder itself (never
 // replaced, so a killed run cannot leave it held, and no lock file is left) from opening to
 // commit, and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"). The replacement
-// keeps the owner, group, mode and extended attributes of the old file.
+// keeps the owner, group, mode and extended attributes of the old file. So a program keeps at
+// most one OutputFile of a folder open at a time: a second would wait for the first.
 #pragma once
 
 #include <cstdint>
