@@ -104,8 +104,7 @@ void PickForeground(Designer& d) {
 }
 
 void PickBackground(Designer& d) {
-    const int choice =
-        colourMenu(d, kBackgrounds, ColorAttr(15, 5), ColorAttr(14, 1), "BG Colors");
+    const int choice = colourMenu(d, kBackgrounds, ColorAttr(15, 5), ColorAttr(14, 1), "BG Colors");
     if (choice == 0) {
         d.pick.bgPart = "@0";
         d.pick.bgNumber = 0;

@@ -19,8 +19,7 @@ using toolkit::ColorAttr;
 namespace {
 
 constexpr std::array<std::string_view, stylefile::kElements> kElementItems{
-    "T L Corner", "T R Corner", "T Line", "B Line",
-    "L Vert",     "R Vert",     "B L Corner", "B R Corner"};
+    "T L Corner", "T R Corner", "T Line", "B Line", "L Vert", "R Vert", "B L Corner", "B R Corner"};
 
 // What a frame menu item stands for.
 struct Item {

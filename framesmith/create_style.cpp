@@ -259,6 +259,7 @@ bool save(Designer& d) {
 void DrawMiniPreview(Designer& d) {
     platform::Pc& pc = d.tk.pc;
     platform::Pc::Batch batch(pc);
+    d.normalColours();
     const auto ch = [&d](int k, FrameElement e) {
         return std::string(1, stylefile::characterByte(d.style.frame(k)[e].character));
     };

@@ -3,6 +3,8 @@
 #include "framesmith/about_screen.h"
 #include "framesmith/create_style.h"
 #include "framesmith/hot_keys.h"
+#include "platform/number_text.h"
+#include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
@@ -30,7 +32,7 @@ void openingScreen(Designer& d) {
     toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), 4, 2, 1);
     toolkit::WindowCenter(tk, 1, "Framesmith! v1.1");
     tk.pc.present();
-    while (tk.pc.waitKey() != 13) {
+    while (tk.pc.waitKey() != platform::kKeyEnter) {
     }
     toolkit::CloseWindow(tk);
     toolkit::CloseWindow(tk);
@@ -95,7 +97,11 @@ void RunFramesmith(Designer& d) {
     }
     toolkit::Toolkit& tk = d.tk;
     toolkit::CloseWindow(tk); // the banner background: the screen from before comes back
-    toolkit::ZoomText(tk, 1, 1, 80, 14, 1, kThanksLine);
+    d.thanks = std::string(kThanksLine);
+    toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
+    // ZoomText opens the line from the middle of columns 1..80 outwards.
+    d.thanksCol = static_cast<int>(platform::roundHalfEven((80 - 1) / 2.0)) -
+                  static_cast<int>(d.thanks.size() / 2);
     tk.pc.locate(d.savedRow, d.savedCol);
     tk.pc.showCursor(true);
     tk.pc.presentNow();

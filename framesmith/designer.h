@@ -48,6 +48,9 @@ struct Designer {
 
     int savedRow = 1;
     int savedCol = 1;
+    // Where the thank-you line went on row 1 at exit, as printed (evened with a blank).
+    int thanksCol = 0;
+    std::string thanks;
 
     ScreenColour& screenOf(int k, stylefile::FrameElement e) {
         return screen[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(e)];
@@ -63,7 +66,6 @@ void OpenBannerBackground(Designer& d);
 // the thank-you line on row 1 and the cursor back where it stood.
 void RunFramesmith(Designer& d);
 
-inline constexpr std::string_view kThanksLine =
-    "Thanks for using this -== Orrin Labs ==- Product!";
+inline constexpr std::string_view kThanksLine = "Thanks for using this -== Orrin Labs ==- Product!";
 
 } // namespace framesmith

@@ -11,26 +11,14 @@
 
 namespace {
 
-// The thank-you line as the designer left it on row 1: the cells in yellow on blue.
-std::string thanksOnTheShellScreen(const platform::Pc& pc) {
-    int first = 0;
-    int last = 0;
-    for (int col = 1; col <= platform::kScreenCols; ++col) {
-        if (pc.at(1, col).attr == toolkit::ColorAttr(14, 1)) {
-            first = first == 0 ? col : first;
-            last = col;
-        }
-    }
-    if (first == 0) {
+// The thank-you line as the designer printed it on row 1, over the terminal's own screen, in
+// yellow on blue; then the cursor goes back to where the shell had it when framesmith started.
+std::string thanksOnTheShellScreen(const framesmith::Designer& d) {
+    if (d.thanks.empty()) {
         return {};
     }
-    std::string text;
-    for (int col = first; col <= last; ++col) {
-        text += static_cast<char>(pc.at(1, col).ch);
-    }
-    // Save the cursor, yellow on blue at row 1, then the cursor back where the shell had it.
-    return "\0337\033[1;" + std::to_string(first) + "H\033[1;33;44m" +
-           platform::cp437ToUtf8(text) + "\033[0m\0338";
+    return "\033[1;" + std::to_string(d.thanksCol) + "H\033[1;33;44m" +
+           platform::cp437ToUtf8(d.thanks) + "\033[0m\0338";
 }
 
 } // namespace
@@ -41,11 +29,14 @@ int main() {
         return 2;
     }
     std::string thanks;
+    // The cursor as the shell left it; the terminal's own screen keeps it for the end.
+    (void)std::fputs("\0337", stdout);
+    (void)std::fflush(stdout);
     try {
         platform::terminal::TerminalBackend backend;
         framesmith::Designer designer(backend, platform::DosFs::fromEnvironment());
         framesmith::RunFramesmith(designer);
-        thanks = thanksOnTheShellScreen(designer.tk.pc);
+        thanks = thanksOnTheShellScreen(designer);
     } catch (const platform::InputClosed&) {
         return 1;
     } catch (const std::exception& e) {

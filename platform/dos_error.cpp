@@ -5,7 +5,10 @@
 namespace platform {
 
 namespace {
-std::string whatText(int c, const std::string& detail) {
+std::string whatText(int c, const std::string& detail, const std::string& words) {
+    if (!words.empty() && !hasOwnMessage(c)) {
+        return words; // a bare number says nothing; the words name the file themselves
+    }
     std::string s = errorMessage(c);
     while (!s.empty() && s.front() == ' ') {
         s.erase(0, 1);
@@ -13,12 +16,20 @@ std::string whatText(int c, const std::string& detail) {
     if (!detail.empty()) {
         s += " (" + detail + ")";
     }
+    if (!words.empty()) {
+        s += ": " + words;
+    }
     return s;
 }
 } // namespace
 
-DosError::DosError(int code, std::string detail)
-    : std::runtime_error(whatText(code, detail)), code_(code), detail_(std::move(detail)) {}
+DosError::DosError(int code, std::string detail, std::string words)
+    : std::runtime_error(whatText(code, detail, words)), code_(code), detail_(std::move(detail)),
+      words_(std::move(words)) {}
+
+bool hasOwnMessage(int c) {
+    return errorMessage(c).front() != ' ';
+}
 
 std::string errorMessage(int c) {
     switch (c) {

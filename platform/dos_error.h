@@ -31,21 +31,28 @@ inline constexpr int PathNotFound = 76;
 
 class DosError : public std::runtime_error {
 public:
-    // `detail` says what failed (usually the path) for command-line users; the screens show only
-    // the fixed message of the code.
-    explicit DosError(int code, std::string detail = {});
+    // `detail` says what failed (usually the path) and `words` why, in a sentence, for
+    // command-line users; the screens show only the fixed message of the code. what() is the
+    // command line's text: the fixed message, the detail and the words, or only the words for a
+    // code that has no message of its own ("PLACARD.CFG ends before its 4th line").
+    explicit DosError(int code, std::string detail = {}, std::string words = {});
 
     int code() const noexcept { return code_; }
     const std::string& detail() const noexcept { return detail_; }
+    const std::string& words() const noexcept { return words_; }
 
 private:
     int code_;
     std::string detail_;
+    std::string words_;
 };
 
 // The fixed text the error window shows for a code: the table's message, or for any other code
 // the number in decimal after one blank (" 62").
 std::string errorMessage(int code);
+
+// True when the code has a message of its own in the table.
+bool hasOwnMessage(int code);
 
 // Maps a host errno to the DOS code. `writing` tells a refused write (70) from a refused access.
 int codeForErrno(int err, bool writing);

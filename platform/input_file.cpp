@@ -4,6 +4,7 @@
 #include "platform/dos_path.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -34,6 +35,27 @@ int openForReading(const std::filesystem::path& p) {
 }
 } // namespace
 
+std::string ordinal(long n) {
+    const long tens = n % 100;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        switch (n % 10) {
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        default:
+            break;
+        }
+    }
+    return std::to_string(n) + suffix;
+}
+
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath)
     : InputFile(fs.resolveExisting(dosPath)) {
     name_ = std::string(dosPath);
@@ -51,7 +73,8 @@ InputFile::~InputFile() {
 
 InputFile::InputFile(InputFile&& o) noexcept
     : fd_(o.fd_), name_(std::move(o.name_)), buf_(std::move(o.buf_)), pos_(o.pos_), len_(o.len_),
-      eof_(o.eof_) {
+      eof_(o.eof_), lineEnds_(o.lineEnds_), midLine_(o.midLine_), tokenLine_(o.tokenLine_),
+      lastLength_(o.lastLength_) {
     o.fd_ = -1;
 }
 
@@ -66,6 +89,10 @@ InputFile& InputFile::operator=(InputFile&& o) noexcept {
         pos_ = o.pos_;
         len_ = o.len_;
         eof_ = o.eof_;
+        lineEnds_ = o.lineEnds_;
+        midLine_ = o.midLine_;
+        tokenLine_ = o.tokenLine_;
+        lastLength_ = o.lastLength_;
         o.fd_ = -1;
     }
     return *this;
@@ -108,10 +135,28 @@ int InputFile::peek() {
 
 int InputFile::get() {
     const int c = peek();
-    if (c >= 0) {
-        ++pos_;
+    if (c < 0) {
+        return c;
+    }
+    ++pos_;
+    if (c == '\n' || (c == '\r' && peek() != '\n')) {
+        ++lineEnds_;
+        midLine_ = false;
+    } else if (c != '\r') {
+        midLine_ = true;
     }
     return c;
+}
+
+void InputFile::endsEarly(bool wholeLine) const {
+    // A whole line wanted after a last line without its line end starts on the line after it.
+    const long line = lineEnds_ + 1 + (wholeLine && midLine_ ? 1 : 0);
+    if (midLine_ && !wholeLine) {
+        throw DosError(code::ReadPastEnd, name_,
+                       name_ + " ends within its " + ordinal(line) +
+                           " line, before all of its values");
+    }
+    throw DosError(code::ReadPastEnd, name_, name_ + " ends before its " + ordinal(line) + " line");
 }
 
 bool InputFile::atEnd() {
@@ -119,12 +164,18 @@ bool InputFile::atEnd() {
 }
 
 bool InputFile::nextLine(std::string& out) {
+    return nextLine(out, std::string::npos);
+}
+
+bool InputFile::nextLine(std::string& out, std::size_t keep) {
     out.clear();
+    lastLength_ = 0;
     if (peek() < 0) {
         return false;
     }
     for (;;) {
         if (pos_ >= len_ && !fill()) {
+            midLine_ = true;
             return true;
         }
         // Scan the buffer for the line end in one go; lines can be of any length.
@@ -138,13 +189,18 @@ bool InputFile::nextLine(std::string& out) {
         const unsigned char* p = find(start, end, '\n');
         p = find(start, p, '\r');
         p = find(start, p, kCtrlZ);
-        out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-        pos_ += static_cast<std::size_t>(p - start);
+        const auto n = static_cast<std::size_t>(p - start);
+        if (out.size() < keep) {
+            out.append(reinterpret_cast<const char*>(start), std::min(n, keep - out.size()));
+        }
+        lastLength_ += n;
+        pos_ += n;
         if (p == end) {
             continue;
         }
         if (*p == kCtrlZ) {
             peek(); // marks the end
+            midLine_ = true;
             return true;
         }
         const unsigned char c = *p;
@@ -152,6 +208,8 @@ bool InputFile::nextLine(std::string& out) {
         if (c == '\r' && peek() == '\n') {
             ++pos_;
         }
+        ++lineEnds_;
+        midLine_ = false;
         return true;
     }
 }
@@ -159,7 +217,7 @@ bool InputFile::nextLine(std::string& out) {
 std::string InputFile::readLine() {
     std::string s;
     if (!nextLine(s)) {
-        throw DosError(code::ReadPastEnd, name_);
+        endsEarly(true);
     }
     return s;
 }
@@ -181,7 +239,7 @@ std::string InputFile::readField() {
         get();
     }
     if (peek() < 0) {
-        throw DosError(code::ReadPastEnd, name_);
+        endsEarly(false);
     }
     std::string s;
     if (peek() == '"') {
@@ -207,12 +265,17 @@ std::string InputFile::readField() {
 }
 
 double InputFile::readNumber() {
+    return leadingNumber(readNumberToken());
+}
+
+std::string InputFile::readNumberToken() {
     for (int c = peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peek()) {
         get();
     }
     if (peek() < 0) {
-        throw DosError(code::ReadPastEnd, name_);
+        endsEarly(false);
     }
+    tokenLine_ = lineEnds_ + 1;
     std::string token;
     for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = peek()) {
         token.push_back(static_cast<char>(get()));
@@ -221,13 +284,16 @@ double InputFile::readNumber() {
         get();
     }
     skipDelimiter();
-    return leadingNumber(token);
+    return token;
 }
 
 std::int16_t InputFile::readInteger() {
-    const double v = roundHalfEven(readNumber());
+    const std::string token = readNumberToken();
+    const double v = roundHalfEven(leadingNumber(token));
     if (v < -32768.0 || v > 32767.0) {
-        throw DosError(code::Overflow, name_);
+        throw DosError(code::Overflow, name_,
+                       name_ + ", " + ordinal(tokenLine_) + " line: the number " + token +
+                           " does not fit in a whole number from -32768 to 32767");
     }
     return static_cast<std::int16_t>(v);
 }

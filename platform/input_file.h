@@ -30,6 +30,11 @@ public:
     // The next line without its line end, whatever its length. A line ends at CR LF, at a lone
     // LF or at a lone CR, or at the end of the file. Returns false at the end of the file.
     bool nextLine(std::string& out);
+    // The same, keeping at most `keep` bytes of the line and skipping the rest, so that a huge
+    // line costs no more memory than a short one.
+    bool nextLine(std::string& out, std::size_t keep);
+    // The length of the line last read by nextLine, in bytes, before any cut.
+    std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 
     // The *line* reader: as nextLine, but the end of the file is error 62.
     std::string readLine();
@@ -47,6 +52,9 @@ public:
     // does not fit.
     std::int16_t readInteger();
 
+    // Errors 62 and 6 carry their reason in words, naming the file and its line ("PLACARD.CFG
+    // ends before its 4th line").
+
     const std::string& name() const noexcept { return name_; }
 
 private:
@@ -55,6 +63,8 @@ private:
     bool fill();
     // Consumes what ends an item: a comma or one line end.
     void skipDelimiter();
+    std::string readNumberToken();
+    [[noreturn]] void endsEarly(bool wholeLine) const;
 
     int fd_ = -1;
     std::string name_;
@@ -62,6 +72,13 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool eof_ = false;
+    long lineEnds_ = 0;    // line ends consumed
+    bool midLine_ = false; // something of the current line consumed
+    long tokenLine_ = 0;   // the line the last number stood on
+    std::uint64_t lastLength_ = 0;
 };
+
+// "1st", "2nd", "3rd", "4th", "11th", "21st", ...
+std::string ordinal(long n);
 
 } // namespace platform

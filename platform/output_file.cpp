@@ -4,10 +4,15 @@
 #include "platform/dos_path.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h> // renameat2
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -16,13 +21,26 @@ namespace platform {
 
 namespace {
 constexpr std::size_t kFlushAt = 256 * 1024;
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kRandomChars = 6; // mkostemp's XXXXXX
+constexpr std::string_view kLockMark = ".lock";
 
-void writeAll(int fd, const char* p, std::size_t n, const fs::path& name) {
+void writeAll(int fd, const char* p, std::size_t n, const fs::path& name, int waitMs) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) {
                 continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A device or pipe that is full: wait a while for it, never for ever.
+                pollfd pfd{fd, POLLOUT, 0};
+                if (::poll(&pfd, 1, waitMs) > 0) {
+                    continue;
+                }
+                throw DosError(code::DeviceTimeout, name.string(),
+                               "it took no bytes for " + std::to_string(waitMs / 1000) +
+                                   " seconds");
             }
             throwErrno(errno, true, name.string());
         }
@@ -36,14 +54,130 @@ mode_t currentUmask() {
     ::umask(m);
     return m;
 }
+
+// Past a file-size limit the default is to be killed without a word; the write then fails with
+// EFBIG instead, which is reported as a full disk with the old file kept.
+void reportFileSizeLimitAsFailure() {
+    struct sigaction sa {};
+    if (::sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) {
+        (void)std::signal(SIGXFSZ, SIG_IGN);
+    }
+}
+
+std::size_t nameMaxOf(const fs::path& folder) {
+    const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return n > 0 ? static_cast<std::size_t>(n) : 255;
+}
+
+// The folder refuses to take a new file: say why, and what to change.
+[[noreturn]] void refuseFolder(int err, const fs::path& target, const fs::path& folder) {
+    if (err == EACCES || err == EPERM) {
+        throw DosError(code::WriteProtected, target.string(),
+                       "the folder " + folder.string() +
+                           " takes no new files from this user; the file is replaced by a new "
+                           "one written beside it, so allow creating files there (the file is "
+                           "left as it was)");
+    }
+    if (err == ENOENT) {
+        // The folder exists, so a file that cannot be made in it is refused access, not missing.
+        throw DosError(code::PathFileAccess, target.string());
+    }
+    throwErrno(err, true, target.string());
+}
+
+void copyExtendedAttributes(const fs::path& from, int toFd) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) {
+        return;
+    }
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0) {
+        return;
+    }
+    names.resize(static_cast<std::size_t>(got));
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        // Only the user's own attributes must come along; the others (labels, access lists)
+        // are kept where the system lets us.
+        const bool mustKeep = name.starts_with("user.");
+        const ssize_t vsize = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (vsize < 0) {
+            continue;
+        }
+        value.assign(static_cast<std::size_t>(vsize), '\0');
+        const ssize_t vgot = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        if (vgot < 0) {
+            continue;
+        }
+        if (::fsetxattr(toFd, name.c_str(), value.data(), static_cast<std::size_t>(vgot), 0) != 0 &&
+            mustKeep) {
+            throwErrno(errno, true, from.string());
+        }
+    }
+}
+
+bool isTemporaryName(std::string_view entry, std::string_view prefix) {
+    if (!entry.starts_with(prefix) || entry.size() != prefix.size() + kRandomChars) {
+        return false;
+    }
+    for (const char c : entry.substr(prefix.size())) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
-OutputFile::OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode)
-    : target_(fs.resolveForCreate(dosPath)) {
+int FileCalls::syncFile(int fd) const {
+    return ::fsync(fd);
+}
+
+int FileCalls::rename(const char* from, const char* to) const {
+    return ::rename(from, to);
+}
+
+int FileCalls::syncFolder(int folderFd) const {
+    return ::fsync(folderFd);
+}
+
+const FileCalls& systemFileCalls() {
+    static const FileCalls calls;
+    return calls;
+}
+
+std::string companionStem(std::string_view name, std::size_t nameMax) {
+    const std::size_t fixed = 1 + kTempMark.size() + kRandomChars;
+    if (name.size() + fixed <= nameMax) {
+        return std::string(name);
+    }
+    std::uint64_t h = 14695981039346656037ULL; // FNV-1a: the same long name, the same stem
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char hash[18];
+    (void)std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(h));
+    std::size_t keep = nameMax > fixed + 17 ? nameMax - fixed - 17 : 0;
+    // Cut between characters, for file systems that want their names in UTF-8.
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return std::string(name.substr(0, keep)) + hash;
+}
+
+OutputFile::OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode, const FileCalls& calls)
+    : calls_(calls), target_(fs.resolveForCreate(dosPath)) {
     open(mode);
 }
 
-OutputFile::OutputFile(const fs::path& hostPath, Mode mode) : target_(hostPath) {
+OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& calls)
+    : calls_(calls), target_(hostPath) {
     std::error_code ec;
     const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec)) {
@@ -53,6 +187,7 @@ OutputFile::OutputFile(const fs::path& hostPath, Mode mode) : target_(hostPath) 
 }
 
 void OutputFile::open(Mode mode) {
+    reportFileSizeLimitAsFailure();
     // Replace the file a link points to, not the link.
     std::error_code ec;
     if (fs::is_symlink(target_, ec)) {
@@ -61,93 +196,216 @@ void OutputFile::open(Mode mode) {
             target_ = real;
         }
     }
+    folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         throw DosError(code::PathFileAccess, target_.string());
     }
-    const bool regular = !exists || S_ISREG(st.st_mode);
+    if (exists && !S_ISREG(st.st_mode)) {
+        openDevice(mode); // a device or a pipe has no "beside": write to it as it is
+        return;
+    }
     if (exists && ::access(target_.c_str(), W_OK) != 0) {
         throwErrno(errno, true, target_.string());
     }
-    const int directFlags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    if (!regular) {
-        // A device or a pipe has no "beside": write to it as it is.
-        fd_ = ::open(target_.c_str(), directFlags, 0666);
-        if (fd_ < 0) {
-            throwErrno(errno, true, target_.string());
+    stem_ = companionStem(target_.filename().string(), nameMaxOf(folder_));
+    try {
+        lock();
+        // Another writer may have replaced the file while we waited.
+        exists = ::stat(target_.c_str(), &st) == 0;
+        if (exists && !S_ISREG(st.st_mode)) {
+            throw DosError(code::PathFileAccess, target_.string());
         }
-        return;
-    }
-    std::string tmpl =
-        (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        const int err = errno;
-        if (exists && err != ENOSPC && err != EDQUOT) {
-            // A folder that takes no new files, holding a file we may write: rewrite in place.
-            fd_ = ::open(target_.c_str(), directFlags, 0666);
-            if (fd_ >= 0) {
-                return;
-            }
+        otherNames_ = exists ? static_cast<unsigned long>(st.st_nlink) - 1 : 0;
+        removeStaleTemporaries();
+        createTemporary(exists);
+        if (mode == Mode::Append && exists) {
+            copyOldContent();
         }
-        // The folder exists, so a file that cannot be made in it is refused access, not missing.
-        throw DosError(err == ENOENT ? code::PathFileAccess : codeForErrno(err, true),
-                       target_.string());
-    }
-    temp_ = tmpl;
-    const mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-    (void)::fchmod(fd_, perms);
-    if (mode == Mode::Append && exists) {
-        const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) {
-            const int err = errno;
-            ::close(fd_);
-            fd_ = -1;
-            ::unlink(temp_.c_str());
-            throwErrno(err, false, target_.string());
-        }
-        std::string chunk(kFlushAt, '\0');
-        try {
-            for (;;) {
-                const ssize_t n = ::read(in, chunk.data(), chunk.size());
-                if (n < 0) {
-                    if (errno == EINTR) {
-                        continue;
-                    }
-                    throwErrno(errno, false, target_.string());
-                }
-                if (n == 0) {
-                    break;
-                }
-                writeAll(fd_, chunk.data(), static_cast<std::size_t>(n), target_);
-            }
-        } catch (...) {
-            ::close(in);
-            ::close(fd_);
-            fd_ = -1;
-            ::unlink(temp_.c_str());
-            throw;
-        }
-        ::close(in);
+    } catch (...) {
+        closeAll();
+        throw;
     }
 }
 
-OutputFile::~OutputFile() {
+void OutputFile::openDevice(Mode mode) {
+    // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
+    const int flags =
+        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    fd_ = ::open(target_.c_str(), flags);
+    if (fd_ >= 0) {
+        return;
+    }
+    if (errno == ENXIO) {
+        throw DosError(code::DeviceUnavailable, target_.string(),
+                       "nothing is reading from it, so it cannot take the bytes now");
+    }
+    throwErrno(errno, true, target_.string());
+}
+
+void OutputFile::lock() {
+    const fs::path lockPath = folder_ / ("." + stem_ + std::string(kLockMark));
+    // O_NOFOLLOW and O_NONBLOCK: a link or a pipe planted under the lock's name is refused.
+    lockFd_ =
+        ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (lockFd_ < 0) {
+        const int err = errno;
+        if (err == ENOSPC || err == EDQUOT || err == EROFS) {
+            throwErrno(err, true, target_.string());
+        }
+        if ((err == EACCES || err == EPERM) && ::access(lockPath.c_str(), F_OK) == 0) {
+            throw DosError(code::PathFileAccess, target_.string(),
+                           "its lock file " + lockPath.string() +
+                               " cannot be opened by this user; let this user read it");
+        }
+        if (err == ELOOP) {
+            throw DosError(code::PathFileAccess, target_.string(),
+                           "its lock file " + lockPath.string() + " is a link");
+        }
+        refuseFolder(err, target_, folder_);
+    }
+    struct stat st {};
+    if (::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw DosError(code::PathFileAccess, target_.string(),
+                       "its lock file " + lockPath.string() + " is not a plain file");
+    }
+    while (::flock(lockFd_, LOCK_EX) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+            return; // a file system without locks: write as we can
+        }
+        throwErrno(errno, true, target_.string());
+    }
+}
+
+void OutputFile::removeStaleTemporaries() {
+    // Every live writer of this file holds the lock while its temporary exists, and we hold it
+    // now: any temporary left is from a run that was killed.
+    DIR* dir = ::opendir(folder_.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefix = "." + stem_ + std::string(kTempMark);
+    const int dfd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isTemporaryName(e->d_name, prefix)) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            (void)::unlinkat(dfd, e->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+void OutputFile::createTemporary(bool exists) {
+    std::string tmpl =
+        (folder_ / ("." + stem_ + std::string(kTempMark) + std::string(kRandomChars, 'X')))
+            .string();
+    fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        refuseFolder(errno, target_, folder_);
+    }
+    temp_ = tmpl;
+    if (!exists) {
+        (void)::fchmod(fd_, 0666 & ~currentUmask());
+        return;
+    }
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) != 0) {
+        return;
+    }
+    // The BBS reads the file as its own user: a replacement made by root stays the BBS's. An
+    // ordinary user cannot give a file away, and keeps what the system lets it keep.
+    (void)::fchown(fd_, st.st_uid, st.st_gid);
+    (void)::fchmod(fd_, st.st_mode & 07777); // after the owner: fchown clears set-id bits
+    copyExtendedAttributes(target_, fd_);
+}
+
+void OutputFile::copyOldContent() {
+    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        throwErrno(errno, false, target_.string());
+    }
+    try {
+        bool kernelCopy = true;
+        std::string chunk;
+        for (;;) {
+            ssize_t n = 0;
+            if (kernelCopy) {
+                n = ::copy_file_range(in, nullptr, fd_, nullptr, 1 << 30, 0);
+                if (n < 0 &&
+                    (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                    kernelCopy = false;
+                    continue;
+                }
+            } else {
+                chunk.resize(kFlushAt);
+                n = ::read(in, chunk.data(), chunk.size());
+            }
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                // Which side failed: a full disk is the new file's, a bad sector the old one's.
+                const int err = errno;
+                const bool writing = err == ENOSPC || err == EDQUOT || err == EFBIG;
+                throwErrno(err, writing, target_.string());
+            }
+            if (n == 0) {
+                break;
+            }
+            if (!kernelCopy) {
+                writeAll(fd_, chunk.data(), static_cast<std::size_t>(n), target_,
+                         calls_.deviceWaitMs());
+            }
+        }
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    written_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    (void)::sync_file_range(fd_, 0, end, SYNC_FILE_RANGE_WRITE);
+}
+
+void OutputFile::closeAll() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
+        fd_ = -1;
     }
     if (!committed_ && !temp_.empty()) {
         ::unlink(temp_.c_str());
     }
+    // The lock goes last, so that no other writer ever sees our temporary without it.
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+}
+
+OutputFile::~OutputFile() {
+    closeAll();
 }
 
 void OutputFile::flush() {
-    if (!buf_.empty()) {
-        writeAll(fd_, buf_.data(), buf_.size(), target_);
-        buf_.clear();
+    if (buf_.empty()) {
+        return;
     }
+    writeAll(fd_, buf_.data(), buf_.size(), target_, calls_.deviceWaitMs());
+    if (!temp_.empty()) {
+        // Start the disk on these bytes while the next ones are made, so that the flush at
+        // commit waits for little more than the last of them. Only a hint: errors show there.
+        (void)::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buf_.size()),
+                                SYNC_FILE_RANGE_WRITE);
+    }
+    written_ += buf_.size();
+    buf_.clear();
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -171,6 +429,13 @@ void OutputFile::endLine() {
 
 void OutputFile::commit() {
     flush();
+    if (!temp_.empty()) {
+        // The bytes reach the disk before the name points at them: a power cut after the
+        // rename must not find an empty file under it.
+        if (calls_.syncFile(fd_) != 0) {
+            throwErrno(errno, true, target_.string());
+        }
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
@@ -180,17 +445,27 @@ void OutputFile::commit() {
         moveIntoPlace();
     }
     committed_ = true;
+    closeAll();
 }
 
 void OutputFile::moveIntoPlace() {
-    // Swapping the new file with the old one is as atomic as a rename over it, but spares the
-    // flush that ext4 forces on a file renamed over another; the old one is then removed.
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temp_.c_str());
+    if (calls_.rename(temp_.c_str(), target_.c_str()) != 0) {
+        throwErrno(errno, true, target_.string());
+    }
+    committed_ = true;
+    // The rename itself lives in the folder; until the folder is flushed a power cut may
+    // bring back the old name.
+    const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
         return;
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        throwErrno(errno, true, target_.string());
+    const int rc = calls_.syncFolder(dfd);
+    const int err = errno;
+    ::close(dfd);
+    if (rc != 0 && err != EINVAL && err != ENOTSUP && err != EROFS) {
+        throw DosError(codeForErrno(err, true), target_.string(),
+                       "the new file is in place, but its folder could not be flushed to the "
+                       "disk, so a power cut may still bring back the old file");
     }
 }
 

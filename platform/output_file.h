@@ -1,8 +1,15 @@
-// A text file opened for output so that readers never see a half-written file: the new
-// content is written beside the old one and moved into place only when complete. A failure
-// before commit() leaves the old file exactly as it was.
+// A text file opened for output so that readers never see a half-written file and a power cut
+// leaves the old file or the new one: the new content is written beside the old one, flushed to
+// the disk, moved into place, and the folder flushed. A failure before commit() leaves the old
+// file exactly as it was.
+//
+// Writers of one file take turns: each holds an advisory lock on a lock file beside it
+// (".NAME.lock", never replaced, so a killed run cannot leave it held) from opening to commit,
+// and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"). The replacement keeps
+// the owner, group, mode and extended attributes of the old file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,15 +19,32 @@ namespace platform {
 
 class DosFs;
 
+// The calls whose order decides what a power cut leaves, apart so that a test can watch them.
+// Each returns 0 or -1 with errno set, as the system call does.
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+    virtual int syncFile(int fd) const;
+    virtual int rename(const char* from, const char* to) const;
+    virtual int syncFolder(int folderFd) const;
+    // How long a device or pipe may refuse bytes before the write is given up.
+    virtual int deviceWaitMs() const { return 10000; }
+};
+
+// The real system calls.
+const FileCalls& systemFileCalls();
+
 class OutputFile {
 public:
     enum class Mode { Replace, Append };
 
     // Opens a DOS path through `fs`. Throws the DosError of the failure (76 for a missing
-    // directory, 70 or 75 for a refused write, ...).
-    OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode);
+    // directory, 70 or 75 for a refused write, 68 for a pipe nobody reads, ...).
+    OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode,
+               const FileCalls& calls = systemFileCalls());
     // Opens a host path as it is.
-    OutputFile(const std::filesystem::path& hostPath, Mode mode);
+    OutputFile(const std::filesystem::path& hostPath, Mode mode,
+               const FileCalls& calls = systemFileCalls());
     ~OutputFile(); // without commit(): discards what was written
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -33,24 +57,44 @@ public:
     std::string& lineBuffer() noexcept { return buf_; }
     void endLine();
 
-    // Flushes and moves the new file into place; throws on any failure (61 for a full disk).
+    // Flushes, moves the new file into place and releases the lock; throws on any failure (61
+    // for a full disk or a file-size limit).
     void commit();
 
     const std::filesystem::path& target() const noexcept { return target_; }
+    // How many other names (hard links) the old file had: they keep the old content, since the
+    // new file takes only this name.
+    unsigned long otherNames() const noexcept { return otherNames_; }
 
 private:
     void open(Mode mode);
+    void openDevice(Mode mode);
+    void lock();
+    void removeStaleTemporaries();
+    void createTemporary(bool exists);
+    void copyOldContent();
     void flush();
     void moveIntoPlace();
+    void closeAll() noexcept;
 
+    const FileCalls& calls_;
     std::filesystem::path target_;
+    std::filesystem::path folder_;
+    std::string stem_;           // the name the lock and temporaries are named after
     std::filesystem::path temp_; // empty when writing straight to a device or pipe
     int fd_ = -1;
+    int lockFd_ = -1;
     std::string buf_;
+    std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;
+    unsigned long otherNames_ = 0;
 };
 
 // Writes a whole small file the same safe way (settings files, style files).
 void writeWholeFile(const DosFs& fs, std::string_view dosPath, std::string_view bytes);
+
+// The name the lock and temporaries of a file called `name` are named after: the name itself,
+// or, where ".NAME.tmp-XXXXXX" would not fit in `nameMax` bytes, its beginning and a hash of it.
+std::string companionStem(std::string_view name, std::size_t nameMax);
 
 } // namespace platform

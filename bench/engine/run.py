@@ -2,9 +2,11 @@
 """Engine speed against two peers, side by side on the same text in one run.
 
 Generates a bulletin of 100,000 text lines (about 3 MB) with `placard generate`, frames the
-same text with `boxes -d simple -s 79`, and copies the display file with `cp`; prints the
-times, both ratios and placard's peak memory for a short and the long text.
-Goals: placard at least 20 times faster than boxes, within 3 times the time of cp, memory
+same text with `boxes -d simple -s 79`, and writes the same display file durably the plain way:
+`cp` of it over the copy of the round before, followed by `sync` of that copy (placard flushes its new file to the
+disk before moving it into place). Prints the times, both ratios and placard's peak memory for a
+short and the long text.
+Goals: placard at least 20 times faster than boxes, within 1.5 times the durable copy, memory
 flat in the text length.
 """
 import os
@@ -34,6 +36,14 @@ def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
     start = time.perf_counter()
     subprocess.run(cmd, cwd=cwd, stdin=stdin, stdout=stdout, check=True)
     return time.perf_counter() - start
+
+
+def best_durable_copy(cwd):
+    # Onto the copy of the round before, as placard's run replaces the bulletin before it.
+    times = []
+    for _ in range(ROUNDS):
+        times.append(timed(["cp", "OUT.BBS", "COPY.BBS"], cwd) + timed(["sync", "COPY.BBS"], cwd))
+    return min(times)
 
 
 def best(cmd, cwd, stdin_path=None):
@@ -70,7 +80,7 @@ def main():
         size_out = os.path.getsize(os.path.join(d, "OUT.BBS"))
 
         t_placard = best(gen, d)
-        t_cp = best(["cp", "OUT.BBS", "COPY.BBS"], d)
+        t_cp = best_durable_copy(d)
         t_boxes = min(timed([boxes, "-d", "simple", "-s", "79"], d, stdin=open(text, "rb"))
                       for _ in range(2))
 
@@ -83,13 +93,15 @@ def main():
     print(f"text: {LINES} lines, {size_text / 1e6:.1f} MB; display file {size_out / 1e6:.1f} MB")
     print(f"placard generate : {t_placard * 1000:8.1f} ms (best of {ROUNDS})")
     print(f"boxes -s 79      : {t_boxes * 1000:8.1f} ms")
-    print(f"cp display file  : {t_cp * 1000:8.1f} ms (best of {ROUNDS})")
+    print(f"cp + sync        : {t_cp * 1000:8.1f} ms (best of {ROUNDS})")
     ratio_boxes = t_boxes / t_placard
     ratio_cp = t_placard / t_cp
     print(f"boxes / placard  : {ratio_boxes:8.1f}x   (goal: at least 20)")
-    print(f"placard / cp     : {ratio_cp:8.2f}x   (goal: at most 3)")
+    print(f"placard / cp+sync: {ratio_cp:8.2f}x   (goal: at most 1.5)")
+    # What the disk allows: no writer that waits for its bytes to reach it beats cp + sync.
+    print(f"boxes / cp+sync  : {t_boxes / t_cp:8.1f}x   (the most a durable writer can reach)")
     print(f"peak memory      : {rss_short} KiB for {LINES // 100} lines, {rss_long} KiB for {LINES} lines")
-    ok = ratio_boxes >= 20 and ratio_cp <= 3 and rss_long <= rss_short * 1.25 + 1024
+    ok = ratio_boxes >= 20 and ratio_cp <= 1.5 and rss_long <= rss_short * 1.25 + 1024
     print("goals met" if ok else "GOALS NOT MET")
     return 0 if ok else 1
 

@@ -59,8 +59,8 @@ bool wholeNumber(std::string_view t) {
         }
     }
     if (digits && i < t.size() && std::string_view("EeDd").find(t[i]) != std::string_view::npos &&
-        (digitAt(t, i + 1) || ((t.size() > i + 1 && (t[i + 1] == '+' || t[i + 1] == '-')) &&
-                               digitAt(t, i + 2)))) {
+        (digitAt(t, i + 1) ||
+         ((t.size() > i + 1 && (t[i + 1] == '+' || t[i + 1] == '-')) && digitAt(t, i + 2)))) {
         i += t[i + 1] == '+' || t[i + 1] == '-' ? 2 : 1;
         while (digitAt(t, i)) {
             ++i;

@@ -61,9 +61,9 @@ constexpr std::size_t runLength(int k) {
 double characterValue(std::string_view typed);
 
 // Why a typed character number cannot go into a style file, or nullopt when it can. Text that is
-// not a number would silently become character 0 (blank text is character 0 on purpose). The
-// file holds one byte per character, and its reader takes byte 34 as the end of a record and byte 26
-// as the end of the file, so those would shift or cut every record after them.
+// not wholly a number would silently become another character (blank text is character 0 on
+// purpose). The file holds one byte per character, and its reader takes byte 34 as the end of a
+// record and byte 26 as the end of the file, so those would shift or cut every record after them.
 std::optional<std::string> characterNumberProblem(std::string_view typed);
 
 // The byte of a character number that characterNumberProblem accepts (0 for one outside

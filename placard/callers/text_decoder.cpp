@@ -1,7 +1,9 @@
 #include "placard/callers/text_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/visible_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -112,14 +114,31 @@ bool looksLikeUtf8(std::string_view bytes) {
     return multiByte;
 }
 
-void Utf8TextDecoder::decode(std::string& line, long lineNumber) {
+void Utf8TextDecoder::decode(std::string& line, long lineNumber, std::size_t columns) {
     std::vector<Unmapped> unmapped;
     line = utf8ToCp437(line, unmapped, lineNumber == 1);
-    for (const Unmapped& u : unmapped) {
-        ++replaced_;
-        report_ << "placard: " << textName_ << " line " << lineNumber << ", column " << u.column
-                << ": " << describeUnmapped(u) << "; written as \"?\"\n";
+    // What lies past the width is cut, not written: it is neither kept nor reported.
+    if (line.size() > columns) {
+        line.resize(columns);
     }
+    std::erase_if(unmapped, [columns](const Unmapped& u) { return u.column > columns; });
+    if (unmapped.empty()) {
+        return;
+    }
+    replaced_ += static_cast<long>(unmapped.size());
+    std::string message = platform::visibleText(textName_) + " line " + std::to_string(lineNumber) +
+                          ": " + std::to_string(unmapped.size()) +
+                          (unmapped.size() == 1 ? " character" : " characters") +
+                          " written as \"?\": ";
+    const std::size_t shown = std::min(unmapped.size(), kShownPerLine);
+    for (std::size_t i = 0; i < shown; ++i) {
+        message += (i > 0 ? "; column " : "column ") + std::to_string(unmapped[i].column) + ": " +
+                   describeUnmapped(unmapped[i]);
+    }
+    if (unmapped.size() > shown) {
+        message += "; and " + std::to_string(unmapped.size() - shown) + " more";
+    }
+    report_ << "placard: " << message << "\n";
 }
 
 } // namespace placard::callers

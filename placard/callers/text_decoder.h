@@ -29,13 +29,17 @@ std::string describeUnmapped(const Unmapped& u);
 // every byte from 128 up belongs to a well-formed UTF-8 character.
 bool looksLikeUtf8(std::string_view bytes);
 
-// The decoder for generate --text-encoding utf-8: converts each line and reports every
-// character that became "?" with its line, on `report`.
+// The decoder for generate --text-encoding utf-8: converts each line and reports the characters
+// that became "?" on `report`, one message per line: how many, and the first few of them.
 class Utf8TextDecoder final : public TextDecoder {
 public:
+    static constexpr std::size_t kShownPerLine = 3;
+
     Utf8TextDecoder(std::ostream& report, std::string textName)
         : report_(report), textName_(std::move(textName)) {}
-    void decode(std::string& line, long lineNumber) override;
+    // A character takes up to 4 bytes, and the first line may begin with a byte-order mark.
+    std::size_t bytesFor(std::size_t columns) const override { return 4 * columns + 3; }
+    void decode(std::string& line, long lineNumber, std::size_t columns) override;
     long replaced() const { return replaced_; }
 
 private:

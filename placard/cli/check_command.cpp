@@ -5,6 +5,7 @@
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "platform/input_file.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -45,10 +46,11 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     }
     const std::vector<callers::CheckWarning> warnings = callers::checkText(lines, c);
     for (const callers::CheckWarning& w : warnings) {
-        std::cout << o.text << ":" << w.line << ": " << w.message << "\n";
+        std::cout << platform::visibleText(o.text) << ":" << w.line << ": "
+                  << platform::visibleText(w.message) << "\n";
     }
     if (warnings.empty()) {
-        std::cout << o.text << ": nothing to warn about\n";
+        std::cout << platform::visibleText(o.text) << ": nothing to warn about\n";
     }
     std::cout.flush();
     return warnings.empty() ? kExitOk : kExitFailure;

@@ -3,6 +3,7 @@
 
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -12,32 +13,74 @@ namespace placard::cli {
 
 namespace {
 
+// Every message goes out through here: names and values taken from input may hold control
+// characters, which must not act on the user's terminal.
+void complain(const std::string& message) {
+    std::cerr << "placard: " << platform::visibleText(message) << "\n";
+}
+
+void complainOfUsage(const std::string& message) {
+    complain(message);
+    std::cerr << "Run 'placard --help' for usage.\n";
+}
+
+void complainAbout(const platform::DosError& e) {
+    complain(std::string(e.what()) + " [error " + std::to_string(e.code()) + "]");
+}
+
+// An option that takes a value followed by another option: `--output --add` would write a file
+// named "--add". A value that begins with "-" has to be written as --output=VALUE.
+void refuseOptionLikeValues(CLI::App& app, int argc, char** argv) {
+    CLI::App* command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            return;
+        }
+        if (command == nullptr) {
+            for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+                if (sub->check_name(arg)) {
+                    command = sub;
+                }
+            }
+            continue;
+        }
+        const CLI::Option* opt = command->get_option_no_throw(arg);
+        if (opt == nullptr || opt->get_positional() || opt->get_items_expected_max() == 0 ||
+            i + 1 >= argc || argv[i + 1][0] != '-') {
+            continue;
+        }
+        const std::string value = argv[i + 1];
+        throw UsageError(arg + " needs a value, and \"" + value +
+                         "\" is an option; if it is the value, write " + arg + "=" + value);
+    }
+}
+
 // The command line's error handler: every failure of a subcommand ends here.
 int reportFailure(CliContext& ctx, const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const UsageError& e) {
-        std::cerr << "placard: " << e.what() << "\nRun 'placard --help' for usage.\n";
+        complainOfUsage(e.what());
         return kExitUsage;
     } catch (const SettingsFileMissing& e) {
         try {
             createDefaultFile(ctx.settings, ctx.fs, e.file());
         } catch (const platform::DosError& again) {
-            std::cerr << "placard: " << again.what() << " [error " << again.code() << "]\n";
+            complainAbout(again);
             return kExitFailure;
         }
-        std::cerr << "placard: the settings file " << fileName(e.file())
-                  << " was missing and has been created with its defaults; run again\n";
+        complain(std::string("the settings file ") + fileName(e.file()) +
+                 " was missing and has been created with its defaults; run again");
         return kExitFailure;
     } catch (const platform::DosError& e) {
-        std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
+        complainAbout(e);
         return kExitFailure;
     } catch (const std::bad_alloc&) {
-        std::cerr << "placard: " << platform::errorMessage(platform::code::OutOfMemory)
-                  << " [error " << platform::code::OutOfMemory << "]\n";
+        complainAbout(platform::DosError(platform::code::OutOfMemory));
         return kExitFailure;
     } catch (const std::exception& e) {
-        std::cerr << "placard: " << e.what() << "\n";
+        complain(e.what());
         return kExitFailure;
     }
 }
@@ -93,7 +136,7 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     try {
         context = std::make_unique<CliContext>();
     } catch (const platform::DosError& e) {
-        std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
+        complainAbout(e);
         return kExitFailure;
     }
     CliContext& ctx = *context;
@@ -104,13 +147,17 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     addCheckCommand(app, ctx, action);
 
     try {
+        refuseOptionLikeValues(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        (void)app.exit(e);
+        complainOfUsage(e.what());
+        return kExitUsage;
+    } catch (const UsageError& e) {
+        complainOfUsage(e.what());
         return kExitUsage;
     }
     if (!action) {

@@ -8,6 +8,7 @@
 #include "placard/callers/text_decoder.h"
 #include "placard/settings/settings_files.h"
 #include "platform/output_file.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>
@@ -132,7 +133,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
             platform::writeWholeFile(ctx.fs, names[i], pages[i]);
         }
         for (const std::string& n : names) {
-            std::cerr << "placard: wrote " << n << "\n";
+            std::cerr << "placard: wrote " << platform::visibleText(n) << "\n";
         }
     }
     return kExitOk;

@@ -4,10 +4,13 @@
 #include "placard/callers/text_decoder.h"
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
+#include "platform/dos_error.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace placard::cli {
 
@@ -29,6 +32,20 @@ std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
         return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text);
     }
     return nullptr;
+}
+
+// How many other names (hard links) the display file has; 0 for a new file.
+unsigned long otherNamesOf(const platform::DosFs& fs, const std::string& path) {
+    try {
+        struct stat st {};
+        const std::filesystem::path host = fs.resolveForCreate(path);
+        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return static_cast<unsigned long>(st.st_nlink) - 1;
+        }
+    } catch (const platform::DosError&) {
+        // the run itself reports the path
+    }
+    return 0;
 }
 
 // Settings as start-up loads them and this run's display path; the run itself reads the banner
@@ -58,7 +75,14 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     }
     prepareBannerAndFooter(s, ctx.engine, ctx.fs, decoration);
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
-    runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o));
+    const unsigned long others = otherNamesOf(ctx.fs, s.outputPath);
+    if (runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o)) &&
+        others > 0) {
+        std::cerr << "placard: " << platform::visibleText(s.outputPath) << " has " << others
+                  << (others == 1 ? " other name" : " other names")
+                  << " (hard links), which keep the old bulletin: the new one is a new file "
+                     "under this name only\n";
+    }
     return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/child_program.h"
 #include "platform/dos_error.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/visible_text.h"
 
 #include <cstdlib>
 #include <exception>
@@ -34,10 +35,11 @@ int runFullScreen() {
     } catch (const platform::InputClosed&) {
         return placard::cli::kExitFailure;
     } catch (const platform::DosError& e) {
-        std::cerr << "placard: " << e.what() << " [error " << e.code() << "]\n";
+        std::cerr << "placard: " << platform::visibleText(e.what()) << " [error " << e.code()
+                  << "]\n";
         return placard::cli::kExitFailure;
     } catch (const std::exception& e) {
-        std::cerr << "placard: program fault, stopped: " << e.what() << "\n";
+        std::cerr << "placard: program fault, stopped: " << platform::visibleText(e.what()) << "\n";
         return placard::cli::kExitFailure;
     }
 }

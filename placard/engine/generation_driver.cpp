@@ -78,10 +78,12 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     long long pauseCounter = 1;
     long lineNumber = 0;
     std::string raw;
-    while (text.nextLine(raw)) {
+    // Only what the width shows is read of a line: a line of gigabytes costs no memory.
+    const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
+    while (text.nextLine(raw, keep)) {
         ++lineNumber;
         if (request.decoder != nullptr) {
-            request.decoder->decode(raw, lineNumber);
+            request.decoder->decode(raw, lineNumber, width);
         }
         if (n && pauseCounter == *n) {
             sink.line("@PAUSE@");

@@ -21,7 +21,10 @@ namespace placard {
 class TextDecoder {
 public:
     virtual ~TextDecoder() = default;
-    virtual void decode(std::string& line, long lineNumber) = 0;
+    // The most bytes that `columns` decoded characters can take: no more of a line is read.
+    virtual std::size_t bytesFor(std::size_t columns) const = 0;
+    // Decodes `line` in place, keeping at most its first `columns` characters.
+    virtual void decode(std::string& line, long lineNumber, std::size_t columns) = 0;
 };
 
 struct GenerationRequest {

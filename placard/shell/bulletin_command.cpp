@@ -36,17 +36,19 @@ bool isExecutableFile(const fs::path& p) {
     return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
 }
 
-// The names a DOS program name may have on the host: as written, and without .EXE, .COM or
-// .BAT; each looked up in any letter case.
+// The names a DOS program name may have on the host, each looked up in any letter case: as
+// written, without its .EXE, .COM or .BAT, or, without one, with each in DOS's order.
 std::vector<std::string> hostNamesOf(const std::string& program) {
     std::vector<std::string> names{program};
-    if (program.size() > 4) {
-        std::string ext = program.substr(program.size() - 4);
-        for (char& c : ext) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        if (ext == ".EXE" || ext == ".COM" || ext == ".BAT") {
-            names.push_back(program.substr(0, program.size() - 4));
+    std::string ext = program.size() > 4 ? program.substr(program.size() - 4) : std::string{};
+    for (char& c : ext) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (ext == ".EXE" || ext == ".COM" || ext == ".BAT") {
+        names.push_back(program.substr(0, program.size() - 4));
+    } else {
+        for (const char* dosExt : {".COM", ".EXE", ".BAT"}) {
+            names.push_back(program + dosExt);
         }
     }
     return names;

@@ -14,17 +14,17 @@ void runBulletinCommand(ShellContext& ctx);
 
 // What the editor's command line is made from on this host.
 struct EditorEnvironment {
-    std::string path;    // $PATH
-    std::string visual;  // $VISUAL
-    std::string editor;  // $EDITOR
+    std::string path;   // $PATH
+    std::string visual; // $VISUAL
+    std::string editor; // $EDITOR
     std::filesystem::path currentDir;
     static EditorEnvironment fromProcess(const std::filesystem::path& currentDir);
 };
 
 // The command line for the editor setting and the text's host path: the setting's program
-// (found in any letter case, with or without .EXE, .COM or .BAT, in the current directory or
-// on PATH) with its options, else $VISUAL, else $EDITOR, else Debian's `editor`; the text's
-// path follows as one quoted word. nullopt when no editor is to be found.
+// (found in any letter case, its .EXE, .COM or .BAT dropped or one added, by its DOS path, in
+// the current directory or on PATH) with its options, else $VISUAL, else $EDITOR, else Debian's
+// `editor`; the text's path follows as one quoted word. nullopt when no editor is to be found.
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const std::filesystem::path& hostText,
                                              const EditorEnvironment& env);

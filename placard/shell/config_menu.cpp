@@ -4,6 +4,7 @@
 #include "placard/shell/settings_screens.h"
 #include "placard/shell/shell.h"
 #include "placard/shell/style_list_screen.h"
+#include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
@@ -81,7 +82,7 @@ void runDosShell(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 5, ch(180) + " Press    to activate Shell " + ch(195));
         toolkit::QPRINT(tk, 13, 32, ch(17) + ch(217), ColorAttr(9, 1));
     }
-    while (pc.waitKey() != 13) {
+    while (pc.waitKey() != platform::kKeyEnter) {
     }
     {
         const platform::Pc::Batch batch(pc);

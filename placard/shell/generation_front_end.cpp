@@ -48,7 +48,6 @@ bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view tex
 
 } // namespace
 
-
 std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
     toolkit::MenuBlock& m = ctx.tk.menu;
     setMenuFrame(m, 2);

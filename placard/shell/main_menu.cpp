@@ -7,6 +7,7 @@
 #include "placard/shell/help_pages.h"
 #include "placard/shell/settings_screens.h"
 #include "placard/shell/shell.h"
+#include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -19,10 +20,8 @@ namespace {
 
 using toolkit::ColorAttr;
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kLeft = platform::kExtendedKey + platform::scan::Left;
-constexpr int kRight = platform::kExtendedKey + platform::scan::Right;
+constexpr int kLeft = platform::extendedKey(platform::scan::Left);
+constexpr int kRight = platform::extendedKey(platform::scan::Right);
 
 const MenuPosition& current(const ShellContext& ctx) {
     return kMenuPositions[static_cast<std::size_t>(ctx.menuPosition - 1)];
@@ -86,9 +85,9 @@ void runMainLoop(ShellContext& ctx) {
         openHighlightBox(ctx);
         for (;;) {
             const int key = tk.pc.waitKey();
-            if (key == kEnter || key == kEsc) {
+            if (key == platform::kKeyEnter || key == platform::kKeyEsc) {
                 toolkit::CloseWindow(tk);
-                if (key == kEsc) {
+                if (key == platform::kKeyEsc) {
                     ctx.commandName = "QUIT";
                 }
                 if (!runCommand(ctx)) {

@@ -167,8 +167,8 @@ TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {
     EXPECT_NE(d.find("@0E@Caf" + ch(0x82) + " " + ch(201) + sp(73) + "@0F@\r\n"),
               std::string::npos);
     EXPECT_NE(d.find("@0E@Price 5?" + sp(71) + "@0F@\r\n"), std::string::npos);
-    EXPECT_EQ(r.err, "placard: U.TXT line 2, column 8: U+20AC (\xE2\x82\xAC) has no CP437 form; "
-                     "written as \"?\"\n");
+    EXPECT_EQ(r.err, "placard: U.TXT line 2: 1 character written as \"?\": column 8: U+20AC "
+                     "(\xE2\x82\xAC) has no CP437 form\n");
 
     // The name in any letter case.
     r = runPlacard(dir.path(), "generate --text U.TXT --style block --text-encoding UTF-8");

@@ -53,15 +53,29 @@ TEST(Utf8ToCp437, AByteOrderMarkIsDroppedOnlyAtTheStartOfTheText) {
     EXPECT_EQ(utf8ToCp437("\xEF\xBB\xBFHi", unmapped, false), "?Hi");
 }
 
-TEST(Utf8TextDecoder, ReportsEachReplacedCharacterWithItsLine) {
+TEST(Utf8TextDecoder, ReportsEachLineWithItsReplacedCharacters) {
     std::ostringstream report;
     Utf8TextDecoder d(report, "BULL.TXT");
     std::string line = "Price: 5\xE2\x82\xAC";
-    d.decode(line, 7);
+    d.decode(line, 7, 75);
     EXPECT_EQ(line, "Price: 5?");
     EXPECT_EQ(d.replaced(), 1);
-    EXPECT_EQ(report.str(), "placard: BULL.TXT line 7, column 9: U+20AC (\xE2\x82\xAC) has no "
-                            "CP437 form; written as \"?\"\n");
+    EXPECT_EQ(report.str(), "placard: BULL.TXT line 7: 1 character written as \"?\": column 9: "
+                            "U+20AC (\xE2\x82\xAC) has no CP437 form\n");
+}
+
+TEST(Utf8TextDecoder, ALineOfBadBytesIsOneMessageWithTheFirstFewAndACount) {
+    std::ostringstream report;
+    Utf8TextDecoder d(report, "\x1b[2JBULL.TXT");
+    // As much as the driver reads for 75 columns; what lies past them is cut, not reported.
+    std::string line(d.bytesFor(75), '\xFF');
+    line.replace(1, 3, "\xE2\x82\xAC");
+    d.decode(line, 2, 75);
+    EXPECT_EQ(line, std::string(75, '?'));
+    EXPECT_EQ(d.replaced(), 75);
+    EXPECT_EQ(report.str(), "placard: ^[[2JBULL.TXT line 2: 75 characters written as \"?\": "
+                            "column 1: byte 0xFF is not UTF-8; column 2: U+20AC (\xE2\x82\xAC) "
+                            "has no CP437 form; column 3: byte 0xFF is not UTF-8; and 72 more\n");
 }
 
 TEST(LooksLikeUtf8, OnlyWellFormedTextWithMultiByteCharacters) {

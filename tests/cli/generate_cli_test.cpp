@@ -92,11 +92,30 @@ TEST_F(Generate, AVanishedCurrentDirectoryIsAFailureNotACrash) {
     EXPECT_NE(r.err.find("[error 76]"), std::string::npos) << r.err;
 }
 
-TEST_F(Generate, AShortSettingsFileFailsWith62) {
-    writeFile(dir / "PLACARD.CFG", "Only\r\nthree\r\nlines\r\n");
-    const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 5");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("62"), std::string::npos) << r.err;
+TEST_F(Generate, ShortOrWrongSettingsFilesSayWhatIsWrongInWords) {
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"PLACARD.CFG", "Only\r\nthree\r\nlines\r\n",
+         "placard: PLACARD.CFG ends before its 4th line [error 62]\n"},
+        {"PCCOLOR.SET",
+         "@1F@\r\n@4E@\r\n@0E@\r\n@5E@\r\n@2F@\r\n15 1\r\n14 4\r\n14 0\r\n13 5\r\n15\r\n",
+         "placard: PCCOLOR.SET ends before its 11th line [error 62]\n"},
+        {"PCCOLOR.SET", "@1F@\r\n@4E@\r\n@0E@\r\n@5E@\r\n@2F@\r\n15 1\r\n99999 4\r\n",
+         "placard: PCCOLOR.SET, 7th line: the number 99999 does not fit in a whole number from "
+         "-32768 to 32767 [error 6]\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        writeFile(fresh / "BULL.TXT", "Hello callers\r\n");
+        writeFile(fresh / c.file, c.bytes);
+        const auto r = runPlacard(fresh.path(), "generate --text BULL.TXT --style 5");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Generate, UsageErrorsExitWithTwo) {

@@ -69,7 +69,7 @@ TEST_P(FrameMenus, ItemsByFrameCount) {
     }
     ASSERT_FALSE(run(keys));
     const std::size_t width = c.n == 1 ? 10 : 12;
-    std::vector<std::string> items = {"T L Corner", "T R Corner", "T Line", "B Line",
+    std::vector<std::string> items = {"T L Corner", "T R Corner", "T Line",     "B Line",
                                       "L Vert",     "R Vert",     "B L Corner", "B R Corner"};
     items.insert(items.end(), c.items.begin(), c.items.end());
     const std::string title = "Frame " + std::to_string(c.k) + "/" + std::to_string(c.n);
@@ -88,14 +88,13 @@ TEST_P(FrameMenus, ItemsByFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameMenus,
-    ::testing::Values(
-        MenuCase{1, 1, {"Text Color", "End"}},
-        MenuCase{5, 1, {"Text Color", "Frame 2", "Frame 3", "Frame 4", "Frame 5"}},
-        MenuCase{5, 2, {"Frame 1", "Frame 3", "Frame 4", "Frame 5"}},
-        MenuCase{5, 3, {"Frame 1", "Frame 2", "Frame 4", "Frame 5"}},
-        MenuCase{5, 4, {"Frame 1", "Frame 2", "Frame 3", "Frame 5"}},
-        MenuCase{5, 5, {"Frame 1", "Frame 2", "Frame 3", "Frame 4", "End"}},
-        MenuCase{3, 2, {"Frame 1", "Frame 3"}}));
+    ::testing::Values(MenuCase{1, 1, {"Text Color", "End"}},
+                      MenuCase{5, 1, {"Text Color", "Frame 2", "Frame 3", "Frame 4", "Frame 5"}},
+                      MenuCase{5, 2, {"Frame 1", "Frame 3", "Frame 4", "Frame 5"}},
+                      MenuCase{5, 3, {"Frame 1", "Frame 2", "Frame 4", "Frame 5"}},
+                      MenuCase{5, 4, {"Frame 1", "Frame 2", "Frame 3", "Frame 5"}},
+                      MenuCase{5, 5, {"Frame 1", "Frame 2", "Frame 3", "Frame 4", "End"}},
+                      MenuCase{3, 2, {"Frame 1", "Frame 3"}}));
 
 TEST_F(Session, FrameMenusLeadToEachOther) {
     // Frame 2 of three, Esc on it, then its "Frame 3", then frame 3's "Frame 1".
@@ -124,8 +123,8 @@ TEST_F(Session, ColouringATopLineRedrawsItsRun) {
 
 TEST_F(Session, BlinkingElementAndTextColour) {
     // Frame 1's T L Corner: WHITE - Bold, BLUE - Blink FG; the text: YELLOW - Bold on RED.
-    ASSERT_FALSE(run(toBlackboard(1) + colourItem(1, 7, true, 1, true) +
-                     colourItem(9, 6, true, 4, false)));
+    ASSERT_FALSE(
+        run(toBlackboard(1) + colourItem(1, 7, true, 1, true) + colourItem(9, 6, true, 4, false)));
     EXPECT_EQ(d.style.frame(1)[FrameElement::TopLeft].colour, "@9F@");
     EXPECT_EQ(attr(5, 20), ColorAttr(31, 1));
     EXPECT_EQ(attr(5, 20), 0x9F);
@@ -201,9 +200,21 @@ TEST_F(Session, PickerMenusAndTheirShades) {
     EXPECT_EQ(attr(9, 2), ColorAttr(15, 5));
 }
 
+TEST_F(Session, HelpOverAPickerAndBack) {
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}"));
+    const platform::CellGrid picker = backend.cells();
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}"));
+    EXPECT_NE(text(1).find("« HELP! »"), std::string::npos);
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}{Esc}"));
+    EXPECT_EQ(backend.cells(), picker);
+    ASSERT_FALSE(run(toBlackboard(1) + "{Enter}{Down*2}{F1}{Esc}{Enter}"));
+    EXPECT_EQ(text(9, centred(1, 31, 13), 13), "CYAN - Normal"); // the bar was on CYAN
+}
+
 TEST_F(Session, ModifyFrameKeepsTheColours) {
     // T L Corner in red on black, End, Modify, all numbers kept with Enter, End again.
-    const std::string first = toBlackboard(1) + colourItem(1, 4, false, 8, false) + "{Down*9}{Enter}";
+    const std::string first =
+        toBlackboard(1) + colourItem(1, 4, false, 8, false) + "{Down*9}{Enter}";
     ASSERT_FALSE(run(first));
     EXPECT_EQ(text(11, centred(26, 52, 12), 12), "Modify Frame");
     EXPECT_EQ(text(12, centred(26, 52, 12), 12), "Save It     ");

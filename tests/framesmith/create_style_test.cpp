@@ -39,9 +39,9 @@ TEST_P(NameWindow, TextsByFrameCount) {
     const std::string title = c.title;
     EXPECT_EQ(text(2, 4, static_cast<int>(title.size())), title);
     const int col = centred(2, 80, 73);
-    EXPECT_EQ(text(4, col, 73),
-              padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)",
-                     73));
+    EXPECT_EQ(
+        text(4, col, 73),
+        padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)", 73));
     EXPECT_EQ(text(5, col, 73),
               padded("   Style file is created in the current (default) directory.", 73));
     EXPECT_EQ(text(7, col, 73), padded("2. Style filename must be a VALID DOS filename!", 73));
@@ -110,15 +110,14 @@ TEST_P(Headings, ByFrameCountAndFrame) {
     EXPECT_EQ(text(14, 3, static_cast<int>(h.size()) + 1), h + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Headings,
-    ::testing::Values(HeadingCase{1, 1, "FRAME Definition - Single Frame"},
-                      HeadingCase{2, 1, "FRAME Definition - OUTER Frame"},
-                      HeadingCase{2, 2, "FRAME Definition - INNER Frame"},
-                      HeadingCase{3, 2, "FRAME Definition - 2nd Frame  "},
-                      HeadingCase{4, 3, "FRAME Definition - 3rd Frame  "},
-                      HeadingCase{5, 4, "FRAME Definition - 4th Frame  "},
-                      HeadingCase{5, 5, "FRAME Definition - INNER Frame"}));
+INSTANTIATE_TEST_SUITE_P(Table, Headings,
+                         ::testing::Values(HeadingCase{1, 1, "FRAME Definition - Single Frame"},
+                                           HeadingCase{2, 1, "FRAME Definition - OUTER Frame"},
+                                           HeadingCase{2, 2, "FRAME Definition - INNER Frame"},
+                                           HeadingCase{3, 2, "FRAME Definition - 2nd Frame  "},
+                                           HeadingCase{4, 3, "FRAME Definition - 3rd Frame  "},
+                                           HeadingCase{5, 4, "FRAME Definition - 4th Frame  "},
+                                           HeadingCase{5, 5, "FRAME Definition - INNER Frame"}));
 
 struct ChangeCase {
     const char* answer;
@@ -151,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, MakeChanges,
 
 TEST_F(Session, MiniPreviewShowsEveryByteAsItsGlyph) {
     // Frame 2 uses control characters, CR and LF among them: they show, they move nothing.
-    ASSERT_FALSE(run(createStyle(2) + "ab{Enter}" + frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
+    ASSERT_FALSE(run(createStyle(2) + "ab{Enter}" +
+                     frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
                      "1{Enter}2{Enter}3{Enter}4{Enter}10{Enter}13{Enter}30{Enter}31{Enter}"));
     const auto times = [](const std::string& g, int n) {
         std::string s;
@@ -202,12 +202,12 @@ TEST_P(RefusedNumber, IsAskedAgainWithItsReasonAndTheTypedText) {
     EXPECT_EQ(d.style.frame(1)[FrameElement::TopRight].character, "187");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedNumber,
-    ::testing::Values(RefusedCase{"300", "300", "0 to 255"}, RefusedCase{"34", "34_", "quote"},
-                      RefusedCase{"26", "26_", "end of the file"},
-                      RefusedCase{"AB", "AB_", "not a number"},
-                      RefusedCase{"9x", "9X_", "not a number"}));
+INSTANTIATE_TEST_SUITE_P(Table, RefusedNumber,
+                         ::testing::Values(RefusedCase{"300", "300", "0 to 255"},
+                                           RefusedCase{"34", "34_", "quote"},
+                                           RefusedCase{"26", "26_", "end of the file"},
+                                           RefusedCase{"AB", "AB_", "not a number"},
+                                           RefusedCase{"9x", "9X_", "not a number"}));
 
 TEST_F(Session, ChartOverAFieldLeavesItsTextIntact) {
     const std::string start = createStyle(1) + "ab{Enter}20{F2}";

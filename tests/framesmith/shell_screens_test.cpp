@@ -7,8 +7,7 @@ namespace {
 
 using testing_support::sp;
 
-const std::string kBanner =
-    " -== Orrin Labs ==-    -== Orrin Labs ==-    -== Orrin Labs ==-   ";
+const std::string kBanner = " -== Orrin Labs ==-    -== Orrin Labs ==-    -== Orrin Labs ==-   ";
 
 std::string times(const std::string& glyph, int n) {
     std::string s;

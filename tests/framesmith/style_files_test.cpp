@@ -19,8 +19,8 @@ std::string quoted(const std::string& record) {
 const std::string kEndSaveExit = "{Down}{Enter}{Down*2}{Enter}";
 
 TEST_F(Session, OneFrameStyleFullyColoured) {
-    std::string keys = createStyle(1) + "example{Enter}" +
-                       frameKeys({201, 187, 205, 205, 186, 186, 200, 188});
+    std::string keys =
+        createStyle(1) + "example{Enter}" + frameKeys({201, 187, 205, 205, 186, 186, 200, 188});
     for (int item = 1; item <= 8; ++item) {
         keys += colourItem(item, 7, true, 1, false); // WHITE - Bold on BLUE
     }
@@ -35,10 +35,9 @@ TEST_F(Session, OneFrameStyleFullyColoured) {
     const std::string c = "@1F@";
     const std::string top = c + ch(201) + c + rep(205, 77) + c + ch(187);
     EXPECT_EQ(top.size(), 91U);
-    EXPECT_EQ(file("EXAMPLE.STY"), "1\r\n" + quoted(top) + quoted(c + ch(186)) +
-                                       quoted(c + ch(186)) +
-                                       quoted(c + ch(200) + c + rep(205, 77) + c + ch(188)) +
-                                       quoted("@1E@"));
+    EXPECT_EQ(file("EXAMPLE.STY"),
+              "1\r\n" + quoted(top) + quoted(c + ch(186)) + quoted(c + ch(186)) +
+                  quoted(c + ch(200) + c + rep(205, 77) + c + ch(188)) + quoted("@1E@"));
 }
 
 TEST_F(Session, FiveFrameStyleUncoloured) {
@@ -88,9 +87,9 @@ TEST_F(Session, ColoursAndNameCarryOverCharactersDoNot) {
     ASSERT_TRUE(run(first + createStyle(1).substr(7) + "second{Enter}" +
                     frameKeys({218, 191, 196, 196, 179, 179, 192, 217}) + "{Down*9}{Enter}" +
                     kEndSaveExit));
-    EXPECT_EQ(file("SECOND.STY"),
-              "1\r\n" + quoted("@04@" + ch(218) + rep(196, 77) + ch(191)) + quoted(ch(179)) +
-                  quoted(ch(179)) + quoted(ch(192) + rep(196, 77) + ch(217)) + quoted(""));
+    EXPECT_EQ(file("SECOND.STY"), "1\r\n" + quoted("@04@" + ch(218) + rep(196, 77) + ch(191)) +
+                                      quoted(ch(179)) + quoted(ch(179)) +
+                                      quoted(ch(192) + rep(196, 77) + ch(217)) + quoted(""));
     EXPECT_EQ(file("FIRST.STY").substr(0, 9), "1\r\n\"@04@" + ch(201));
 }
 
@@ -136,8 +135,9 @@ TEST_P(FailedSave, ShowsWhyAndKeepsTheDesign) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedSave,
     ::testing::Values(FailCase{"BLOCKED", true, platform::errorMessage(75)},
-                      FailCase{"A*B", false,
-                               "a style name is 1 to 8 characters, without a path or an extension"}));
+                      FailCase{
+                          "A*B", false,
+                          "a style name is 1 to 8 characters, without a path or an extension"}));
 
 } // namespace
 } // namespace framesmith_test

@@ -122,4 +122,76 @@ TEST_F(Readers, MissingFilesAndDirectoriesAreErrors) {
     }
 }
 
+TEST_F(Readers, ALineIsKeptOnlyAsFarAsAskedAndTheRestSkipped) {
+    // A CR LF split by the reader's 64 KB buffer, all three line ends, and a huge line.
+    const std::string split(65535, 's');
+    const std::string huge(1 << 20, 'h');
+    InputFile in = open(split + "\r\n" + huge + "\rshort\nend" + huge);
+    struct Want {
+        std::string kept;
+        std::uint64_t length;
+    };
+    const Want wants[] = {
+        {"sssss", 65535}, {"hhhhh", 1u << 20}, {"short", 5}, {"endhh", 3 + (1u << 20)}};
+    std::string l;
+    for (const Want& w : wants) {
+        ASSERT_TRUE(in.nextLine(l, 5));
+        EXPECT_EQ(l, w.kept);
+        EXPECT_EQ(in.lastLineLength(), w.length);
+        EXPECT_LE(l.capacity(), 1000u) << "the skipped part was held";
+    }
+    EXPECT_FALSE(in.nextLine(l, 5));
+}
+
+TEST_F(Readers, AnEarlyEndSaysWhereInWords) {
+    enum class Read { Line, Field, Integer };
+    struct Case {
+        std::string bytes;
+        std::vector<Read> reads; // the last one fails
+        int code;
+        std::string words; // after the file's name
+    };
+    const std::vector<Read> fourLines(4, Read::Line);
+    const Case cases[] = {
+        {"a\r\nb\r\nc\r\n", fourLines, 62, " ends before its 4th line"},
+        {"a\r\nb\r\nc", fourLines, 62, " ends before its 4th line"},
+        {"a\nb\rc\x1a\r\nd\r\n", fourLines, 62, " ends before its 4th line"},
+        {"", {Read::Line}, 62, " ends before its 1st line"},
+        {"\"x\",\"y\"\r\n",
+         {Read::Field, Read::Field, Read::Field},
+         62,
+         " ends before its 2nd line"},
+        {"7   1\r\n3", std::vector<Read>(4, Read::Integer), 62,
+         " ends within its 2nd line, before all of its values"},
+        {"1\r\n\r\n99999\r\n", std::vector<Read>(2, Read::Integer), 6,
+         ", 3rd line: the number 99999 does not fit in a whole number from -32768 to 32767"},
+        {std::string(42, '\n'), std::vector<Read>(43, Read::Line), 62,
+         " ends before its 43rd line"},
+    };
+    for (const Case& c : cases) {
+        InputFile in = open(c.bytes);
+        try {
+            for (const Read r : c.reads) {
+                if (r == Read::Line) {
+                    in.readLine();
+                } else if (r == Read::Field) {
+                    in.readField();
+                } else {
+                    in.readInteger();
+                }
+            }
+            ADD_FAILURE() << "no error: " << c.words;
+        } catch (const platform::DosError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.words;
+            EXPECT_EQ(std::string(e.what()), (dir / "F").string() + c.words);
+        }
+    }
+    const std::pair<long, const char*> ordinals[] = {
+        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},   {12, "12th"},
+        {13, "13th"}, {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}};
+    for (const auto& [n, text] : ordinals) {
+        EXPECT_EQ(platform::ordinal(n), text);
+    }
+}
+
 } // namespace

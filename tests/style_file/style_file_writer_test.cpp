@@ -4,6 +4,7 @@
 #include "platform/input_file.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,7 +137,7 @@ TEST(StyleFileWriter, TheWorkedOneFrameExample) {
     EXPECT_EQ(styleFileBytes(s), expected);
 }
 
-TEST(StyleFileWriter, EmptyCharacterNumbersAreByteZeroAndFractionsRoundToEven) {
+TEST(StyleFileWriter, EmptyCharacterNumbersAreByteZeroFractionsRoundToEvenNonNumbersRefused) {
     FrameStyle s;
     s.frame(1)[E::TopLeft].character = "";
     s.frame(1)[E::TopRight].character = " ";
@@ -150,6 +151,11 @@ TEST(StyleFileWriter, EmptyCharacterNumbersAreByteZeroAndFractionsRoundToEven) {
     EXPECT_EQ(lines[2], q("C"));
     EXPECT_EQ(lines[3], q("D"));
     EXPECT_EQ(lines[4], q(ch(0) + rep(66, 77) + ch(0)));
+    // Text that is not a number would silently become another character.
+    for (const char* typed : {"x1", "68z"}) {
+        s.frame(1)[E::RightVertical].character = typed;
+        EXPECT_THROW((void)styleFileBytes(s), StyleRefused) << typed;
+    }
 }
 
 struct Fixture : ::testing::Test {
@@ -184,7 +190,9 @@ TEST_F(Fixture, SavingReplacesAFileOfTheSameNameInAnyLetterCase) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names, std::vector<std::string>{"box.sty"});
+    std::sort(names.begin(), names.end());
+    // No second file in another letter case; the writers' lock stays beside it.
+    EXPECT_EQ(names, (std::vector<std::string>{".box.sty.lock", "box.sty"}));
 }
 
 TEST_F(Fixture, BlanksAtTheEndsOfRecordsSurviveTheReader) {

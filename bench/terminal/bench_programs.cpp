@@ -1,0 +1,254 @@
+// Whole programs on a pseudo-terminal: how long placard takes from its start to a complete
+// opening screen (window animation off and on), and the bytes and time from a key press to
+// the finished update when the main menu moves one position, against dialog's menu moving one
+// item under the same harness in the same run.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A program on the slave side of a pty of 80 x 25; every byte it sends is kept with the time
+// it arrived.
+class PtyProgram {
+public:
+    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& dir) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        started_ = Clock::now();
+        pid_ = ::forkpty(&fd_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) {
+                ::_exit(127);
+            }
+            for (const std::string& e : env) {
+                ::putenv(const_cast<char*>(e.c_str())); // the child's own copy
+            }
+            std::vector<char*> args;
+            for (const std::string& a : argv) {
+                args.push_back(const_cast<char*>(a.c_str()));
+            }
+            args.push_back(nullptr);
+            ::execvp(args[0], args.data());
+            ::_exit(127);
+        }
+        reader_ = std::thread([this] { drain(); });
+    }
+    ~PtyProgram() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        ::close(fd_); // ends the reader
+        reader_.join();
+    }
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    Clock::time_point started() const { return started_; }
+
+    void send(const std::string& bytes) const { (void)::write(fd_, bytes.data(), bytes.size()); }
+
+    // Waits until nothing more comes: the pty's queue empty and no byte for `quiet`. Returns
+    // the byte count then. Bounded by `limit`.
+    std::size_t settle(std::chrono::milliseconds quiet = 60ms,
+                       std::chrono::milliseconds limit = 5000ms) const {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            std::this_thread::sleep_for(5ms);
+            int pending = 0;
+            const bool empty = ::ioctl(fd_, FIONREAD, &pending) == 0 && pending == 0;
+            const std::lock_guard lock(mutex_);
+            if ((empty && Clock::now() - lastByte_ >= quiet) || Clock::now() > end) {
+                return bytes_.size();
+            }
+        }
+    }
+
+    // Bytes so far, and when the last one came.
+    std::size_t count() const {
+        const std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+    Clock::time_point lastByte() const {
+        const std::lock_guard lock(mutex_);
+        return lastByte_;
+    }
+    bool seen(const std::string& marker) const {
+        const std::lock_guard lock(mutex_);
+        return bytes_.find(marker) != std::string::npos;
+    }
+    // Waits until `marker` has arrived; false after `limit`.
+    bool waitFor(const std::string& marker, std::chrono::milliseconds limit = 5000ms) const {
+        const auto end = Clock::now() + limit;
+        while (!seen(marker)) {
+            if (Clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+private:
+    void drain() {
+        char buf[4096];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, -1) <= 0 || (p.revents & POLLIN) == 0) {
+                return;
+            }
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) {
+                return;
+            }
+            const std::lock_guard lock(mutex_);
+            bytes_.append(buf, static_cast<std::size_t>(n));
+            lastByte_ = Clock::now();
+        }
+    }
+
+    int fd_ = -1;
+    pid_t pid_ = -1;
+    Clock::time_point started_;
+    mutable std::mutex mutex_;
+    std::string bytes_;
+    Clock::time_point lastByte_ = Clock::now();
+    std::thread reader_;
+};
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+struct Moves {
+    double bytes = 0; // median per move
+    double ms = 0;    // median key-to-last-byte
+};
+
+// `count` moves, alternating `forth` and `back`, each timed from the key to the last byte of
+// its update.
+Moves measureMoves(const PtyProgram& p, const std::string& forth, const std::string& back,
+                   int count) {
+    std::vector<double> bytes;
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t before = p.settle();
+        const auto pressed = Clock::now();
+        p.send(i % 2 == 0 ? forth : back);
+        const std::size_t after = p.settle();
+        bytes.push_back(static_cast<double>(after - before));
+        times.push_back(ms(p.lastByte() - pressed));
+    }
+    return {median(bytes), median(times)};
+}
+
+std::string tempDir() {
+    std::string tmpl = "/tmp/bench_programs_XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    return tmpl;
+}
+
+// Start to the complete opening screen: the last byte of the output that brings the second
+// opening window's text, once the program waits for a key.
+double startUp(const std::string& placard, const std::string& term, bool animation,
+               const std::string& dir) {
+    const PtyProgram p(
+        {placard}, {"TERM=" + term, std::string("SUITE_ANIMATION=") + (animation ? "on" : "off")},
+        dir);
+    if (!p.waitFor("v2.2")) {
+        std::fprintf(stderr, "placard showed no opening screen\n");
+        std::exit(1);
+    }
+    p.settle();
+    return ms(p.lastByte() - p.started());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // bench_programs PLACARD [TERM]
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_programs PLACARD [TERM]\n");
+        return 2;
+    }
+    char* resolved = ::realpath(argv[1], nullptr); // the programs run in a folder of their own
+    if (resolved == nullptr) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    const std::string placard = resolved;
+    std::free(resolved);
+    const std::string term = argc > 2 ? argv[2] : "xterm-256color";
+    const std::string dir = tempDir();
+    // Right, Left, Down, Up as the terminal sends them in keypad mode.
+    const std::string right = "\x1bOC", left = "\x1bOD", down = "\x1bOB", up = "\x1bOA";
+    constexpr int kRuns = 7;
+    constexpr int kMoves = 41;
+
+    std::vector<double> off;
+    std::vector<double> on;
+    for (int i = 0; i < kRuns; ++i) {
+        off.push_back(startUp(placard, term, false, dir));
+        on.push_back(startUp(placard, term, true, dir));
+    }
+
+    Moves ours;
+    {
+        const PtyProgram p({placard}, {"TERM=" + term, "SUITE_ANIMATION=off"}, dir);
+        p.waitFor("v2.2");
+        p.settle();
+        p.send("x");
+        p.waitFor("CONFIG");
+        ours = measureMoves(p, right, left, kMoves);
+    }
+    Moves theirs;
+    {
+        const PtyProgram p({"dialog", "--menu", "Main menu", "15", "50", "6", "1", "Config", "2",
+                            "Colors", "3", "Banner", "4", "Bulletin", "5", "Generate", "6", "Quit"},
+                           {"TERM=" + term}, dir);
+        p.waitFor("Generate");
+        theirs = measureMoves(p, down, up, kMoves);
+    }
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+
+    std::printf("Whole programs on a pty (TERM=%s, 80 x 25), medians\n", term.c_str());
+    std::printf("  placard start to opening screen, animation off  %8.1f ms\n", median(off));
+    std::printf("  placard start to opening screen, animation on   %8.1f ms\n", median(on));
+    std::printf("  main-menu move, placard     %6.0f bytes  %6.2f ms key to screen\n", ours.bytes,
+                ours.ms);
+    std::printf("  menu move, dialog --menu    %6.0f bytes  %6.2f ms key to screen\n", theirs.bytes,
+                theirs.ms);
+    const double byteRatio = theirs.bytes > 0 ? ours.bytes / theirs.bytes : 0.0;
+    const double timeRatio = theirs.ms > 0 ? ours.ms / theirs.ms : 0.0;
+    std::printf("  placard / dialog: bytes %.2f, time %.2f (goal: both at most 1)\n", byteRatio,
+                timeRatio);
+    return 0;
+}
