@@ -12,18 +12,66 @@ CallerRow blankRow() {
     return r;
 }
 
+std::array<CallerRow, CallerScreen::kKept> CallerScreen::initialRows() {
+    std::array<CallerRow, kKept> rows;
+    rows.fill(blankRow());
+    return rows;
+}
+
+void CallerScreen::handOn(long end) {
+    for (; handed_ < end; ++handed_) {
+        if (finished_ == nullptr) {
+            continue;
+        }
+        if (handed_ < base_) {
+            // Gone from the keeping while still empty; a row written further down made it one
+            // of the page's rows.
+            finished_->row(blankRow(), false);
+        } else {
+            finished_->row(rows_[slot(handed_)], marked_[slot(handed_)]);
+        }
+    }
+}
+
+bool CallerScreen::keep(long row) {
+    if (row < base_) {
+        return false;
+    }
+    if (row >= base_ + kKept) {
+        const long newBase = row - kKept + 1;
+        handOn(std::min(newBase, used_));
+        for (long r = base_; r < std::min(newBase, base_ + kKept); ++r) {
+            rows_[slot(r)] = blankRow();
+            marked_[slot(r)] = false;
+        }
+        base_ = newBase;
+    }
+    return true;
+}
+
+void CallerScreen::use(long row) {
+    used_ = std::max(used_, row + 1);
+}
+
 void CallerScreen::clear() {
-    rows_.clear();
+    handOn(used_);
+    for (long r = base_; r < used_; ++r) {
+        rows_[slot(r)] = blankRow();
+        marked_[slot(r)] = false;
+    }
+    base_ = 0;
+    used_ = 0;
+    handed_ = 0;
     row_ = 0;
     col_ = 0;
     touched_ = false;
 }
 
 void CallerScreen::put(std::uint8_t ch) {
-    if (static_cast<std::size_t>(row_) >= rows_.size()) {
-        rows_.resize(static_cast<std::size_t>(row_) + 1, blankRow());
+    if (keep(row_)) {
+        rows_[slot(row_)][static_cast<std::size_t>(col_)] = {ch, attr_};
+        use(row_);
     }
-    rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] = {ch, attr_};
     if (++col_ == kCallerCols) {
         col_ = 0;
         ++row_;
@@ -47,31 +95,37 @@ void CallerScreen::newline() {
     ++row_;
 }
 
-void CallerScreen::moveCursor(int row, int col) {
-    row_ = std::max(0, row);
+void CallerScreen::moveCursor(long row, int col) {
+    row_ = std::max(0L, row);
     col_ = std::clamp(col, 0, kCallerCols - 1);
 }
 
-platform::Cell CallerScreen::cell(int row, int col) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || col < 0 || col >= kCallerCols) {
+platform::Cell CallerScreen::cell(long row, int col) const {
+    if (row < base_ || row >= base_ + kKept || col < 0 || col >= kCallerCols) {
         return {' ', kDefaultAttr};
     }
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    return rows_[slot(row)][static_cast<std::size_t>(col)];
 }
 
-void CallerScreen::setCell(int row, int col, platform::Cell c) {
-    if (row < 0 || col < 0 || col >= kCallerCols) {
+void CallerScreen::setCell(long row, int col, platform::Cell c) {
+    if (row < 0 || col < 0 || col >= kCallerCols || !keep(row)) {
         return;
     }
-    if (static_cast<std::size_t>(row) >= rows_.size()) {
-        rows_.resize(static_cast<std::size_t>(row) + 1, blankRow());
+    rows_[slot(row)][static_cast<std::size_t>(col)] = c;
+    use(row);
+}
+
+void CallerScreen::markRow(long row) {
+    if (row < 0 || !keep(row)) {
+        return;
     }
-    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
+    marked_[slot(row)] = true;
+    use(row);
 }
 
 platform::CellGrid CallerScreen::window() const {
     platform::CellGrid grid;
-    const int top = windowTop();
+    const long top = windowTop();
     for (int r = 0; r < kCallerRows; ++r) {
         for (int c = 0; c < kCallerCols; ++c) {
             grid[static_cast<std::size_t>(r) * kCallerCols + static_cast<std::size_t>(c)] =
@@ -81,68 +135,113 @@ platform::CellGrid CallerScreen::window() const {
     return grid;
 }
 
-void playDisplayFile(std::string_view bytes, CallerScreen& screen, CallerEvents& events) {
-    const auto act = [&](const Token& t) {
-        switch (t.kind) {
-        case TokenKind::Text:
-            screen.write(t.text);
-            break;
-        case TokenKind::Colour:
-            screen.setAttr(t.attr);
-            break;
-        case TokenKind::ClearScreen:
-            events.beforeClear(screen);
-            screen.clear();
-            break;
-        case TokenKind::Pause:
-            events.pause(screen);
-            break;
-        }
-    };
-    for (const DisplayLine& line : splitLines(bytes)) {
-        for (const Token& t : tokenizeLine(line.bytes)) {
-            act(t);
-        }
-        if (line.ended && !isCodeOnlyLine(line.bytes)) {
-            screen.newline();
-        }
-    }
-}
-
 namespace {
 
-class PageCollector final : public CallerEvents {
+class Player final : public DisplaySink {
 public:
-    explicit PageCollector(std::vector<CallerPage>& pages) : pages_(pages) {}
-    void beforeClear(CallerScreen& screen) override {
-        if (screen.touched() || !current_.pauseRows.empty()) {
-            finish(screen);
-        }
-        current_ = {};
+    Player(CallerScreen& screen, CallerEvents& events) : screen_(screen), events_(events) {}
+    void text(std::string_view bytes) override { screen_.write(bytes); }
+    void colour(std::uint8_t attr, std::string_view) override { screen_.setAttr(attr); }
+    void clearScreen(std::string_view) override {
+        events_.beforeClear(screen_);
+        screen_.clear();
     }
-    void pause(CallerScreen& screen) override { current_.pauseRows.push_back(screen.cursorRow()); }
-    bool pending() const { return !current_.pauseRows.empty(); }
-    void finish(const CallerScreen& screen) {
-        current_.rows = screen.rows();
-        pages_.push_back(std::move(current_));
-        current_ = {};
+    void pause(std::string_view) override { events_.pause(screen_); }
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (!codeOnly) {
+            screen_.newline();
+        }
     }
 
 private:
+    CallerScreen& screen_;
+    CallerEvents& events_;
+};
+
+class PagePlayer final : public CallerEvents, public RowSink {
+public:
+    explicit PagePlayer(PageSink& pages) : pages_(pages) {}
+
+    void beforeClear(CallerScreen& screen) override {
+        if (screen.touched() || paused_) {
+            finishPage(screen);
+        }
+        paused_ = false;
+    }
+    void pause(CallerScreen& screen) override {
+        paused_ = true;
+        if (pages_.pauseRowsCount()) {
+            screen.markRow(screen.cursorRow());
+        }
+    }
+    void row(const CallerRow& cells, bool marked) override {
+        begin();
+        pages_.row(cells, marked);
+    }
+    void finish(CallerScreen& screen) {
+        if (given_ == 0 || screen.touched() || paused_) {
+            finishPage(screen);
+        }
+    }
+
+private:
+    void begin() {
+        if (!open_) {
+            pages_.beginPage();
+            open_ = true;
+        }
+    }
+    void finishPage(CallerScreen& screen) {
+        begin();
+        screen.clear(); // the page's last rows
+        pages_.endPage();
+        open_ = false;
+        ++given_;
+    }
+
+    PageSink& pages_;
+    bool paused_ = false;
+    bool open_ = false;
+    long given_ = 0;
+};
+
+class PageCollector final : public PageSink {
+public:
+    explicit PageCollector(std::vector<CallerPage>& pages) : pages_(pages) {}
+    void beginPage() override { pages_.emplace_back(); }
+    void row(const CallerRow& cells, bool paused) override {
+        CallerPage& p = pages_.back();
+        if (paused) {
+            p.pauseRows.push_back(static_cast<int>(p.rows.size()));
+        }
+        p.rows.push_back(cells);
+    }
+    void endPage() override {}
+    bool pauseRowsCount() const override { return true; }
+
+private:
     std::vector<CallerPage>& pages_;
-    CallerPage current_;
 };
 
 } // namespace
 
+void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events) {
+    Player player(screen, events);
+    readDisplay(source, player);
+}
+
+void playPages(ByteSource& source, PageSink& pages) {
+    PagePlayer player(pages);
+    CallerScreen screen(&player);
+    playDisplayFile(source, screen, player);
+    player.finish(screen);
+}
+
 std::vector<CallerPage> callerPages(std::string_view bytes) {
     std::vector<CallerPage> pages;
-    CallerScreen screen;
     PageCollector collector(pages);
-    playDisplayFile(bytes, screen, collector);
-    if (pages.empty() || screen.touched() || collector.pending()) {
-        collector.finish(screen);
-    }
+    MemorySource source(bytes);
+    playPages(source, collector);
     return pages;
 }
 

@@ -2,10 +2,12 @@
 // Text wraps as soon as the 80th column is written (the cursor goes to the start of the next
 // row, so an 80-column line followed by CR LF leaves an empty row, as the terminals and the
 // ANSI renderers do), a tab moves to the next multiple of 8, and every other byte is a CP437
-// glyph. The screen keeps every row of the current page, so a page longer than 25 rows can
-// be shown whole as well as through a 25-row window that scrolls.
+// glyph. The screen keeps the rows around the cursor, no more: rows that scroll out of its
+// keeping go to a row sink, so a page of any length can be shown whole as it passes, and a
+// 25-row window can scroll over it, in the same few kilobytes.
 #pragma once
 
+#include "placard/callers/display_reader.h"
 #include "platform/backend.h"
 
 #include <array>
@@ -21,9 +23,24 @@ inline constexpr std::uint8_t kDefaultAttr = 0x07; // a terminal's colour before
 
 using CallerRow = std::array<platform::Cell, kCallerCols>;
 
+CallerRow blankRow();
+
+// The finished rows of a page, top first, each once. `marked`: the caller's screen waited at
+// a pause with the cursor on that row.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void row(const CallerRow& cells, bool marked) = 0;
+};
+
 class CallerScreen {
 public:
-    // Clears the page to blanks on black and homes the cursor; the colour stays.
+    // `finished` receives the page's rows as they leave the screen's keeping and, at clear(),
+    // the rest of them; null when only the window matters.
+    explicit CallerScreen(RowSink* finished = nullptr) : finished_(finished) {}
+
+    // Ends the page (its remaining rows go to the row sink), clears to blanks on black and
+    // homes the cursor; the colour stays.
     void clear();
     void setAttr(std::uint8_t attr) { attr_ = attr; }
     std::uint8_t attr() const { return attr_; }
@@ -34,34 +51,50 @@ public:
     void newline();
 
     // 0-based cursor position within the page.
-    int cursorRow() const { return row_; }
+    long cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
-    void moveCursor(int row, int col);
+    void moveCursor(long row, int col);
 
-    // Rows up to the last one written into.
-    const std::vector<CallerRow>& rows() const { return rows_; }
+    // The page's rows so far: up to the last one written into or marked.
+    long rowCount() const { return used_; }
     // True once anything has been written or the cursor has moved since the last clear.
     bool touched() const { return touched_; }
 
-    platform::Cell cell(int row, int col) const;
-    void setCell(int row, int col, platform::Cell c);
+    // Cells of rows the screen no longer keeps read as blanks and take no writes.
+    platform::Cell cell(long row, int col) const;
+    void setCell(long row, int col, platform::Cell c);
+    // Marks the row for the row sink; the row counts as one of the page's rows.
+    void markRow(long row);
 
     // The first page row that a 25-row screen shows: it scrolls once the cursor passes row 25.
-    int windowTop() const { return row_ < kCallerRows ? 0 : row_ - (kCallerRows - 1); }
+    long windowTop() const { return row_ < kCallerRows ? 0 : row_ - (kCallerRows - 1); }
     // The 25 rows the caller sees now.
     platform::CellGrid window() const;
 
 private:
-    void put(std::uint8_t ch);
+    // The window and room below it for a pause prompt that wraps past the cursor's row.
+    static constexpr int kKept = 32;
 
-    std::vector<CallerRow> rows_;
-    int row_ = 0;
+    void put(std::uint8_t ch);
+    // Makes `row` one of the kept rows, handing older ones on; false for a row already gone.
+    bool keep(long row);
+    void use(long row);
+    void handOn(long end);
+    std::size_t slot(long row) const { return static_cast<std::size_t>(row % kKept); }
+
+    RowSink* finished_;
+    std::array<CallerRow, kKept> rows_ = initialRows();
+    std::array<bool, kKept> marked_{};
+    long base_ = 0;   // the first row kept
+    long used_ = 0;   // rows up to the last one written into or marked
+    long handed_ = 0; // rows given to the row sink
+    long row_ = 0;
     int col_ = 0;
     std::uint8_t attr_ = kDefaultAttr;
     bool touched_ = false;
-};
 
-CallerRow blankRow();
+    static std::array<CallerRow, kKept> initialRows();
+};
 
 // What happens while a display file plays: a screen about to be cleared, a pause.
 class CallerEvents {
@@ -73,16 +106,28 @@ public:
 
 // Plays a display file onto `screen`: codes act, text is written, line ends are CR LF; a
 // line that holds nothing but "@CLS@" or "@PAUSE@" leaves no line behind.
-void playDisplayFile(std::string_view bytes, CallerScreen& screen, CallerEvents& events);
+void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events);
 
-// One page of a display file: from its start or an "@CLS@" to the next "@CLS@" or the end.
-struct CallerPage {
-    std::vector<CallerRow> rows; // every row written, top first
-    std::vector<int> pauseRows;  // the cursor row at each "@PAUSE@"
+// The pages of a display file as they pass: from its start or an "@CLS@" to the next
+// "@CLS@" or the end. A page on which nothing was written before an "@CLS@" (the bulletin's
+// opening clear) is left out, but a file gives at least one page.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void beginPage() = 0;
+    virtual void row(const CallerRow& cells, bool paused) = 0;
+    virtual void endPage() = 0;
+    // True when the rows down to the last pause count as the page's rows, even where nothing
+    // was written on them (a page drawn whole marks them); otherwise pauses mark no rows.
+    virtual bool pauseRowsCount() const { return false; }
 };
+void playPages(ByteSource& source, PageSink& pages);
 
-// The pages of a display file; a page on which nothing was written before an "@CLS@" (the
-// bulletin's opening clear) is left out, but a file gives at least one page.
+// One page held whole, for small files and tests.
+struct CallerPage {
+    std::vector<CallerRow> rows; // every row written and down to the last pause, top first
+    std::vector<int> pauseRows;  // the rows at which the caller's screen waits
+};
 std::vector<CallerPage> callerPages(std::string_view bytes);
 
 } // namespace placard::callers

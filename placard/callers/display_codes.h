@@ -25,6 +25,11 @@ struct Token {
 using platform::colourCodeAttr;
 using platform::colourCodeOf;
 
+// The code at the start of `rest`, or nullopt when it begins with no code (any "@" that begins
+// none is a plain character). A code is at most 7 bytes long: `rest` needs that many, or all
+// that is left of its line.
+std::optional<Token> codeAt(std::string_view rest);
+
 // Splits a line (without its line end) into text runs and codes, in order. Adjacent plain
 // characters form one Text token.
 std::vector<Token> tokenizeLine(std::string_view line);
@@ -32,14 +37,5 @@ std::vector<Token> tokenizeLine(std::string_view line);
 // A line that holds nothing but "@CLS@" or "@PAUSE@": the BBS acts on the code and the line
 // leaves no line of its own on the caller's screen.
 bool isCodeOnlyLine(std::string_view line);
-
-struct DisplayLine {
-    std::string_view bytes;
-    bool ended = true; // followed by a line end (the last line of a file may not be)
-};
-
-// The lines of a display file: CR LF, a lone LF or a lone CR end a line; a Ctrl-Z ends the
-// file. A last line without a line end is still a line.
-std::vector<DisplayLine> splitLines(std::string_view bytes);
 
 } // namespace placard::callers

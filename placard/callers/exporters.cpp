@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace placard::callers {
@@ -29,107 +30,136 @@ void putLe32(std::string& out, std::uint32_t v) {
     }
 }
 
+// Output gathered into pieces of this size before it goes on.
+constexpr std::size_t kPiece = 1 << 16;
+
 // Writes .ANS data. Colour codes are collected and sent as one SGR before the next visible
 // byte or line end, so a run of codes costs one sequence and a line ends in the colour the
 // display file gave it (terminals that erase in the current colour then scroll in black).
-class AnsWriter {
+// The data goes out as it is made, or with `page` set a page at a time.
+class AnsWriter final : public DisplaySink {
 public:
-    explicit AnsWriter(bool splitPages) : splitPages_(splitPages) {}
+    AnsWriter(ByteSink* out, const std::function<void(std::string&)>* page)
+        : out_(out), page_(page) {}
 
-    void text(std::string_view bytes) {
+    void text(std::string_view bytes) override {
         syncColour();
-        page().append(bytes);
+        append(bytes);
         content_ = true;
     }
-    void colour(std::uint8_t attr) { wanted_ = attr; }
-    void lineEnd() {
-        syncColour();
-        page().append("\r\n");
-        content_ = true;
-        ++lines_;
-    }
-    void clearScreen() {
-        if (splitPages_) {
+    void colour(std::uint8_t attr, std::string_view) override { wanted_ = attr; }
+    void clearScreen(std::string_view) override {
+        if (page_ != nullptr) {
             if (content_) {
-                pages_.emplace_back();
-            } else {
-                page().clear();
+                (*page_)(buf_);
+                ++pages_;
             }
+            buf_.clear();
         } else {
-            page().append("\x1b[0m\x1b[2J\x1b[H");
+            append("\x1b[0m\x1b[2J\x1b[H");
         }
         content_ = false;
         sent_.reset();
     }
-    void finish() {
-        if (!splitPages_ && sent_) {
-            page().append("\x1b[0m");
+    void pause(std::string_view) override {} // no pause in the format
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (codeOnly) {
+            return;
         }
+        syncColour();
+        append("\r\n");
+        content_ = true;
+        ++lines_;
     }
 
-    std::vector<std::string>& pages() { return pages_; }
+    void start(std::string_view bytes) { append(bytes); }
+    void finish() {
+        if (page_ != nullptr) {
+            if (content_ || pages_ == 0) {
+                (*page_)(buf_);
+            }
+            return;
+        }
+        if (sent_) {
+            append("\x1b[0m");
+        }
+        out_->write(buf_);
+        buf_.clear();
+    }
+
+    unsigned long long size() const { return written_; }
     std::uint16_t lines() const {
         return lines_ > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines_);
     }
 
 private:
-    std::string& page() { return pages_.back(); }
+    void append(std::string_view bytes) {
+        buf_.append(bytes);
+        written_ += bytes.size();
+        if (page_ == nullptr && buf_.size() >= kPiece) {
+            out_->write(buf_);
+            buf_.clear();
+        }
+    }
     void syncColour() {
         if (!sent_ || *sent_ != wanted_) {
-            page() += "\x1b[" + ansSgrParameters(wanted_) + "m";
+            append("\x1b[");
+            append(ansSgrParameters(wanted_));
+            append("m");
             sent_ = wanted_;
         }
     }
 
-    bool splitPages_;
-    std::vector<std::string> pages_{std::string()};
+    ByteSink* out_;
+    const std::function<void(std::string&)>* page_;
+    std::string buf_;
     std::uint8_t wanted_ = kDefaultAttr;
     std::optional<std::uint8_t> sent_;
     bool content_ = false;
+    unsigned long long written_ = 0;
     unsigned long lines_ = 0;
+    unsigned long pages_ = 0;
 };
 
-void writeAns(std::string_view display, AnsWriter& w) {
-    for (const DisplayLine& line : splitLines(display)) {
-        for (const Token& t : tokenizeLine(line.bytes)) {
-            switch (t.kind) {
-            case TokenKind::Text:
-                w.text(t.text);
-                break;
-            case TokenKind::Colour:
-                w.colour(t.attr);
-                break;
-            case TokenKind::ClearScreen:
-                w.clearScreen();
-                break;
-            case TokenKind::Pause:
-                break; // no pause in the format
-            }
-        }
-        if (line.ended && !isCodeOnlyLine(line.bytes)) {
-            w.lineEnd();
-        }
-    }
-    w.finish();
-}
-
 // Rewrites every code with `code`, keeping text, lines and line ends as they are.
-template <typename CodeFn> std::string translateCodes(std::string_view display, CodeFn code) {
-    std::string out;
-    out.reserve(display.size() + display.size() / 4);
-    for (const DisplayLine& line : splitLines(display)) {
-        for (const Token& t : tokenizeLine(line.bytes)) {
-            if (t.kind == TokenKind::Text) {
-                out.append(t.text);
-            } else {
-                out += code(t);
-            }
-        }
-        if (line.ended) {
-            out += "\r\n";
+template <typename CodeFn> class CodeTranslator final : public DisplaySink {
+public:
+    CodeTranslator(ByteSink& out, CodeFn code) : out_(out), code_(code) {}
+    ~CodeTranslator() override = default;
+    CodeTranslator(const CodeTranslator&) = delete;
+    CodeTranslator& operator=(const CodeTranslator&) = delete;
+
+    void text(std::string_view bytes) override { put(bytes); }
+    void colour(std::uint8_t attr, std::string_view code) override {
+        put(code_(TokenKind::Colour, attr, code));
+    }
+    void clearScreen(std::string_view code) override {
+        put(code_(TokenKind::ClearScreen, 0, code));
+    }
+    void pause(std::string_view code) override { put(code_(TokenKind::Pause, 0, code)); }
+    void lineEnd(std::string_view ending, bool) override { put(ending); }
+    void finish() {
+        out_.write(buf_);
+        buf_.clear();
+    }
+
+private:
+    void put(std::string_view bytes) {
+        buf_.append(bytes);
+        if (buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
         }
     }
-    return out;
+    ByteSink& out_;
+    CodeFn code_;
+    std::string buf_;
+};
+
+template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
+    CodeTranslator<CodeFn> t(out, code);
+    readDisplay(display, t);
+    t.finish();
 }
 
 void appendHtmlEscaped(std::string& out, char32_t c) {
@@ -148,14 +178,15 @@ void appendHtmlEscaped(std::string& out, char32_t c) {
     }
 }
 
-std::string cssClasses(std::uint8_t attr, bool ice) {
+void appendCssClasses(std::string& out, std::uint8_t attr, bool ice) {
     const int bg = platform::attrBackground(attr) + (ice && platform::attrBlink(attr) ? 8 : 0);
-    std::string s =
-        "f" + std::to_string(platform::attrForeground(attr)) + " b" + std::to_string(bg);
+    out += 'f';
+    out += std::to_string(platform::attrForeground(attr));
+    out += " b";
+    out += std::to_string(bg);
     if (platform::attrBlink(attr) && !ice) {
-        s += " k";
+        out += " k";
     }
-    return s;
 }
 
 constexpr std::string_view kHtmlHead1 = R"(<!DOCTYPE html>
@@ -199,129 +230,179 @@ std::string sauceRecord(const SauceInfo& info) {
     return r;
 }
 
-std::string exportAns(std::string_view display, const AnsOptions& options) {
-    AnsWriter w(false);
+void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
+    AnsWriter w(&out, nullptr);
     if (options.ice) {
         // Blink bit as bright background, for the terminals that take the request.
-        w.pages().back() = "\x1b[?33h";
+        w.start("\x1b[?33h");
     }
-    writeAns(display, w);
-    std::string out = std::move(w.pages().back());
+    readDisplay(display, w);
+    w.finish();
     SauceInfo sauce;
     sauce.title = options.title;
     sauce.author = options.author;
     sauce.date = options.date;
-    sauce.fileSize = static_cast<std::uint32_t>(out.size());
+    // The field holds 32 bits; a larger file gives the most it can say.
+    sauce.fileSize = static_cast<std::uint32_t>(std::min<unsigned long long>(w.size(), 0xFFFFFFFF));
     sauce.lines = w.lines();
     sauce.ice = options.ice;
-    out.push_back('\x1A');
-    out += sauceRecord(sauce);
-    return out;
+    out.write("\x1A");
+    out.write(sauceRecord(sauce));
 }
 
-std::vector<std::string> ansPages(std::string_view display) {
-    AnsWriter w(true);
-    writeAns(display, w);
-    std::vector<std::string> pages = std::move(w.pages());
-    if (pages.size() > 1 && pages.back().empty()) {
-        pages.pop_back();
-    }
-    return pages;
+void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each) {
+    AnsWriter w(nullptr, &each);
+    readDisplay(display, w);
+    w.finish();
 }
 
-std::string exportPcboard(std::string_view display) {
-    return translateCodes(display, [](const Token& t) {
-        return t.kind == TokenKind::Colour ? pcboardColourCode(t.attr) : std::string(t.text);
-    });
+void exportPcboard(ByteSource& display, ByteSink& out) {
+    translateCodes(
+        display, out, [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+            return kind == TokenKind::Colour ? pcboardColourCode(attr) : std::string(code);
+        });
 }
 
-std::string exportPipe(std::string_view display) {
-    return translateCodes(display, [](const Token& t) -> std::string {
-        switch (t.kind) {
-        case TokenKind::Colour:
-            return pipeColourCode(t.attr);
-        case TokenKind::ClearScreen:
-            return "|CL";
-        case TokenKind::Pause:
-            return "|PA";
-        case TokenKind::Text:
-            break;
-        }
-        return std::string(t.text);
-    });
+void exportPipe(ByteSource& display, ByteSink& out) {
+    translateCodes(display, out,
+                   [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+                       switch (kind) {
+                       case TokenKind::Colour:
+                           return pipeColourCode(attr);
+                       case TokenKind::ClearScreen:
+                           return "|CL";
+                       case TokenKind::Pause:
+                           return "|PA";
+                       case TokenKind::Text:
+                           break;
+                       }
+                       return std::string(code);
+                   });
 }
 
-std::string exportUtf8(std::string_view display) {
-    std::string out;
-    for (const DisplayLine& line : splitLines(display)) {
-        if (isCodeOnlyLine(line.bytes)) {
-            continue;
-        }
-        for (const Token& t : tokenizeLine(line.bytes)) {
-            if (t.kind != TokenKind::Text) {
-                continue;
-            }
-            for (const char c : t.text) {
-                if (c == '\t') {
-                    out.push_back('\t');
-                } else {
-                    platform::appendUtf8(out,
-                                         platform::kCp437ToUnicode[static_cast<unsigned char>(c)]);
-                }
+namespace {
+
+class Utf8Writer final : public DisplaySink {
+public:
+    explicit Utf8Writer(ByteSink& out) : out_(out) {}
+    void text(std::string_view bytes) override {
+        for (const char c : bytes) {
+            if (c == '\t') {
+                buf_.push_back('\t');
+            } else {
+                platform::appendUtf8(buf_,
+                                     platform::kCp437ToUnicode[static_cast<unsigned char>(c)]);
             }
         }
-        if (line.ended) {
-            out.push_back('\n');
+        drain(false);
+    }
+    void colour(std::uint8_t, std::string_view) override {}
+    void clearScreen(std::string_view) override {}
+    void pause(std::string_view) override {}
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (!codeOnly) {
+            buf_.push_back('\n');
+            drain(false);
         }
     }
-    return out;
+    void drain(bool all) {
+        if (all || buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
+        }
+    }
+
+private:
+    ByteSink& out_;
+    std::string buf_;
+};
+
+// The page's screens as they pass: a row of spans at a time, each screen at least 25 rows.
+class HtmlPages final : public PageSink {
+public:
+    HtmlPages(bool ice, ByteSink& out) : ice_(ice), out_(out) {}
+    void beginPage() override {
+        buf_ += "<div class=\"screen\" id=\"page-";
+        buf_ += std::to_string(++pages_);
+        buf_ += "\">\n";
+        rows_ = 0;
+    }
+    void row(const CallerRow& row, bool paused) override {
+        buf_ += "<div class=\"row\">";
+        std::size_t c = 0;
+        while (c < row.size()) {
+            const std::uint8_t attr = row[c].attr;
+            buf_ += "<span class=\"";
+            appendCssClasses(buf_, attr, ice_);
+            buf_ += "\">";
+            for (; c < row.size() && row[c].attr == attr; ++c) {
+                appendHtmlEscaped(buf_, platform::kCp437ToUnicode[row[c].ch]);
+            }
+            buf_ += "</span>";
+        }
+        if (paused) {
+            buf_ += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+        }
+        buf_ += "</div>\n";
+        ++rows_;
+        if (buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
+        }
+    }
+    void endPage() override {
+        while (rows_ < kCallerRows) {
+            row(blankRow(), false);
+        }
+        buf_ += "</div>\n";
+    }
+    bool pauseRowsCount() const override { return true; }
+    void finish() {
+        buf_ += "</body>\n</html>\n";
+        out_.write(buf_);
+        buf_.clear();
+    }
+    std::string& buffer() { return buf_; }
+
+private:
+    bool ice_;
+    ByteSink& out_;
+    std::string buf_;
+    long pages_ = 0;
+    long rows_ = 0;
+};
+
+} // namespace
+
+void exportUtf8(ByteSource& display, ByteSink& out) {
+    Utf8Writer w(out);
+    readDisplay(display, w);
+    w.drain(true);
 }
 
-std::string exportHtml(std::string_view display, const HtmlOptions& options) {
-    std::string out(kHtmlHead1);
+void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out) {
+    HtmlPages pages(options.ice, out);
+    std::string& head = pages.buffer();
+    head += kHtmlHead1;
     for (const unsigned char c : options.title) {
-        appendHtmlEscaped(out, platform::kCp437ToUnicode[c]);
+        appendHtmlEscaped(head, platform::kCp437ToUnicode[c]);
     }
-    out += kHtmlHead2;
+    head += kHtmlHead2;
     for (std::size_t i = 0; i < platform::kPcPalette.size(); ++i) {
         const std::string colour = cssColour(platform::kPcPalette[i]);
-        out += ".f" + std::to_string(i) + " { color: " + colour + "; }\n";
-        out += ".b" + std::to_string(i) + " { background: " + colour + "; }\n";
+        head += ".f";
+        head += std::to_string(i);
+        head += " { color: ";
+        head += colour;
+        head += "; }\n.b";
+        head += std::to_string(i);
+        head += " { background: ";
+        head += colour;
+        head += "; }\n";
     }
-    out += "</style>\n</head>\n<body>\n";
-
-    const std::vector<CallerPage> pages = callerPages(display);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const CallerPage& page = pages[p];
-        std::size_t rows = std::max<std::size_t>(kCallerRows, page.rows.size());
-        for (const int r : page.pauseRows) {
-            rows = std::max(rows, static_cast<std::size_t>(r) + 1);
-        }
-        out += "<div class=\"screen\" id=\"page-" + std::to_string(p + 1) + "\">\n";
-        for (std::size_t r = 0; r < rows; ++r) {
-            out += "<div class=\"row\">";
-            const CallerRow row = r < page.rows.size() ? page.rows[r] : blankRow();
-            std::size_t c = 0;
-            while (c < row.size()) {
-                const std::uint8_t attr = row[c].attr;
-                out += "<span class=\"" + cssClasses(attr, options.ice) + "\">";
-                for (; c < row.size() && row[c].attr == attr; ++c) {
-                    appendHtmlEscaped(out, platform::kCp437ToUnicode[row[c].ch]);
-                }
-                out += "</span>";
-            }
-            for (const int pr : page.pauseRows) {
-                if (static_cast<std::size_t>(pr) == r) {
-                    out += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
-                    break;
-                }
-            }
-            out += "</div>\n";
-        }
-        out += "</div>\n";
-    }
-    out += "</body>\n</html>\n";
-    return out;
+    head += "</style>\n</head>\n<body>\n";
+    playPages(display, pages);
+    pages.finish();
 }
 
 } // namespace placard::callers

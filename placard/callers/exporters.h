@@ -2,7 +2,11 @@
 // converter reads the file through the one code reader, so they agree on what is a code.
 #pragma once
 
+#include "placard/callers/byte_sink.h"
+#include "placard/callers/display_reader.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,23 +35,23 @@ struct AnsOptions {
 
 // The .ANS form: CP437 bytes, an absolute SGR sequence at every change of colour, CR LF,
 // "@CLS@" as clear-screen and home, no pauses; then a Ctrl-Z and the SAUCE record.
-std::string exportAns(std::string_view display, const AnsOptions& options);
+void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out);
 
 // The .ANS data of each page (from the start or an "@CLS@" to the next), without the clear
-// and without SAUCE: what a renderer draws as one picture. Pages on which nothing was written
-// are left out; a file gives at least one page.
-std::vector<std::string> ansPages(std::string_view display);
+// and without SAUCE: what a renderer draws as one picture, handed over one at a time. Pages on
+// which nothing was written are left out; a file gives at least one page.
+void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each);
 
 // "@X" colour codes; "@CLS@" and "@PAUSE@" as they are; lines and their ends unchanged.
-std::string exportPcboard(std::string_view display);
+void exportPcboard(ByteSource& display, ByteSink& out);
 
 // Pipe codes: foreground |00..|15 and background |16..|23 for every colour code, "|CL" for
 // "@CLS@", "|PA" for "@PAUSE@"; lines and their ends unchanged.
-std::string exportPipe(std::string_view display);
+void exportPipe(ByteSource& display, ByteSink& out);
 
 // Plain UTF-8 text with LF line ends: codes removed, lines that held only "@CLS@" or
 // "@PAUSE@" left out, tabs kept, every other byte as its CP437 glyph.
-std::string exportUtf8(std::string_view display);
+void exportUtf8(ByteSource& display, ByteSink& out);
 
 struct HtmlOptions {
     bool ice = false;
@@ -56,6 +60,6 @@ struct HtmlOptions {
 
 // One self-contained page: a screen per "@CLS@" page in the PC palette, blink in CSS, each
 // pause marked beside its row.
-std::string exportHtml(std::string_view display, const HtmlOptions& options);
+void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out);
 
 } // namespace placard::callers

@@ -54,15 +54,15 @@ bool pngAvailable() {
 #endif
 }
 
-std::vector<std::string> renderPngPages(std::string_view display, bool ice) {
-    std::vector<std::string> pictures;
+void renderPngPages(ByteSource& display, bool ice,
+                    const std::function<void(const std::string& png)>& each) {
 #ifdef PLACARD_HAVE_ANSILOVE
     const Renderer* lib = renderer();
     if (lib == nullptr) {
         throw std::runtime_error("the picture renderer libansilove is not installed "
                                  "(Debian package libansilove1)");
     }
-    for (std::string page : ansPages(display)) {
+    ansPages(display, [&](std::string& page) {
         if (page.empty()) {
             page = " "; // a blank page is still a screen
         }
@@ -90,17 +90,17 @@ std::vector<std::string> renderPngPages(std::string_view display, bool ice) {
         if (png.empty()) {
             throw std::runtime_error("the picture renderer failed: " + error);
         }
-        pictures.push_back(std::move(png));
-    }
+        each(png);
+    });
 #else
     (void)display;
     (void)ice;
+    (void)each;
     throw std::runtime_error("this build has no picture renderer (libansilove)");
 #endif
-    return pictures;
 }
 
-std::vector<std::string> pngPageNames(std::string_view output, std::size_t pages) {
+std::string pngPageName(std::string_view output, std::size_t page) {
     std::string base(output);
     if (base.size() > 4) {
         std::string ext = base.substr(base.size() - 4);
@@ -111,11 +111,7 @@ std::vector<std::string> pngPageNames(std::string_view output, std::size_t pages
             base.resize(base.size() - 4);
         }
     }
-    std::vector<std::string> names;
-    for (std::size_t i = 1; i <= pages; ++i) {
-        names.push_back(base + "-" + std::to_string(i) + ".png");
-    }
-    return names;
+    return base + "-" + std::to_string(page) + ".png";
 }
 
 } // namespace placard::callers

@@ -4,11 +4,15 @@
 #include "placard/callers/colour_mapping.h"
 #include "platform/cp437.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 namespace placard::callers {
 
 namespace {
+
+// Nobody is left to press a key: the rest of the file goes unread.
+struct ShowEnded {};
 
 class ScreenShow final : public CallerEvents {
 public:
@@ -18,13 +22,14 @@ public:
 
     void pause(CallerScreen& screen) override {
         // The prompt goes where the cursor stands and is taken away again, cell for cell.
-        const int row = screen.cursorRow();
+        const long row = screen.cursorRow();
         const int col = screen.cursorCol();
-        std::vector<platform::Cell> saved;
-        int r = row;
+        std::array<platform::Cell, kPausePrompt.size()> saved;
+        long r = row;
         int c = col;
-        for (const char ch : kPausePrompt) {
-            saved.push_back(screen.cell(r, c));
+        for (std::size_t i = 0; i < kPausePrompt.size(); ++i) {
+            const char ch = kPausePrompt[i];
+            saved[i] = screen.cell(r, c);
             screen.setCell(r, c, {static_cast<std::uint8_t>(ch), kPromptAttr});
             if (++c == kCallerCols) {
                 c = 0;
@@ -46,7 +51,7 @@ public:
         screen.moveCursor(row, col);
         waitedLast_ = true;
         // Anything written from here on makes the screen worth a last look.
-        lastRows_ = screen.rows().size();
+        lastRows_ = screen.rowCount();
         lastRow_ = row;
         lastCol_ = col;
     }
@@ -55,7 +60,7 @@ public:
         if (closed_) {
             return;
         }
-        const bool changed = screen.rows().size() != lastRows_ || screen.cursorRow() != lastRow_ ||
+        const bool changed = screen.rowCount() != lastRows_ || screen.cursorRow() != lastRow_ ||
                              screen.cursorCol() != lastCol_;
         if (waitedLast_ && !changed) {
             return;
@@ -69,11 +74,9 @@ public:
 private:
     void present(const CallerScreen& screen) {
         platform::CursorState cursor;
-        cursor.row = screen.cursorRow() - screen.windowTop() + 1;
+        cursor.row = static_cast<int>(
+            std::min<long>(screen.cursorRow() - screen.windowTop() + 1, kCallerRows));
         cursor.col = screen.cursorCol() + 1;
-        if (cursor.row > kCallerRows) {
-            cursor.row = kCallerRows;
-        }
         backend_.present(screen.window(), cursor);
     }
     void waitKey() {
@@ -84,14 +87,15 @@ private:
             (void)backend_.readKey(-1);
         } catch (const platform::InputClosed&) {
             closed_ = true;
+            throw ShowEnded{};
         }
     }
 
     platform::Backend& backend_;
     bool waitedLast_ = false;
     bool closed_ = false;
-    std::size_t lastRows_ = 0;
-    int lastRow_ = -1;
+    long lastRows_ = 0;
+    long lastRow_ = -1;
     int lastCol_ = -1;
 };
 
@@ -99,40 +103,68 @@ bool isPlainBlank(platform::Cell c) {
     return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0xF0) == 0;
 }
 
+// Rows as UTF-8 with SGR colours, a page after another.
+class TextPages final : public PageSink {
+public:
+    TextPages(bool ice, ByteSink& out) : ice_(ice), out_(out) {}
+    void beginPage() override {
+        if (pages_++ > 0) {
+            out_.write("\x1b[H\x1b[2J");
+        }
+    }
+    void row(const CallerRow& row, bool) override {
+        std::size_t end = row.size();
+        while (end > 0 && isPlainBlank(row[end - 1])) {
+            --end;
+        }
+        line_.clear();
+        int attr = -1;
+        for (std::size_t c = 0; c < end; ++c) {
+            if (row[c].attr != attr) {
+                attr = row[c].attr;
+                line_ += "\x1b[" + terminalSgrParameters(row[c].attr, ice_) + "m";
+            }
+            platform::appendUtf8(line_, platform::kCp437ToUnicode[row[c].ch]);
+        }
+        line_ += attr >= 0 ? "\x1b[0m\n" : "\n";
+        out_.write(line_);
+    }
+    void endPage() override {}
+
+private:
+    bool ice_;
+    ByteSink& out_;
+    std::string line_;
+    long pages_ = 0;
+};
+
 } // namespace
 
-void showOnScreen(std::string_view display, platform::Backend& backend) {
+void showOnScreen(ByteSource& display, platform::Backend& backend) {
     CallerScreen screen;
     ScreenShow show(backend);
-    playDisplayFile(display, screen, show);
-    show.finish(screen);
+    try {
+        playDisplayFile(display, screen, show);
+        show.finish(screen);
+    } catch (const ShowEnded&) { // NOLINT(bugprone-empty-catch): the show is over
+    }
+}
+
+void showOnScreen(std::string_view display, platform::Backend& backend) {
+    MemorySource source(display);
+    showOnScreen(source, backend);
+}
+
+void renderAsText(ByteSource& display, bool ice, ByteSink& out) {
+    TextPages pages(ice, out);
+    playPages(display, pages);
 }
 
 std::string renderAsText(std::string_view display, bool ice) {
-    std::string out;
-    bool firstPage = true;
-    for (const CallerPage& page : callerPages(display)) {
-        if (!firstPage) {
-            out += "\x1b[H\x1b[2J";
-        }
-        firstPage = false;
-        for (const CallerRow& row : page.rows) {
-            std::size_t end = row.size();
-            while (end > 0 && isPlainBlank(row[end - 1])) {
-                --end;
-            }
-            int attr = -1;
-            for (std::size_t c = 0; c < end; ++c) {
-                if (row[c].attr != attr) {
-                    attr = row[c].attr;
-                    out += "\x1b[" + terminalSgrParameters(row[c].attr, ice) + "m";
-                }
-                platform::appendUtf8(out, platform::kCp437ToUnicode[row[c].ch]);
-            }
-            out += attr >= 0 ? "\x1b[0m\n" : "\n";
-        }
-    }
-    return out;
+    MemorySource source(display);
+    StringSink out;
+    renderAsText(source, ice, out);
+    return out.take();
 }
 
 } // namespace placard::callers

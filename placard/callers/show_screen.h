@@ -2,6 +2,8 @@
 // as UTF-8 text with ANSI colours for a pipe or a file.
 #pragma once
 
+#include "placard/callers/byte_sink.h"
+#include "placard/callers/display_reader.h"
 #include "platform/backend.h"
 
 #include <string>
@@ -16,11 +18,13 @@ inline constexpr std::uint8_t kPromptAttr = 0x0F;
 // Plays the display file on the backend's 80 x 25 screen: each pause shows the prompt at the
 // cursor and waits for a key; at the end the last screen waits for a key unless the file ended
 // in a pause. Returns early when the keyboard goes away (InputClosed).
+void showOnScreen(ByteSource& display, platform::Backend& backend);
 void showOnScreen(std::string_view display, platform::Backend& backend);
 
 // The same rendering without waiting: every row of every page as UTF-8 glyphs with SGR colours
 // for today's terminals (blink as SGR 5, or with `ice` bright backgrounds), each row ending in
 // a reset and LF; "\x1b[H\x1b[2J" between pages.
+void renderAsText(ByteSource& display, bool ice, ByteSink& out);
 std::string renderAsText(std::string_view display, bool ice);
 
 } // namespace placard::callers

@@ -4,7 +4,6 @@
 #include "placard/callers/text_decoder.h"
 #include "platform/cp437.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace placard::callers {
@@ -66,80 +65,73 @@ void checkCodes(std::string_view line, long n, std::vector<CheckWarning>& out) {
 
 } // namespace
 
-std::vector<CheckWarning> checkText(const std::vector<std::string>& lines,
-                                    const CheckOptions& options) {
-    std::vector<CheckWarning> out;
-    long firstUtf8 = 0;
-    long utf8Lines = 0;
-    bool notUtf8 = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const long n = static_cast<long>(i) + 1;
-        std::string line = lines[i];
-        if (options.decodeUtf8) {
-            std::vector<Unmapped> unmapped;
-            line = utf8ToCp437(line, unmapped, n == 1);
-            for (const Unmapped& u : unmapped) {
-                out.push_back({n, col(u.column - 1) + describeUnmapped(u) + "; it becomes \"?\""});
-            }
-        } else {
-            bool high = false;
-            for (const char c : line) {
-                high = high || static_cast<unsigned char>(c) >= 0x80;
-            }
-            if (high) {
-                if (looksLikeUtf8(line)) {
-                    ++utf8Lines;
-                    firstUtf8 = firstUtf8 != 0 ? firstUtf8 : n;
-                } else {
-                    notUtf8 = true;
-                }
-            } else if (n == 1 && looksLikeUtf8(line)) {
-                ++utf8Lines; // a byte-order mark alone
-                firstUtf8 = n;
-            }
+void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out) {
+    const long n = ++lines_;
+    std::string_view line = bytes;
+    if (options_.decodeUtf8) {
+        std::vector<Unmapped> unmapped;
+        decoded_ = utf8ToCp437(bytes, unmapped, n == 1);
+        line = decoded_;
+        for (const Unmapped& u : unmapped) {
+            out.push_back({n, col(u.column - 1) + describeUnmapped(u) + "; it becomes \"?\""});
         }
+    } else {
+        bool high = false;
+        for (const char c : line) {
+            high = high || static_cast<unsigned char>(c) >= 0x80;
+        }
+        if (high) {
+            if (looksLikeUtf8(line)) {
+                ++utf8Lines_;
+                firstUtf8_ = firstUtf8_ != 0 ? firstUtf8_ : n;
+            } else {
+                notUtf8_ = true;
+            }
+        } else if (n == 1 && looksLikeUtf8(line)) {
+            ++utf8Lines_; // a byte-order mark alone
+            firstUtf8_ = n;
+        }
+    }
 
-        if (line.size() > options.width) {
-            const std::string cut = line.substr(options.width);
-            // A long cut is quoted by its beginning, enough to find the place in the text.
-            constexpr std::size_t kQuoted = 40;
-            const std::string quoted =
-                cut.size() > kQuoted ? shown(cut.substr(0, kQuoted)) + "..." : shown(cut);
-            std::string message = "the line is " + std::to_string(line.size()) + " characters; " +
-                                  options.widthOwner + " fits " + std::to_string(options.width) +
-                                  " and cuts the last " + std::to_string(cut.size()) + ": \"" +
-                                  quoted + "\"";
-            for (const Token& t : tokenizeLine(line)) {
-                const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
-                if (t.kind != TokenKind::Text && pos < options.width &&
-                    pos + t.text.size() > options.width) {
-                    message += "; the cut splits the code \"" + std::string(t.text) +
-                               "\": its first part \"" +
-                               std::string(t.text.substr(0, options.width - pos)) +
-                               "\" stays in the line and garbles what follows";
-                }
+    const std::size_t width = options_.width;
+    if (line.size() > width) {
+        const std::string_view cut = line.substr(width);
+        // A long cut is quoted by its beginning, enough to find the place in the text.
+        constexpr std::size_t kQuoted = 40;
+        const std::string quoted =
+            cut.size() > kQuoted ? shown(cut.substr(0, kQuoted)) + "..." : shown(cut);
+        std::string message = "the line is " + std::to_string(line.size()) + " characters; " +
+                              options_.widthOwner + " fits " + std::to_string(width) +
+                              " and cuts the last " + std::to_string(cut.size()) + ": \"" + quoted +
+                              "\"";
+        for (const Token& t : tokenizeLine(line)) {
+            const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
+            if (t.kind != TokenKind::Text && pos < width && pos + t.text.size() > width) {
+                message += "; the cut splits the code \"" + std::string(t.text) +
+                           "\": its first part \"" + std::string(t.text.substr(0, width - pos)) +
+                           "\" stays in the line and garbles what follows";
             }
-            out.push_back({n, message});
         }
-        checkCodes(line, n, out);
-        if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-            out.push_back({n, col(tab) + "a tab counts as one column in the frame but moves up "
-                                         "to 8 columns on a caller's screen, so the line's right "
-                                         "side piece moves"});
-        }
+        out.push_back({n, message});
     }
-    if (utf8Lines > 0 && !notUtf8) {
-        out.push_back({firstUtf8, "the text was saved as UTF-8 (" + std::to_string(utf8Lines) +
-                                      " line" + (utf8Lines == 1 ? "" : "s") +
-                                      " from here), but the display file is code page 437: "
-                                      "callers see two or three wrong characters for each "
-                                      "accented letter or symbol; generate with "
-                                      "--text-encoding utf-8, or save the text as CP437"});
-        std::stable_sort(out.begin(), out.end(), [](const CheckWarning& a, const CheckWarning& b) {
-            return a.line < b.line;
-        });
+    checkCodes(line, n, out);
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
+        out.push_back({n, col(tab) + "a tab counts as one column in the frame but moves up "
+                                     "to 8 columns on a caller's screen, so the line's right "
+                                     "side piece moves"});
     }
-    return out;
+}
+
+std::optional<CheckWarning> TextChecker::finish() const {
+    if (utf8Lines_ == 0 || notUtf8_) {
+        return std::nullopt;
+    }
+    return CheckWarning{firstUtf8_, "the text was saved as UTF-8 (" + std::to_string(utf8Lines_) +
+                                        " line" + (utf8Lines_ == 1 ? "" : "s") +
+                                        " from here), but the display file is code page 437: "
+                                        "callers see two or three wrong characters for each "
+                                        "accented letter or symbol; generate with "
+                                        "--text-encoding utf-8, or save the text as CP437"};
 }
 
 } // namespace placard::callers

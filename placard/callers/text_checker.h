@@ -2,6 +2,7 @@
 // meant it, line by line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,25 @@ struct CheckWarning {
     std::string message; // UTF-8
 };
 
-// The warnings for a text file's lines (as read, without line ends).
-std::vector<CheckWarning> checkText(const std::vector<std::string>& lines,
-                                    const CheckOptions& options);
+// Checks a text line by line, holding nothing of the lines already seen.
+class TextChecker {
+public:
+    explicit TextChecker(CheckOptions options) : options_(std::move(options)) {}
+
+    // The warnings of the next line (as read, without its line end), appended to `out`.
+    void line(std::string_view bytes, std::vector<CheckWarning>& out);
+
+    // What only the whole text tells, once every line has been seen: a text saved as UTF-8,
+    // named at its first UTF-8 line.
+    std::optional<CheckWarning> finish() const;
+
+private:
+    CheckOptions options_;
+    long lines_ = 0;
+    long firstUtf8_ = 0;
+    long utf8Lines_ = 0;
+    bool notUtf8_ = false;
+    std::string decoded_;
+};
 
 } // namespace placard::callers

@@ -1,6 +1,7 @@
 // placard check: what callers will not see in a bulletin text as the SysOp meant it.
 #include "placard/cli/command_line.h"
 
+#include "placard/callers/byte_sink.h"
 #include "placard/callers/text_checker.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
@@ -8,8 +9,9 @@
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace placard::cli {
 
@@ -38,22 +40,33 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         c.widthOwner = "every style";
     }
 
-    std::vector<std::string> lines;
+    callers::FdSink out(STDOUT_FILENO, "standard output");
+    const auto report = [&](const callers::CheckWarning& w) {
+        out.write(platform::visibleText(o.text) + ":" + std::to_string(w.line) + ": " +
+                  platform::visibleText(w.message) + "\n");
+    };
+    callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
     std::string line;
+    std::vector<callers::CheckWarning> warnings;
+    bool warned = false;
     while (in.nextLine(line)) {
-        lines.push_back(line);
+        warnings.clear();
+        checker.line(line, warnings);
+        for (const callers::CheckWarning& w : warnings) {
+            report(w);
+        }
+        warned = warned || !warnings.empty();
     }
-    const std::vector<callers::CheckWarning> warnings = callers::checkText(lines, c);
-    for (const callers::CheckWarning& w : warnings) {
-        std::cout << platform::visibleText(o.text) << ":" << w.line << ": "
-                  << platform::visibleText(w.message) << "\n";
+    if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
+        report(*whole);
+        warned = true;
     }
-    if (warnings.empty()) {
-        std::cout << platform::visibleText(o.text) << ": nothing to warn about\n";
+    if (!warned) {
+        out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
-    std::cout.flush();
-    return warnings.empty() ? kExitOk : kExitFailure;
+    out.flush();
+    return warned ? kExitFailure : kExitOk;
 }
 
 } // namespace

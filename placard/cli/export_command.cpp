@@ -2,8 +2,9 @@
 // read.
 #include "placard/cli/command_line.h"
 
+#include "placard/callers/byte_sink.h"
+#include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
-#include "placard/callers/file_bytes.h"
 #include "placard/callers/png_export.h"
 #include "placard/callers/text_decoder.h"
 #include "placard/settings/settings_files.h"
@@ -16,6 +17,8 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace placard::cli {
 
@@ -63,14 +66,13 @@ std::string sauceDate() {
     return buf;
 }
 
-// The BBS name and the SysOp from PLACARD.CFG when the current directory has one; an export
-// elsewhere does not create placard's settings files.
+// The BBS name and the SysOp from PLACARD.CFG when the current directory has one; a converter
+// writes nothing but its output, so a missing file is not created.
 void loadNames(CliContext& ctx, ExportOptions& o) {
     if (o.titleGiven && o.authorGiven) {
         return;
     }
-    if (platform::findIgnoringCase(ctx.fs.currentDir(), fileName(SettingsFile::MainConfig))) {
-        loadSettings(ctx.settings, ctx.fs);
+    if (readMainConfigIfPresent(ctx.settings, ctx.fs)) {
         if (!o.titleGiven) {
             o.title = trimmed(ctx.settings.bbsName);
         }
@@ -80,62 +82,95 @@ void loadNames(CliContext& ctx, ExportOptions& o) {
     }
 }
 
-void emit(CliContext& ctx, const ExportOptions& o, const std::string& bytes) {
-    if (o.output.empty()) {
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::cout.flush();
-        if (!std::cout) {
-            throw platform::DosError(platform::code::DeviceIo, "standard output");
+// Standard output, or the -o file that replaces the old one when complete.
+class Destination {
+public:
+    Destination(CliContext& ctx, const std::string& output) {
+        if (output.empty()) {
+            stdout_.emplace(STDOUT_FILENO, "standard output");
+        } else {
+            file_.emplace(ctx.fs, output);
         }
+    }
+    callers::ByteSink& sink() {
+        return stdout_ ? static_cast<callers::ByteSink&>(*stdout_) : *file_;
+    }
+    void complete() {
+        if (stdout_) {
+            stdout_->flush();
+        } else {
+            file_->commit();
+        }
+    }
+
+private:
+    std::optional<callers::FdSink> stdout_;
+    std::optional<callers::FileSink> file_;
+};
+
+void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource& display) {
+    if (!callers::pngAvailable()) {
+        throw UsageError("png export is not available in this build (no libansilove)");
+    }
+    if (o.output.empty()) {
+        // One picture can go to standard output; it waits there until the file shows no more.
+        std::optional<std::string> only;
+        std::size_t pages = 0;
+        callers::renderPngPages(display, o.ice, [&](const std::string& png) {
+            if (++pages == 1) {
+                only = png;
+            } else {
+                only.reset();
+            }
+        });
+        if (pages != 1) {
+            throw UsageError("the display file has " + std::to_string(pages) +
+                             " pages; give -o NAME.png to write NAME-1.png, NAME-2.png, ...");
+        }
+        Destination out(ctx, o.output);
+        out.sink().write(*only);
+        out.complete();
         return;
     }
-    platform::writeWholeFile(ctx.fs, o.output, bytes);
+    std::size_t page = 0;
+    callers::renderPngPages(display, o.ice, [&](const std::string& png) {
+        const std::string name = callers::pngPageName(o.output, ++page);
+        platform::writeWholeFile(ctx.fs, name, png);
+        std::cerr << "placard: wrote " << platform::visibleText(name) << "\n";
+    });
 }
 
 int runExport(CliContext& ctx, ExportOptions& o) {
-    const std::string display = callers::readFileBytes(ctx.fs, o.file);
-    if (o.format == "ans") {
+    callers::FileSource display(ctx.fs, o.file);
+    if (o.format == "png") {
+        exportPictures(ctx, o, display);
+        return kExitOk;
+    }
+    if (o.format == "ans" || o.format == "html") {
         loadNames(ctx, o);
+    }
+    Destination out(ctx, o.output);
+    if (o.format == "ans") {
         callers::AnsOptions a;
         a.ice = o.ice;
         a.title = o.title;
         a.author = o.author;
         a.date = sauceDate();
-        emit(ctx, o, callers::exportAns(display, a));
+        callers::exportAns(display, a, out.sink());
     } else if (o.format == "pcboard") {
-        emit(ctx, o, callers::exportPcboard(display));
+        callers::exportPcboard(display, out.sink());
     } else if (o.format == "pipe") {
-        emit(ctx, o, callers::exportPipe(display));
+        callers::exportPipe(display, out.sink());
     } else if (o.format == "utf8") {
-        emit(ctx, o, callers::exportUtf8(display));
-    } else if (o.format == "html") {
-        loadNames(ctx, o);
+        callers::exportUtf8(display, out.sink());
+    } else { // html
         callers::HtmlOptions h;
         h.ice = o.ice;
         std::vector<callers::Unmapped> ignored;
         h.title = o.title.empty() ? callers::utf8ToCp437(o.file, ignored, false) : o.title;
-        emit(ctx, o, callers::exportHtml(display, h));
-    } else { // png
-        if (!callers::pngAvailable()) {
-            throw UsageError("png export is not available in this build (no libansilove)");
-        }
-        const std::vector<std::string> pages = callers::renderPngPages(display, o.ice);
-        if (o.output.empty()) {
-            if (pages.size() != 1) {
-                throw UsageError("the display file has " + std::to_string(pages.size()) +
-                                 " pages; give -o NAME.png to write NAME-1.png, NAME-2.png, ...");
-            }
-            emit(ctx, o, pages.front());
-            return kExitOk;
-        }
-        const std::vector<std::string> names = callers::pngPageNames(o.output, pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            platform::writeWholeFile(ctx.fs, names[i], pages[i]);
-        }
-        for (const std::string& n : names) {
-            std::cerr << "placard: wrote " << platform::visibleText(n) << "\n";
-        }
+        callers::exportHtml(display, h, out.sink());
     }
+    out.complete();
     return kExitOk;
 }
 

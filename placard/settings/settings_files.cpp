@@ -189,6 +189,17 @@ void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {
     }
 }
 
+bool readMainConfigIfPresent(GeneratorSettings& s, const platform::DosFs& fs) {
+    GeneratorSettings read = s;
+    try {
+        readMainConfig(read, fs);
+    } catch (const SettingsFileMissing&) {
+        return false;
+    }
+    s = std::move(read);
+    return true;
+}
+
 void saveMainConfig(const GeneratorSettings& s, const platform::DosFs& fs) {
     platform::writeWholeFile(fs, fileName(SettingsFile::MainConfig), mainConfigBytes(s));
 }

@@ -47,6 +47,10 @@ void loadSettings(GeneratorSettings& s, const platform::DosFs& fs);
 
 // PLACARD.CFG's five lines, as start-up reads them.
 void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs);
+// PLACARD.CFG alone, for a program that must write nothing (a converter): false, with the
+// fields untouched, when the file is missing; no file is created. A short file is error 62.
+bool readMainConfigIfPresent(GeneratorSettings& s, const platform::DosFs& fs);
+
 void saveMainConfig(const GeneratorSettings& s, const platform::DosFs& fs);
 void readStyleList(GeneratorSettings& s, const platform::DosFs& fs, bool replaceEmpty);
 void saveStyleList(const GeneratorSettings& s, const platform::DosFs& fs);

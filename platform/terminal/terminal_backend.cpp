@@ -127,6 +127,7 @@ struct TerminalBackend::State {
     std::FILE* in = nullptr;
     std::FILE* out = nullptr;
     ColourDepth depth = ColourDepth::Mono;
+    BlinkBit blinkBit = BlinkBit::Blinks;
     std::array<wchar_t, 256> glyphs{};
     CellGrid latest{};
     CursorState latestCursor{};
@@ -141,7 +142,7 @@ struct TerminalBackend::State {
     bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
 
     void drawCell(int index, Cell cell) {
-        const CellStyle st = cellStyle(cell.attr, depth);
+        const CellStyle st = cellStyle(cell.attr, depth, blinkBit);
         attr_t a = A_NORMAL;
         std::array<wchar_t, 2> text = {glyphs[cell.ch], L'\0'};
         if (st.invisible) {
@@ -295,6 +296,9 @@ struct TerminalBackend::State {
     }
 
     void setUpColours() {
+        if (options.brightBackgrounds) {
+            blinkBit = BlinkBit::Steady; // unless the terminal has the colours, below
+        }
         if (options.forceMonochrome || !has_colors()) {
             return;
         }
@@ -312,7 +316,12 @@ struct TerminalBackend::State {
             use_default_colors(); // pair 0 unused: its reset is then the short one
         }
         const int fgCount = depth == ColourDepth::Sixteen ? 16 : 8;
-        for (int bg = 0; bg < 8; ++bg) {
+        int bgCount = 8;
+        if (options.brightBackgrounds && depth == ColourDepth::Sixteen && COLOR_PAIRS > 256) {
+            blinkBit = BlinkBit::BrightBackground;
+            bgCount = 16;
+        }
+        for (int bg = 0; bg < bgCount; ++bg) {
             for (int fg = 0; fg < fgCount; ++fg) {
                 const int pair = colourPair(fg, bg, depth);
                 if (pair > 0) {

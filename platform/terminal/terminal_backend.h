@@ -31,6 +31,9 @@ struct TerminalOptions {
     bool handleSignals = true;   // off for a backend on a terminal of its own, as in a benchmark
     bool tonesAsBell = false;
     bool forceMonochrome = false;
+    // iCE colours: the blink bit as a bright background where the terminal has sixteen
+    // background colours; elsewhere the plain background, not blinking.
+    bool brightBackgrounds = false;
 };
 
 class TerminalBackend final : public Backend, public TerminalLender {

@@ -106,7 +106,11 @@ constexpr std::array kSequences = {
 
 } // namespace
 
-CellStyle cellStyle(std::uint8_t attr, ColourDepth depth) {
+CellStyle cellStyle(std::uint8_t attr, ColourDepth depth, BlinkBit blinkBit) {
+    const bool blinkBitSet = attrBlink(attr);
+    if (blinkBit != BlinkBit::Blinks) {
+        attr &= 0x7F; // the bit changes the background, if anything, and never blinks
+    }
     if (depth == ColourDepth::Mono) {
         return monoStyle(attr);
     }
@@ -119,6 +123,9 @@ CellStyle cellStyle(std::uint8_t attr, ColourDepth depth) {
         s.bold = fg >= 8;
     } else {
         s.fg = ansiColour(fg) + (fg & 8);
+        if (blinkBit == BlinkBit::BrightBackground && blinkBitSet) {
+            s.bg += 8;
+        }
     }
     return s;
 }
@@ -132,7 +139,7 @@ int colourPair(int fg, int bg, ColourDepth depth) {
     case ColourDepth::Sixteen:
         break;
     }
-    return 1 + (bg & 7) * 16 + (fg & 15);
+    return 1 + (bg & 15) * 16 + (fg & 15);
 }
 
 int pcKeyFromCurses(int code) {

@@ -26,10 +26,16 @@ struct CellStyle {
     friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
-CellStyle cellStyle(std::uint8_t attr, ColourDepth depth);
+// What the attribute's blink bit means: blinking (the PC's default), a bright background (iCE
+// colours, on a terminal with sixteen background colours) or, where the terminal has only
+// eight backgrounds, the plain background without blinking.
+enum class BlinkBit { Blinks, BrightBackground, Steady };
 
-// The colour pair for a style's colours. Sixteen colours take pairs 1..128 and leave pair 0 to
-// the terminal's own colours, whose reset after each update is the shortest. Eight-colour
+CellStyle cellStyle(std::uint8_t attr, ColourDepth depth, BlinkBit blinkBit = BlinkBit::Blinks);
+
+// The colour pair for a style's colours. Sixteen colours take pairs 1..128 (1..256 with the
+// bright backgrounds) and leave pair 0 to the terminal's own colours, whose reset after each
+// update is the shortest. Eight-colour
 // terminals offer only 64 pairs, so there pair 0 is made white on black and the numbering puts
 // (7, 0) on it. Always 0 in monochrome.
 int colourPair(int fg, int bg, ColourDepth depth);

@@ -2,6 +2,7 @@
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -121,6 +122,49 @@ TEST_F(CallersCli, ShowIntoAPipeIsTheRenderingAsUtf8WithColours) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\x1b[0;97;44mAB\x1b[0m\n\x1b[H\x1b[2J\x1b[0;30;40mnext\x1b[0m\n");
     EXPECT_EQ(runPlacard(dir.path(), "show NONE.BBS").status, 1);
+}
+
+// Standard output onto a device that takes nothing: the command fails and says so.
+TEST_F(CallersCli, OutputThatCannotBeWrittenFailsWithItsMessage) {
+    writeFile(dir / "T.TXT", "fine\r\n" + rep('x', 90) + "\r\n");
+    writeFile(dir / "GOOD.TXT", "fine\r\n");
+    for (const char* args :
+         {"show BULL.BBS", "check --text T.TXT", "check --text GOOD.TXT",
+          "export --to ans BULL.BBS", "export --to pcboard BULL.BBS", "export --to pipe BULL.BBS",
+          "export --to utf8 BULL.BBS", "export --to html BULL.BBS"}) {
+        const std::string err = (dir / ".err").string();
+        const std::string cmd = "cd " + testing_support::shellQuoted(dir.path().string()) + " && " +
+                                testing_support::shellQuoted(PLACARD_PATH) + " " + args +
+                                " >/dev/full 2>" + testing_support::shellQuoted(err) +
+                                " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
+        EXPECT_NE(readFile(dir / ".err").find("(standard output) [error 61]"), std::string::npos)
+            << args << ": " << readFile(dir / ".err");
+    }
+}
+
+// A converter writes its output and nothing else, even where placard's settings are.
+TEST_F(CallersCli, ExportCreatesNothingButItsOutput) {
+    writeFile(dir / "PLACARD.CFG", "Lighthouse\r\nJo\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nY\r\n");
+    for (const char* format : {"ans", "html", "pcboard", "pipe", "utf8", "png"}) {
+        const auto r =
+            runPlacard(dir.path(), std::string("export --to ") + format + " BULL.BBS -o out");
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            // The output and the lock its writers share beside it.
+            const std::string name = e.path().filename().string();
+            if (name.rfind("out", 0) == 0 || name.rfind(".out", 0) == 0) {
+                fs::remove(e.path());
+            } else {
+                names.insert(name);
+            }
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"BULL.BBS", "PLACARD.CFG"})) << format;
+    }
+    EXPECT_EQ(readFile(dir / "PLACARD.CFG"),
+              "Lighthouse\r\nJo\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nY\r\n");
 }
 
 TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {

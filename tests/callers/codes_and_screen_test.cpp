@@ -3,8 +3,10 @@
 #include "placard/callers/display_codes.h"
 #include "placard/callers/show_screen.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,34 +82,63 @@ TEST(DisplayCodes, ColourCodesRoundTripEveryAttribute) {
     EXPECT_FALSE(colourCodeAttr("@0F@x"));
 }
 
-TEST(DisplayCodes, SplitsLinesAtEveryLineEndAndStopsAtCtrlZ) {
+// What the reader hands on, compactly: text runs joined as [..], codes as <C:1F>, <CLS>,
+// <PAUSE>, line ends as / (CR LF), \\n (LF), \\r (CR), with ! after a code-only line.
+class Recorder final : public DisplaySink {
+public:
+    std::string got;
+    void text(std::string_view b) override {
+        if (!got.empty() && got.back() == ']') {
+            got.pop_back();
+        } else {
+            got += "[";
+        }
+        got += std::string(b) + "]";
+    }
+    void colour(std::uint8_t attr, std::string_view) override {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "<C:%02X>", attr);
+        got += buf;
+    }
+    void clearScreen(std::string_view) override { got += "<CLS>"; }
+    void pause(std::string_view) override { got += "<PAUSE>"; }
+    void lineEnd(std::string_view e, bool codeOnly) override {
+        got += e == "\r\n" ? "/" : e == "\n" ? "\\n" : "\\r";
+        got += codeOnly ? "!" : "";
+    }
+};
+
+TEST(DisplayReader, ReadsLinesAtEveryLineEndAndStopsAtCtrlZWhereverTheFileIsCut) {
     struct Case {
         std::string bytes;
-        std::vector<std::pair<std::string, bool>> lines;
+        std::string read;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a\r\nb\r\n", {{"a", true}, {"b", true}}},
-        {"a\r\n\r\n", {{"a", true}, {"", true}}},
-        {"a\nb\rc", {{"a", true}, {"b", true}, {"c", false}}},
+        {"", ""},
+        {"a\r\nb\r\n", "[a]/[b]/"},
+        {"a\r\n\r\n", "[a]//"},
+        {"a\nb\rc", "[a]\\n[b]\\r[c]"},
         {"a\r\nb\x1A"
          "c\r\n",
-         {{"a", true}, {"b", false}}},
+         "[a]/[b]"},
         {"\x1A"
          "a\r\n",
-         {}},
+         ""},
+        {"x\r\x1A", "[x]\\r"},
+        {"@CLS@\r\n@PAUSE@\n@PAUSE@ \r\n@0F@\r\n@CLS@@CLS@\r\n",
+         "<CLS>/!<PAUSE>\\n!<PAUSE>[ ]/<C:0F>/<CLS><CLS>/"},
+        {"mail@host @0f@ @PAUSE@@1F@!", "[mail@host @0f@ ]<PAUSE><C:1F>[!]"},
+        {"@PAUS\r\nE@", "[@PAUS]/[E@]"},
     };
     for (const auto& c : cases) {
-        std::vector<std::pair<std::string, bool>> got;
-        for (const DisplayLine& l : splitLines(c.bytes)) {
-            got.emplace_back(std::string(l.bytes), l.ended);
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1} << 16}) {
+            MemorySource source(c.bytes, piece);
+            Recorder r;
+            readDisplay(source, r);
+            EXPECT_EQ(r.got, c.read) << "bytes: " << c.bytes << ", pieces of " << piece;
         }
-        EXPECT_EQ(got, c.lines) << "bytes: " << c.bytes;
     }
-    EXPECT_TRUE(isCodeOnlyLine("@CLS@"));
-    EXPECT_TRUE(isCodeOnlyLine("@PAUSE@"));
-    EXPECT_FALSE(isCodeOnlyLine("@PAUSE@ "));
-    EXPECT_FALSE(isCodeOnlyLine("@0F@"));
 }
 
 // The text of a page row, CP437 bytes, trailing blanks cut.
@@ -172,6 +203,41 @@ TEST(CallerScreen, EveryClearStartsAPageAndThePagesKeepAllTheirRows) {
     EXPECT_TRUE(none[0].rows.empty());
 }
 
+// The screen keeps only the rows around the cursor; the page still comes out whole, with the
+// empty rows between, the pause rows marked, and nothing of one page in the next.
+TEST(CallerScreen, APageOfAnyLengthComesOutWholeThroughTheFewRowsKept) {
+    std::string file = "@CLS@\r\n";
+    for (int i = 0; i < 50; ++i) {
+        file += "line " + std::to_string(i) + "\r\n";
+    }
+    for (int i = 0; i < 40; ++i) {
+        file += "\r\n";
+    }
+    file += "after\r\n@PAUSE@\r\n";
+    for (int i = 0; i < 60; ++i) {
+        file += "\r\n";
+    }
+    file += "x\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n";
+    const auto pages = callerPages(file);
+    ASSERT_EQ(pages.size(), 2u);
+    const CallerPage& p = pages[0];
+    ASSERT_EQ(p.rows.size(), 153u); // 50 lines, 40 empty rows, "after", 60 empty rows, "x", and
+                                    // the pause row below it
+    EXPECT_EQ(rowText(p, 0), "line 0");
+    EXPECT_EQ(rowText(p, 49), "line 49");
+    EXPECT_EQ(rowText(p, 70), "");
+    EXPECT_EQ(rowText(p, 90), "after");
+    EXPECT_EQ(rowText(p, 151), "x");
+    EXPECT_EQ(p.pauseRows, (std::vector<int>{91, 152}));
+    ASSERT_EQ(pages[1].rows.size(), 1u);
+    EXPECT_EQ(rowText(pages[1], 0), "next");
+
+    // As text the pause rows are no rows of their own: the page ends with its last line.
+    const std::string text = callers_test::text(file, false);
+    const std::string first = text.substr(0, text.find("\x1b[H\x1b[2J"));
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 152);
+}
+
 TEST(CallerScreen, TheWindowScrollsOnceTheCursorPassesRow25) {
     CallerScreen s;
     for (int i = 0; i < 26; ++i) {
@@ -195,7 +261,7 @@ TEST(ShowOnScreen, EachPauseShowsThePromptAtTheCursorWaitsAndErasesIt) {
     platform::HeadlessBackend b;
     b.keepFrames = true;
     b.type("xy");
-    showOnScreen("@CLS@\r\n@1F@one@0F@\r\n@PAUSE@\r\ntwo\r\n@PAUSE@\r\n", b);
+    callers_test::show("@CLS@\r\n@1F@one@0F@\r\n@PAUSE@\r\ntwo\r\n@PAUSE@\r\n", b);
     EXPECT_EQ(b.keysLeft(), 0u); // one key per pause, none at the end (the file ended in one)
     ASSERT_EQ(b.frames().size(), 2u);
     const platform::CellGrid& first = b.frames()[0];
@@ -215,24 +281,24 @@ TEST(ShowOnScreen, EachPauseShowsThePromptAtTheCursorWaitsAndErasesIt) {
 TEST(ShowOnScreen, AFileThatDoesNotEndInAPauseWaitsForAKeyAtTheEnd) {
     platform::HeadlessBackend b;
     b.type("k");
-    showOnScreen("hello\r\n", b);
+    callers_test::show("hello\r\n", b);
     EXPECT_EQ(b.keysLeft(), 0u);
     EXPECT_EQ(b.bytes(1).substr(0, 5), "hello");
     EXPECT_EQ(b.cursor().row, 2);
 
     platform::HeadlessBackend none; // no keys at all: the show ends instead of hanging
-    showOnScreen("@PAUSE@\r\nmore\r\n", none);
+    callers_test::show("@PAUSE@\r\nmore\r\n", none);
     EXPECT_EQ(none.presentCount(), 1);
 }
 
 TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {
     const std::string out =
-        renderAsText("@CLS@\r\n@1F@" + ch(201) + "@07@ x  \r\n\r\n@CE@!\r\n", false);
+        callers_test::text("@CLS@\r\n@1F@" + ch(201) + "@07@ x  \r\n\r\n@CE@!\r\n", false);
     EXPECT_EQ(out, "\x1b[0;97;44m\xE2\x95\x94\x1b[0;37;40m x\x1b[0m\n"
                    "\n"
                    "\x1b[0;5;93;41m!\x1b[0m\n");
-    EXPECT_EQ(renderAsText("@CE@!\r\n", true), "\x1b[0;93;101m!\x1b[0m\n");
-    EXPECT_EQ(renderAsText("a\r\n@CLS@\r\nb\r\n", false),
+    EXPECT_EQ(callers_test::text("@CE@!\r\n", true), "\x1b[0;93;101m!\x1b[0m\n");
+    EXPECT_EQ(callers_test::text("a\r\n@CLS@\r\nb\r\n", false),
               "\x1b[0;37;40ma\x1b[0m\n\x1b[H\x1b[2J\x1b[0;37;40mb\x1b[0m\n");
 }
 

@@ -1,6 +1,7 @@
 // The converters, each against bytes written from its format's layout.
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
+#include "tests/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +53,10 @@ TEST(ExportAns, SgrAtEachChangeCrLfClearAndTheSauceRecord) {
                               std::string(1, '\0') +                               // flags: blink
                               "IBM VGA" + std::string(22 - 7, '\0');
     ASSERT_EQ(sauce.size(), 128u);
-    EXPECT_EQ(exportAns(kDisplay, o), data + "\x1A" + sauce);
+    EXPECT_EQ(callers_test::ans(kDisplay, o), data + "\x1A" + sauce);
 
     o.ice = true;
-    const std::string ice = exportAns(kDisplay, o);
+    const std::string ice = callers_test::ans(kDisplay, o);
     EXPECT_EQ(ice.substr(0, 6), kEsc + "?33h");
     EXPECT_EQ(ice[ice.size() - 128 + 105], '\x01'); // flags: iCE colours
     EXPECT_EQ(ice.substr(ice.size() - 128 + 90, 4),
@@ -67,7 +68,7 @@ TEST(ExportAns, LongNamesAreCutToTheirFields) {
     o.title = rep('T', 50);
     o.author = rep('A', 30);
     o.date = "19941231";
-    const std::string out = exportAns("", o);
+    const std::string out = callers_test::ans("", o);
     const std::string sauce = out.substr(out.size() - 128);
     EXPECT_EQ(sauce.substr(7, 35), rep('T', 35));
     EXPECT_EQ(sauce.substr(42, 20), rep('A', 20));
@@ -76,43 +77,60 @@ TEST(ExportAns, LongNamesAreCutToTheirFields) {
 }
 
 TEST(AnsPages, OnePerClearWithoutTheClearItself) {
-    const auto pages = ansPages("@CLS@\r\n@1F@a\r\n@CLS@\r\nb\r\n@PAUSE@\r\n");
+    const auto pages = callers_test::ansPages("@CLS@\r\n@1F@a\r\n@CLS@\r\nb\r\n@PAUSE@\r\n");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0], kEsc + "0;1;37;44ma\r\n");
     EXPECT_EQ(pages[1], kEsc + "0;1;37;44mb\r\n"); // each page sets its colour afresh
-    EXPECT_EQ(ansPages("").size(), 1u);
+    EXPECT_EQ(callers_test::ansPages("").size(), 1u);
 }
 
 TEST(ExportPcboard, AtXCodesAndTheOtherCodesKept) {
-    EXPECT_EQ(exportPcboard(kDisplay), "@CLS@\r\n"
-                                       "@X1F" +
-                                           ch(201) +
-                                           "AB@X00\r\n"
-                                           "@PAUSE@\r\n"
-                                           "@X8EC@X0F x@y\r\n");
-    EXPECT_EQ(exportPcboard("no end"), "no end");
+    EXPECT_EQ(callers_test::pcboard(kDisplay), "@CLS@\r\n"
+                                               "@X1F" +
+                                                   ch(201) +
+                                                   "AB@X00\r\n"
+                                                   "@PAUSE@\r\n"
+                                                   "@X8EC@X0F x@y\r\n");
+    EXPECT_EQ(callers_test::pcboard("no end"), "no end");
+}
+
+TEST(ExportPcboardAndPipe, LineEndsStayAsTheFileHasThem) {
+    struct Case {
+        std::string display, pcboard, pipe;
+    };
+    const Case cases[] = {
+        {"a\rb\nc\r\n", "a\rb\nc\r\n", "a\rb\nc\r\n"},
+        {"@0F@x\n\n@CLS@\r", "@X0Fx\n\n@CLS@\r", "|15|16x\n\n|CL\r"},
+        {"\n\r\r\n", "\n\r\r\n", "\n\r\r\n"}, // LF, CR, CR LF: three lines
+        {"end\r\x1A\r\n", "end\r", "end\r"},  // nothing after the Ctrl-Z
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(callers_test::pcboard(c.display), c.pcboard) << c.display;
+        EXPECT_EQ(callers_test::pipe(c.display), c.pipe) << c.display;
+    }
 }
 
 TEST(ExportPipe, ForegroundAndBackgroundCodesClearAndPause) {
-    EXPECT_EQ(exportPipe(kDisplay), "|CL\r\n"
-                                    "|15|17" +
-                                        ch(201) +
-                                        "AB|00|16\r\n"
-                                        "|PA\r\n"
-                                        "|14|16C|15|16 x@y\r\n");
+    EXPECT_EQ(callers_test::pipe(kDisplay), "|CL\r\n"
+                                            "|15|17" +
+                                                ch(201) +
+                                                "AB|00|16\r\n"
+                                                "|PA\r\n"
+                                                "|14|16C|15|16 x@y\r\n");
 }
 
 TEST(ExportUtf8, CodesRemovedGlyphsAsUnicodeLf) {
-    EXPECT_EQ(exportUtf8(kDisplay), "\xE2\x95\x94"
-                                    "AB\nC x@y\n");
-    EXPECT_EQ(exportUtf8("a\tb" + ch(1) + ch(0xB0) + "\r\n"), "a\tb\xE2\x98\xBA\xE2\x96\x91\n");
+    EXPECT_EQ(callers_test::utf8(kDisplay), "\xE2\x95\x94"
+                                            "AB\nC x@y\n");
+    EXPECT_EQ(callers_test::utf8("a\tb" + ch(1) + ch(0xB0) + "\r\n"),
+              "a\tb\xE2\x98\xBA\xE2\x96\x91\n");
 }
 
 TEST(ExportHtml, OneScreenPerPageInPaletteClassesWithBlinkAndPauseMarks) {
     HtmlOptions o;
     o.title = "A & B <BBS>";
     const std::string html =
-        exportHtml("@1F@<&>@CLS@\r\n@CE@z\r\n@PAUSE@\r\n@CLS@\r\nsecond\r\n", o);
+        callers_test::html("@1F@<&>@CLS@\r\n@CE@z\r\n@PAUSE@\r\n@CLS@\r\nsecond\r\n", o);
     EXPECT_NE(html.find("<title>A &amp; B &lt;BBS&gt;</title>"), std::string::npos);
     EXPECT_EQ(html.find("http"), std::string::npos); // nothing fetched from anywhere
     EXPECT_NE(html.find(".b6 { background: #AA5500; }"), std::string::npos);
@@ -136,14 +154,41 @@ TEST(ExportHtml, OneScreenPerPageInPaletteClassesWithBlinkAndPauseMarks) {
     EXPECT_EQ(rows, 25u);
 
     o.ice = true;
-    EXPECT_NE(exportHtml("@CE@z\r\n", o).find("<span class=\"f14 b12\">z</span>"),
+    EXPECT_NE(callers_test::html("@CE@z\r\n", o).find("<span class=\"f14 b12\">z</span>"),
               std::string::npos);
 }
 
+// The reader takes a file in pieces; a code, a CR LF or a Ctrl-Z cut by a seam must read as if
+// it stood whole.
+TEST(Converters, GiveTheSameBytesWhereverTheFileIsCut) {
+    const std::string display = "@CLS@\r\n@1F@" + ch(201) + "@PAUSE@\r\n@PAUSE@\r\n" +
+                                rep('x', 83) +
+                                "@8E@\t@@0F@@X1F@0\r\r\n\n@CLS@\r\nlast@CLS@\r\n@4F@z\x1A@0F@";
+    AnsOptions a;
+    a.date = "20261220";
+    HtmlOptions h;
+    const std::vector<std::string> wholePages = callers_test::ansPages(display);
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+        EXPECT_EQ(callers_test::ans(display, a, piece), callers_test::ans(display, a)) << piece;
+        EXPECT_EQ(callers_test::pcboard(display, piece), callers_test::pcboard(display)) << piece;
+        EXPECT_EQ(callers_test::pipe(display, piece), callers_test::pipe(display)) << piece;
+        EXPECT_EQ(callers_test::utf8(display, piece), callers_test::utf8(display)) << piece;
+        EXPECT_EQ(callers_test::html(display, h, piece), callers_test::html(display, h)) << piece;
+        EXPECT_EQ(callers_test::text(display, false, piece), callers_test::text(display, false))
+            << piece;
+        EXPECT_EQ(callers_test::ansPages(display, piece), wholePages) << piece;
+    }
+    // And the whole reading is what the codes say.
+    EXPECT_EQ(callers_test::pcboard(display),
+              "@CLS@\r\n@X1F" + ch(201) + "@PAUSE@\r\n@PAUSE@\r\n" + rep('x', 83) +
+                  "@X8E\t@@X0F@X1F@0\r\r\n\n@CLS@\r\nlast@CLS@\r\n@X4Fz");
+}
+
 TEST(PngExport, PageNames) {
-    EXPECT_EQ(pngPageNames("bull.png", 2), (std::vector<std::string>{"bull-1.png", "bull-2.png"}));
-    EXPECT_EQ(pngPageNames("BULL.PNG", 1), std::vector<std::string>{"BULL-1.png"});
-    EXPECT_EQ(pngPageNames("out", 1), std::vector<std::string>{"out-1.png"});
+    EXPECT_EQ(pngPageName("bull.png", 1), "bull-1.png");
+    EXPECT_EQ(pngPageName("bull.png", 2), "bull-2.png");
+    EXPECT_EQ(pngPageName("BULL.PNG", 1), "BULL-1.png");
+    EXPECT_EQ(pngPageName("out", 1), "out-1.png");
 }
 
 std::uint32_t be32(const std::string& s, std::size_t at) {
@@ -156,7 +201,7 @@ std::uint32_t be32(const std::string& s, std::size_t at) {
 TEST(PngExport, APicturePerPageOfEightyColumnsAndTheRowsUsed) {
     ASSERT_TRUE(pngAvailable());
     const auto pngs =
-        renderPngPages("@CLS@\r\na\r\nb\r\n@CLS@\r\n@1F@" + rep(219, 80) + "\r\n", false);
+        callers_test::pngPages("@CLS@\r\na\r\nb\r\n@CLS@\r\n@1F@" + rep(219, 80) + "\r\n", false);
     ASSERT_EQ(pngs.size(), 2u);
     for (const std::string& p : pngs) {
         ASSERT_EQ(p.substr(0, 8), "\x89PNG\r\n\x1A\n");

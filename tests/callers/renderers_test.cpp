@@ -303,4 +303,23 @@ TEST_F(ShowPane, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTer
     EXPECT_EQ(t.modesAfter(), t.modesBefore());
 }
 
+// A SysOp's terminal must come back as it was when show is ended by a signal while it waits:
+// the modes, the normal screen, the cursor; the exit status is the signal's own.
+TEST_F(ShowPane, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
+    TempDir dir;
+    writeFile(dir / "B.BBS", "@CLS@\r\n@CE@waiting@0F@\r\n@PAUSE@\r\nnever\r\n");
+    TmuxPane t(quoted(PLACARD_PATH) + " show --ice B.BBS", {.workDir = dir.path().string()});
+    ASSERT_TRUE(t.waitForText("Press any key")) << t.text();
+    EXPECT_EQ(t.format("#{alternate_on}"), "1");
+    ASSERT_FALSE(t.pid().empty());
+    ASSERT_EQ(sh("kill -TERM " + t.pid()).status, 0);
+    ASSERT_TRUE(t.waitForExit()) << t.text();
+    EXPECT_EQ(t.exitLine(), "rc=143");
+    ASSERT_TRUE(t.waitForText("AFTER")) << t.text();
+    EXPECT_EQ(t.modesAfter(), t.modesBefore());
+    EXPECT_EQ(t.format("#{alternate_on}"), "0");
+    EXPECT_EQ(t.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(t.text().find("waiting"), std::string::npos) << t.text();
+}
+
 } // namespace

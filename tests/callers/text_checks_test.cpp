@@ -94,8 +94,16 @@ std::vector<std::string> warnings(const std::vector<std::string>& lines, std::si
     o.width = width;
     o.widthOwner = "the style Single";
     o.decodeUtf8 = utf8;
+    TextChecker checker(o);
+    std::vector<CheckWarning> found;
+    for (const std::string& line : lines) {
+        checker.line(line, found);
+    }
+    if (const auto whole = checker.finish()) {
+        found.push_back(*whole);
+    }
     std::vector<std::string> out;
-    for (const CheckWarning& w : checkText(lines, o)) {
+    for (const CheckWarning& w : found) {
         out.push_back(std::to_string(w.line) + ": " + w.message);
     }
     return out;

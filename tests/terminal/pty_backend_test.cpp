@@ -35,7 +35,8 @@ using platform::terminal::TerminalOptions;
 // A backend on the inner side of a pseudo-terminal of 80 x 25; the outer side is the test's.
 class PtyTerminal {
 public:
-    explicit PtyTerminal(const std::string& term, bool mono = false, bool tonesAsBell = false) {
+    explicit PtyTerminal(const std::string& term, bool mono = false, bool tonesAsBell = false,
+                         bool brightBackgrounds = false) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -51,6 +52,7 @@ public:
         o.handleSignals = false;
         o.forceMonochrome = mono;
         o.tonesAsBell = tonesAsBell;
+        o.brightBackgrounds = brightBackgrounds;
         try {
             backend_ = std::make_unique<TerminalBackend>(o);
         } catch (...) {
@@ -233,6 +235,34 @@ TEST(PtyBackend, GlyphsAndColoursAsTheTerminalTypeWantsThem) {
             EXPECT_TRUE(bytes.find(seq) != std::string::npos || merged)
                 << c.term << ": " << visible(seq) << " in " << visible(bytes);
         }
+    }
+}
+
+// iCE colours: the blink bit as a bright background where the terminal has sixteen
+// backgrounds, and where it has eight the plain one; blinking in neither case.
+TEST(PtyBackend, TheBlinkBitAsABrightBackground) {
+    struct Case {
+        const char* term;
+        std::vector<std::string> sequences;
+    };
+    const std::array<Case, 2> cases = {{
+        {"xterm-256color", {"\033[93m", "\033[101m"}},
+        {"screen", {"\033[33m", "\033[41m", "\033[1m"}},
+    }};
+    for (const Case& c : cases) {
+        PtyTerminal t(c.term, false, false, true);
+        CellGrid grid = filled(' ', 0x07);
+        at(grid, 5, 5) = Cell{'z', 0xCE};
+        t.backend().present(grid, hidden());
+        const std::string bytes = t.sent();
+        for (const std::string& seq : c.sequences) {
+            const bool merged =
+                seq.size() > 3 && bytes.find(";" + seq.substr(2)) != std::string::npos;
+            EXPECT_TRUE(bytes.find(seq) != std::string::npos || merged)
+                << c.term << ": " << visible(seq) << " in " << visible(bytes);
+        }
+        EXPECT_EQ(bytes.find("\033[5m"), std::string::npos) << c.term << ": " << visible(bytes);
+        EXPECT_EQ(bytes.find(";5m"), std::string::npos) << c.term << ": " << visible(bytes);
     }
 }
 

@@ -57,6 +57,34 @@ TEST(AttributeStyle, EveryAttributeOnASixteenColourTerminal) {
     }
 }
 
+// iCE colours: the blink bit brightens the background where sixteen backgrounds exist, and
+// elsewhere only stops the blinking.
+TEST(AttributeStyle, EveryAttributeWithTheBlinkBitAsABrightBackground) {
+    using platform::terminal::BlinkBit;
+    for (int attr = 0; attr < 256; ++attr) {
+        const bool bit = (attr & 0x80) != 0;
+        CellStyle sixteen;
+        sixteen.fg = kAnsiOfPc[attr & 7] + ((attr & 8) != 0 ? 8 : 0);
+        sixteen.bg = kAnsiOfPc[(attr >> 4) & 7] + (bit ? 8 : 0);
+        EXPECT_EQ(platform::terminal::cellStyle(static_cast<std::uint8_t>(attr),
+                                                ColourDepth::Sixteen, BlinkBit::BrightBackground),
+                  sixteen)
+            << describe(attr);
+        CellStyle eight;
+        eight.fg = kAnsiOfPc[attr & 7];
+        eight.bg = kAnsiOfPc[(attr >> 4) & 7];
+        eight.bold = (attr & 8) != 0;
+        EXPECT_EQ(platform::terminal::cellStyle(static_cast<std::uint8_t>(attr), ColourDepth::Eight,
+                                                BlinkBit::Steady),
+                  eight)
+            << describe(attr);
+        EXPECT_FALSE(platform::terminal::cellStyle(static_cast<std::uint8_t>(attr),
+                                                   ColourDepth::Mono, BlinkBit::Steady)
+                         .blink)
+            << describe(attr);
+    }
+}
+
 struct NamedCase {
     int attr;
     ColourDepth depth;
@@ -131,6 +159,17 @@ TEST(ColourPairs, EachColourCombinationHasItsOwnPairWithinWhatTheTerminalOffers)
         }
     }
     EXPECT_EQ(platform::terminal::colourPair(7, 0, ColourDepth::Eight), 0);
+
+    // The bright backgrounds take the pairs after those: 256 in all, each its own.
+    std::set<int> seen;
+    for (int bg = 0; bg < 16; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) {
+            const int pair = platform::terminal::colourPair(fg, bg, ColourDepth::Sixteen);
+            EXPECT_GE(pair, 1) << "fg " << fg << " bg " << bg;
+            EXPECT_LE(pair, 256) << "fg " << fg << " bg " << bg;
+            EXPECT_TRUE(seen.insert(pair).second) << "fg " << fg << " bg " << bg;
+        }
+    }
 }
 
 constexpr int ext(int scan) {
