@@ -292,6 +292,9 @@ int DirSearch::findFirst(const DosFs& dosFs, std::string_view pattern, int searc
     } catch (const DosError& e) {
         entries_.clear();
         return codeOfFailure(e);
+    } catch (const fs::filesystem_error& e) {
+        entries_.clear();
+        return codeOfErrno(e.code().value());
     } catch (const std::bad_alloc&) {
         entries_.clear();
         return -code::OutOfMemory;

@@ -398,10 +398,10 @@ void OutputFile::flush() {
         return;
     }
     writeAll(fd_, buf_.data(), buf_.size(), target_, calls_.deviceWaitMs());
-    if (!temp_.empty()) {
+    if (!temp_.empty() && (written_ + buf_.size()) / (2u << 20) != written_ / (2u << 20)) {
         // Start the disk on these bytes while the next ones are made, so that the flush at
         // commit waits for little more than the last of them. Only a hint: errors show there.
-        (void)::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buf_.size()),
+        (void)::sync_file_range(fd_, 0, static_cast<off_t>(written_ + buf_.size()),
                                 SYNC_FILE_RANGE_WRITE);
     }
     written_ += buf_.size();

@@ -137,13 +137,16 @@ std::string GridMenu(Toolkit& tk, int top, int left, int height, int width, cons
     BoxToStrings(tk, page.title, height, width, chars, attrs);
     for (int e = 1; e <= count && e <= g.perPage; ++e) {
         const GridCell cell = GridCellOf(g, top, left, e);
-        const auto at = static_cast<std::size_t>((cell.row - top) * width + (cell.col - left));
+        const std::size_t at =
+            static_cast<std::size_t>(cell.row - top) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(cell.col - left);
         const std::string text =
             cellText(page.names.substr(static_cast<std::size_t>(e - 1) * kCell));
         chars.replace(at, kCell, text);
         attrs.replace(at, kCell, kCell, static_cast<char>(k.itemAttr));
     }
-    const auto arrowRow = static_cast<std::size_t>((height - 2) * width);
+    const std::size_t arrowRow =
+        static_cast<std::size_t>(height - 2) * static_cast<std::size_t>(width);
     if (page.upArrow) {
         chars[arrowRow + static_cast<std::size_t>(width - 3)] = k.upArrow;
         attrs[arrowRow + static_cast<std::size_t>(width - 3)] = static_cast<char>(k.arrowAttr);

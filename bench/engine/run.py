@@ -3,9 +3,9 @@
 
 Generates a bulletin of 100,000 text lines (about 3 MB) with `placard generate`, frames the
 same text with `boxes -d simple -s 79`, and writes the same display file durably the plain way:
-`cp` of it over the copy of the round before, followed by `sync` of that copy (placard flushes its new file to the
-disk before moving it into place). Prints the times, both ratios and placard's peak memory for a
-short and the long text.
+`cp` of it over the copy of the round before, then `sync` of that copy (placard flushes its new
+file to the disk before moving it into place). Prints the times, both ratios and placard's peak
+memory for a short and the long text.
 Goals: placard at least 20 times faster than boxes, within 1.5 times the durable copy, memory
 flat in the text length.
 """
@@ -13,13 +13,14 @@ import os
 import random
 import resource
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 LINES = 100_000
-ROUNDS = 7
+ROUNDS = 11
 
 
 def make_text(path, lines, seed=437):
@@ -38,23 +39,15 @@ def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
     return time.perf_counter() - start
 
 
-def best_durable_copy(cwd):
-    # Onto the copy of the round before, as placard's run replaces the bulletin before it.
-    times = []
+def best_side_by_side(gen, cwd):
+    # placard and the durable copy in turns, so that a busy moment of the machine falls on both;
+    # the copy goes onto the copy of the round before, as placard replaces the bulletin before.
+    t_gen, t_copy = [], []
     for _ in range(ROUNDS):
-        times.append(timed(["cp", "OUT.BBS", "COPY.BBS"], cwd) + timed(["sync", "COPY.BBS"], cwd))
-    return min(times)
-
-
-def best(cmd, cwd, stdin_path=None):
-    times = []
-    for _ in range(ROUNDS):
-        if stdin_path:
-            with open(stdin_path, "rb") as f:
-                times.append(timed(cmd, cwd, stdin=f))
-        else:
-            times.append(timed(cmd, cwd))
-    return min(times)
+        t_gen.append(timed(gen, cwd))
+        t_copy.append(timed(["cp", "OUT.BBS", "COPY.BBS"], cwd) + timed(["sync", "COPY.BBS"], cwd))
+    paired = statistics.median(g / c for g, c in zip(t_gen, t_copy))
+    return min(t_gen), min(t_copy), paired
 
 
 def peak_rss_kib(cmd, cwd):
@@ -79,8 +72,7 @@ def main():
         size_text = os.path.getsize(text)
         size_out = os.path.getsize(os.path.join(d, "OUT.BBS"))
 
-        t_placard = best(gen, d)
-        t_cp = best_durable_copy(d)
+        t_placard, t_cp, ratio_cp = best_side_by_side(gen, d)
         t_boxes = min(timed([boxes, "-d", "simple", "-s", "79"], d, stdin=open(text, "rb"))
                       for _ in range(2))
 
@@ -95,9 +87,8 @@ def main():
     print(f"boxes -s 79      : {t_boxes * 1000:8.1f} ms")
     print(f"cp + sync        : {t_cp * 1000:8.1f} ms (best of {ROUNDS})")
     ratio_boxes = t_boxes / t_placard
-    ratio_cp = t_placard / t_cp
     print(f"boxes / placard  : {ratio_boxes:8.1f}x   (goal: at least 20)")
-    print(f"placard / cp+sync: {ratio_cp:8.2f}x   (goal: at most 1.5)")
+    print(f"placard / cp+sync: {ratio_cp:8.2f}x   (median of the rounds' ratios; goal: at most 1.5)")
     # What the disk allows: no writer that waits for its bytes to reach it beats cp + sync.
     print(f"boxes / cp+sync  : {t_boxes / t_cp:8.1f}x   (the most a durable writer can reach)")
     print(f"peak memory      : {rss_short} KiB for {LINES // 100} lines, {rss_long} KiB for {LINES} lines")

@@ -64,8 +64,9 @@ std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) 
 }
 
 // The program of the editor setting on the host: a path as the file layer reads it (DOS or
-// host), a bare name in the current directory and then on PATH.
-std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env) {
+// host), a bare name in the current directory (as DOS looked first) and then on PATH.
+std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env,
+                                    bool currentDirFirst = true) {
     if (program.empty()) {
         return std::nullopt;
     }
@@ -79,8 +80,10 @@ std::optional<fs::path> findProgram(const std::string& program, const EditorEnvi
             return std::nullopt;
         }
     }
-    if (auto here = findIn(env.currentDir, program)) {
-        return here;
+    if (currentDirFirst) {
+        if (auto here = findIn(env.currentDir, program)) {
+            return here;
+        }
     }
     std::size_t start = 0;
     while (start <= env.path.size()) {
@@ -97,9 +100,7 @@ std::optional<fs::path> findProgram(const std::string& program, const EditorEnvi
 }
 
 bool onPath(const std::string& name, const EditorEnvironment& env) {
-    EditorEnvironment noHere = env;
-    noHere.currentDir = "/nonexistent-dir-for-lookup";
-    return name.find('/') == std::string::npos && findProgram(name, noHere).has_value();
+    return findProgram(name, env, false).has_value();
 }
 
 // The text's host path: an editor on the host cannot open a DOS path. A file not there yet is

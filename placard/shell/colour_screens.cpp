@@ -34,9 +34,8 @@ struct Menu {
 // The chosen item, 0 for Esc.
 int pullDown(ShellContext& ctx, const Menu& menu) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    for (int i = 0; i < menu.count; ++i) {
-        m.MenuItems[static_cast<std::size_t>(i + 1)] =
-            std::string(menu.items[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(menu.count); ++i) {
+        m.MenuItems[i + 1] = std::string(menu.items[i]);
     }
     m.MenuCount = menu.count;
     m.MenuRow = menu.row;

@@ -13,22 +13,11 @@ namespace placard::shell {
 
 namespace {
 
-using toolkit::ColorAttr;
-
 // A "[ STYLE ]" menu at row 3, column 48 with `count` items already in place; 0 after Esc.
 int styleMenu(ShellContext& ctx, int count) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    m.MenuCount = count;
-    m.MenuRow = 3;
-    m.MenuCol = 48;
-    m.MenuWidth = 28;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    setGenerationMenu(m, count);
     m.MenuTitle = "[ STYLE ]";
-    m.MenuChoice = 1;
     toolkit::PullDownMenu(ctx.tk);
     return m.MenuChoice;
 }

@@ -17,20 +17,6 @@ namespace {
 
 using toolkit::ColorAttr;
 
-// The parameters every generation menu shares; the caller sets the items and the title.
-void setMenuFrame(toolkit::MenuBlock& m, int count) {
-    m.MenuCount = count;
-    m.MenuRow = 3;
-    m.MenuCol = 48;
-    m.MenuWidth = 28;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
-    m.MenuChoice = 1;
-}
-
 // A "Make Changes?" window over one of the two texts; true for "Y".
 bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view text) {
     toolkit::Toolkit& tk = ctx.tk;
@@ -48,9 +34,22 @@ bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view tex
 
 } // namespace
 
+void setGenerationMenu(toolkit::MenuBlock& m, int count) {
+    m.MenuCount = count;
+    m.MenuRow = 3;
+    m.MenuCol = 48;
+    m.MenuWidth = 28;
+    m.MenuAttr = ColorAttr(14, 1);
+    m.MenuHighlight = ColorAttr(15, 5);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
+    m.MenuExplode = 1;
+    m.MenuChoice = 1;
+}
+
 std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    setMenuFrame(m, 2);
+    setGenerationMenu(m, 2);
     if (items == ModeItems::BuiltIn) {
         m.MenuItems[1] = "Overwrite Old Bulletin   ";
         m.MenuItems[2] = "Add to Current Bulletin  ";
@@ -72,7 +71,7 @@ std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
 
 int chooseTitleFrame(ShellContext& ctx) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    setMenuFrame(m, kTitleFrameKinds);
+    setGenerationMenu(m, kTitleFrameKinds);
     m.MenuTitle = "TITLE FRAME";
     for (int k = 1; k <= kTitleFrameKinds; ++k) {
         m.MenuItems[static_cast<std::size_t>(k)] = titleFrameLabel(k);

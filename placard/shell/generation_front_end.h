@@ -7,9 +7,17 @@
 
 #include <optional>
 
+namespace toolkit {
+struct MenuBlock;
+}
+
 namespace placard::shell {
 
 struct ShellContext;
+
+// The place and colours every menu of a generation shares (row 3, column 48, 28 wide, yellow
+// on blue, frame 4), `count` items, the first highlighted; items and title are the caller's.
+void setGenerationMenu(toolkit::MenuBlock& m, int count);
 
 // Built-in styles keep the style menu's title on the mode menu; external styles show "SELECT".
 enum class ModeItems { BuiltIn, External };

@@ -193,7 +193,10 @@ TEST_F(SafeWrite, NamesFromInputReachTheTerminalOnlyAsVisibleText) {
             args.replace(args.find("NAME"), 4, shellQuoted(n.name));
             const auto r = runPlacard(dir.path(), args);
             EXPECT_NE(r.status, 0) << command;
-            EXPECT_NE(r.err.find(n.shown), std::string::npos) << command << ": " << r.err;
+            // A name no style file can have is refused by the rule alone, without echoing it.
+            if (r.err.find("a style name is") == std::string::npos) {
+                EXPECT_NE(r.err.find(n.shown), std::string::npos) << command << ": " << r.err;
+            }
             for (const char c : r.err) {
                 const auto b = static_cast<unsigned char>(c);
                 EXPECT_TRUE((b >= 0x20 && b != 0x7F && b != 0x9B) || b == '\n')

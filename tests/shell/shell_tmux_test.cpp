@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 
 #ifndef PLACARD_PATH
@@ -130,6 +132,13 @@ TEST_F(PlacardPane, DosShellRoundTrip) {
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitForText("shell-says-42")) << pane.text();
     EXPECT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+    // The line discipline is the shell's again, as before placard started.
+    pane.typed("stty -g > modes.shell");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor([&] {
+        return testing_support::readFile(dir / "modes.shell").find('\n') != std::string::npos;
+    }));
+    EXPECT_EQ(testing_support::readFile(dir / "modes.shell"), pane.modesBefore());
     pane.keys("C-c");
     pane.typed("echo still-here");
     pane.keys("Enter");
@@ -147,6 +156,18 @@ TEST_F(PlacardPane, DosShellRoundTrip) {
     EXPECT_EQ(pane.format("#{cursor_flag}"), "0");
 
     quit(pane);
+}
+
+// Without a terminal (a pipe, cron) the full-screen program says so in one line and leaves
+// the folder as it was.
+TEST(PlacardWithoutTerminal, SaysSoAndExits2) {
+    const testing_support::TempDir dir;
+    const testing_support::ProgramRun r = testing_support::runPlacard(dir.path(), "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 } // namespace
