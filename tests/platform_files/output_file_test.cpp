@@ -135,8 +135,7 @@ TEST(OutputFiles, AFailedFlushOrRenameKeepsTheOldFile) {
                   c.code)
             << c.failAt;
         EXPECT_EQ(readFile(dir / "BULL.BBS"), c.holds) << c.failAt;
-        EXPECT_EQ(names(dir.path()), (std::set<std::string>{"BULL.BBS"}))
-            << c.failAt;
+        EXPECT_EQ(names(dir.path()), (std::set<std::string>{"BULL.BBS"})) << c.failAt;
     }
 }
 
@@ -207,9 +206,9 @@ TEST(OutputFiles, TemporariesOfKilledRunsAreRemovedOthersKept) {
     out.write("new");
     out.commit();
     EXPECT_EQ(names(dir.path()),
-              (std::set<std::string>{"BULL.BBS", ".BULL.BBS.tmp-short",
-                                     ".BULL.BBS.tmp-a1B2c3d", ".BULL.BBS.tmp-ab.def",
-                                     ".OTHER.BBS.tmp-a1B2c3", "BULL.BBS.tmp-a1B2c3"}));
+              (std::set<std::string>{"BULL.BBS", ".BULL.BBS.tmp-short", ".BULL.BBS.tmp-a1B2c3d",
+                                     ".BULL.BBS.tmp-ab.def", ".OTHER.BBS.tmp-a1B2c3",
+                                     "BULL.BBS.tmp-a1B2c3"}));
 }
 
 TEST(OutputFiles, CompanionNamesAlwaysFit) {
