@@ -12,15 +12,22 @@ bool digit(char c) {
 }
 } // namespace
 
-double leadingNumber(std::string_view t) {
+namespace {
+
+struct Scanned {
+    std::string number;  // what from_chars reads: sign, digits, point, "e" and exponent
+    std::size_t end = 0; // just past the number's text; 0 when the text holds none
+};
+
+Scanned scanLeadingNumber(std::string_view t) {
+    Scanned s;
     std::size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) {
         ++i;
     }
-    std::string number;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
         if (t[i] == '-') {
-            number.push_back('-');
+            s.number.push_back('-');
         }
         ++i;
     }
@@ -34,10 +41,11 @@ double leadingNumber(std::string_view t) {
         } else {
             break;
         }
-        number.push_back(t[i]);
+        s.number.push_back(t[i]);
     }
     if (!anyDigit) {
-        return 0.0;
+        s.number.clear();
+        return s;
     }
     if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
         std::size_t j = i + 1;
@@ -46,18 +54,36 @@ double leadingNumber(std::string_view t) {
             exponent.push_back(t[j++]);
         }
         if (j < t.size() && digit(t[j])) {
-            while (j < t.size() && digit(t[j]) && exponent.size() < 8) {
-                exponent.push_back(t[j++]);
+            for (; j < t.size() && digit(t[j]); ++j) {
+                if (exponent.size() < 8) {
+                    exponent.push_back(t[j]);
+                }
             }
-            number += exponent;
+            s.number += exponent;
+            i = j;
         }
     }
+    s.end = i;
+    return s;
+}
+
+} // namespace
+
+double leadingNumber(std::string_view t) {
+    const Scanned s = scanLeadingNumber(t);
+    if (s.end == 0) {
+        return 0.0;
+    }
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+    const auto [end, ec] = std::from_chars(s.number.data(), s.number.data() + s.number.size(), v);
     if (ec != std::errc{} || !std::isfinite(v)) {
         return 0.0;
     }
     return v;
+}
+
+std::size_t leadingNumberEnd(std::string_view t) {
+    return scanLeadingNumber(t).end;
 }
 
 double roundHalfEven(double v) {

@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t kFlushAt = 256 * 1024;
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr std::size_t kRandomChars = 6; // mkostemp's XXXXXX
-constexpr std::string_view kLockMark = ".lock";
 
 void writeAll(int fd, const char* p, std::size_t n, const fs::path& name, int waitMs) {
     while (n > 0) {
@@ -245,30 +244,11 @@ void OutputFile::openDevice(Mode mode) {
 }
 
 void OutputFile::lock() {
-    const fs::path lockPath = folder_ / ("." + stem_ + std::string(kLockMark));
-    // O_NOFOLLOW and O_NONBLOCK: a link or a pipe planted under the lock's name is refused.
-    lockFd_ =
-        ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    // The folder itself is the lock: it is never replaced, a killed run cannot leave it held,
+    // and nothing of ours stays beside the file.
+    lockFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lockFd_ < 0) {
-        const int err = errno;
-        if (err == ENOSPC || err == EDQUOT || err == EROFS) {
-            throwErrno(err, true, target_.string());
-        }
-        if ((err == EACCES || err == EPERM) && ::access(lockPath.c_str(), F_OK) == 0) {
-            throw DosError(code::PathFileAccess, target_.string(),
-                           "its lock file " + lockPath.string() +
-                               " cannot be opened by this user; let this user read it");
-        }
-        if (err == ELOOP) {
-            throw DosError(code::PathFileAccess, target_.string(),
-                           "its lock file " + lockPath.string() + " is a link");
-        }
-        refuseFolder(err, target_, folder_);
-    }
-    struct stat st {};
-    if (::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw DosError(code::PathFileAccess, target_.string(),
-                       "its lock file " + lockPath.string() + " is not a plain file");
+        return; // a folder this user may write but not read: write as we can
     }
     while (::flock(lockFd_, LOCK_EX) != 0) {
         if (errno == EINTR) {

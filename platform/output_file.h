@@ -3,10 +3,11 @@
 // the disk, moved into place, and the folder flushed. A failure before commit() leaves the old
 // file exactly as it was.
 //
-// Writers of one file take turns: each holds an advisory lock on a lock file beside it
-// (".NAME.lock", never replaced, so a killed run cannot leave it held) from opening to commit,
-// and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"). The replacement keeps
-// the owner, group, mode and extended attributes of the old file.
+// Writers in one folder take turns: each holds an advisory lock on the folder itself (never
+// replaced, so a killed run cannot leave it held, and no lock file is left) from opening to
+// commit, and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"). The replacement
+// keeps the owner, group, mode and extended attributes of the old file. So a program keeps at
+// most one OutputFile of a folder open at a time: a second would wait for the first.
 #pragma once
 
 #include <cstdint>
@@ -80,10 +81,10 @@ private:
     const FileCalls& calls_;
     std::filesystem::path target_;
     std::filesystem::path folder_;
-    std::string stem_;           // the name the lock and temporaries are named after
+    std::string stem_;           // the name the temporaries are named after
     std::filesystem::path temp_; // empty when writing straight to a device or pipe
     int fd_ = -1;
-    int lockFd_ = -1;
+    int lockFd_ = -1; // the folder, locked
     std::string buf_;
     std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;
@@ -93,7 +94,7 @@ private:
 // Writes a whole small file the same safe way (settings files, style files).
 void writeWholeFile(const DosFs& fs, std::string_view dosPath, std::string_view bytes);
 
-// The name the lock and temporaries of a file called `name` are named after: the name itself,
+// The name the temporaries of a file called `name` are named after: the name itself,
 // or, where ".NAME.tmp-XXXXXX" would not fit in `nameMax` bytes, its beginning and a hash of it.
 std::string companionStem(std::string_view name, std::size_t nameMax);
 

@@ -13,6 +13,13 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 
+echo "== install: both programs land in PREFIX/bin and run from there"
+prefix="$(mktemp -d)"
+cmake --install build/ci --prefix "$prefix" >/dev/null
+"$prefix/bin/placard" --help >/dev/null
+test -x "$prefix/bin/framesmith"
+rm -rf "$prefix"
+
 echo "== build and test under ASan + UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
@@ -24,8 +31,6 @@ bash scripts/format-check.sh
 echo "== clang-tidy"
 bash scripts/tidy.sh build/ci
 
-if [ -f scripts/fuzz.sh ]; then
-  echo "== fuzzers"
-  bash scripts/fuzz.sh
-fi
+echo "== fuzzers"
+bash scripts/fuzz.sh
 echo "== all checks passed"

@@ -33,40 +33,13 @@ double characterValue(std::string_view typed) {
 
 namespace {
 
-bool digitAt(std::string_view t, std::size_t i) {
-    return i < t.size() && t[i] >= '0' && t[i] <= '9';
-}
-
 // Blank text (character 0) or a decimal number with nothing after it but blanks.
 bool wholeNumber(std::string_view t) {
-    std::size_t i = t.find_first_not_of(' ');
-    if (i == std::string_view::npos) {
+    if (t.find_first_not_of(' ') == std::string_view::npos) {
         return true;
     }
-    if (t[i] == '+' || t[i] == '-') {
-        ++i;
-    }
-    bool digits = false;
-    while (digitAt(t, i)) {
-        digits = true;
-        ++i;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (digitAt(t, i)) {
-            digits = true;
-            ++i;
-        }
-    }
-    if (digits && i < t.size() && std::string_view("EeDd").find(t[i]) != std::string_view::npos &&
-        (digitAt(t, i + 1) ||
-         ((t.size() > i + 1 && (t[i + 1] == '+' || t[i + 1] == '-')) && digitAt(t, i + 2)))) {
-        i += t[i + 1] == '+' || t[i + 1] == '-' ? 2 : 1;
-        while (digitAt(t, i)) {
-            ++i;
-        }
-    }
-    return digits && t.find_first_not_of(' ', i) == std::string_view::npos;
+    const std::size_t end = platform::leadingNumberEnd(t);
+    return end > 0 && t.find_first_not_of(' ', end) == std::string_view::npos;
 }
 
 } // namespace

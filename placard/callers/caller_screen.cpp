@@ -19,10 +19,11 @@ std::array<CallerRow, CallerScreen::kKept> CallerScreen::initialRows() {
 }
 
 void CallerScreen::handOn(long end) {
+    if (finished_ == nullptr) {
+        handed_ = std::max(handed_, end);
+        return;
+    }
     for (; handed_ < end; ++handed_) {
-        if (finished_ == nullptr) {
-            continue;
-        }
         if (handed_ < base_) {
             // Gone from the keeping while still empty; a row written further down made it one
             // of the page's rows.

@@ -111,8 +111,8 @@ BuiltInStyle builtInStyleOrUsage(const std::string& text) {
 const std::string& externalStyleOrUsage(const std::string& name) {
     if (const auto problem = stylefile::styleNameProblem(name)) {
         throw UsageError("--external takes a style name (NAME for NAME.STY in the current "
-                         "directory): " +
-                         *problem);
+                         "directory), not '" +
+                         name + "': " + *problem);
     }
     return name;
 }

@@ -87,7 +87,7 @@ TEST_F(SafeWrite, AFileSizeLimitIsReportedAsAFullDiskAndLosesNothing) {
     for (const auto& e : fs::directory_iterator(bull().parent_path())) {
         left.insert(e.path().filename().string());
     }
-    EXPECT_EQ(left, (std::set<std::string>{".BULL#.BBS.lock", "BULL#.BBS"}));
+    EXPECT_EQ(left, (std::set<std::string>{"BULL#.BBS"}));
 }
 
 TEST_F(SafeWrite, APipeWithoutAReaderIsRefusedAtOnce) {
@@ -113,7 +113,6 @@ TEST_F(SafeWrite, AFolderThatTakesNoNewFilesIsRefusedWithTheReason) {
     const std::string before = readFile(bull());
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(bull().c_str(), 0666);
-    fs::remove(bull().parent_path() / ".BULL#.BBS.lock");
     ::chmod(bull().parent_path().c_str(), 0555);
     // Root may create files anywhere: run as nobody then.
     const std::string as =

@@ -25,7 +25,7 @@ void frame(const TmuxPane& p, const std::array<const char*, 8>& numbers, const c
 }
 
 TEST(FramesmithTerminal, DesignSaveAndExit) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+    if (!testing_support::tmuxInstalled()) {
         GTEST_SKIP() << "tmux is not installed";
     }
     testing_support::TempDir dir;

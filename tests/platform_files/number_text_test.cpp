@@ -50,7 +50,7 @@ TEST(LeadingNumber, ReadsAPointAsThePointUnderADecimalCommaLocale) {
     platform::InputFile in(dir / "F");
     EXPECT_DOUBLE_EQ(in.readNumber(), 65.5);
     EXPECT_EQ(in.readInteger(), 24);
-    (void)std::setlocale(LC_ALL, "C");
+    testing_support::leaveCommaLocale();
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {

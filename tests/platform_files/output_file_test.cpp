@@ -79,7 +79,7 @@ TEST(OutputFiles, ReplacementIsSeenOnlyWhenComplete) {
         EXPECT_EQ(readFile(dir / "BULL.BBS"), "old\r\n"); // readers still see the old file
     }                                                     // abandoned without commit
     EXPECT_EQ(readFile(dir / "BULL.BBS"), "old\r\n");
-    const std::set<std::string> alone{".BULL.BBS.lock", "BULL.BBS"}; // nothing left beside it
+    const std::set<std::string> alone{"BULL.BBS"}; // nothing left beside it
     EXPECT_EQ(names(dir.path()), alone);
 
     OutputFile out(dir / "BULL.BBS", OutputFile::Mode::Replace);
@@ -135,8 +135,7 @@ TEST(OutputFiles, AFailedFlushOrRenameKeepsTheOldFile) {
                   c.code)
             << c.failAt;
         EXPECT_EQ(readFile(dir / "BULL.BBS"), c.holds) << c.failAt;
-        EXPECT_EQ(names(dir.path()), (std::set<std::string>{".BULL.BBS.lock", "BULL.BBS"}))
-            << c.failAt;
+        EXPECT_EQ(names(dir.path()), (std::set<std::string>{"BULL.BBS"})) << c.failAt;
     }
 }
 
@@ -207,9 +206,9 @@ TEST(OutputFiles, TemporariesOfKilledRunsAreRemovedOthersKept) {
     out.write("new");
     out.commit();
     EXPECT_EQ(names(dir.path()),
-              (std::set<std::string>{".BULL.BBS.lock", "BULL.BBS", ".BULL.BBS.tmp-short",
-                                     ".BULL.BBS.tmp-a1B2c3d", ".BULL.BBS.tmp-ab.def",
-                                     ".OTHER.BBS.tmp-a1B2c3", "BULL.BBS.tmp-a1B2c3"}));
+              (std::set<std::string>{"BULL.BBS", ".BULL.BBS.tmp-short", ".BULL.BBS.tmp-a1B2c3d",
+                                     ".BULL.BBS.tmp-ab.def", ".OTHER.BBS.tmp-a1B2c3",
+                                     "BULL.BBS.tmp-a1B2c3"}));
 }
 
 TEST(OutputFiles, CompanionNamesAlwaysFit) {
@@ -235,7 +234,7 @@ TEST(OutputFiles, CompanionNamesAlwaysFit) {
     out.write("new");
     out.commit();
     EXPECT_EQ(readFile(dir / name), "oldnew");
-    EXPECT_EQ(names(dir.path()).size(), 2u); // the file and its lock
+    EXPECT_EQ(names(dir.path()).size(), 1u); // nothing left beside it
 }
 
 // Runs `f` as an ordinary user (nobody, when the tests run as root) in a child process; returns

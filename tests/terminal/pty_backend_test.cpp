@@ -379,8 +379,7 @@ TEST(PtyBackend, TakesOnlyTheCharacterTypeFromTheLocale) {
         EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
         EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), comma);
     }
-    (void)::unsetenv("LC_ALL");
-    (void)std::setlocale(LC_ALL, "C");
+    testing_support::leaveCommaLocale();
 }
 
 // One refusal, one signal, with or without the speaker rung as the bell.
