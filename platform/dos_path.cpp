@@ -46,6 +46,20 @@ bool pathExists(const fs::path& p) {
 } // namespace
 
 std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name) {
+    // The host name spelled as the DOS name is the one every listing shows under that name;
+    // its other spellings are listed as aliases, so it wins over them.
+    std::string dosName(name);
+    for (char& c : dosName) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (dosName != name && isValidShortName(dosName)) {
+        fs::path owner = dir / dosName;
+        if (pathExists(owner)) {
+            return owner;
+        }
+    }
     fs::path exact = dir / std::string(name);
     if (pathExists(exact)) {
         return exact;

@@ -60,8 +60,9 @@ private:
     std::array<std::optional<std::filesystem::path>, 26> drives_;
 };
 
-// Finds `name` in `dir` ignoring ASCII letter case; an exact match wins. An 8.3 alias of the
-// directory listing (LONGNA~1.TXT) finds the host entry it stands for.
+// Finds `name` in `dir` ignoring ASCII letter case. Among host names that differ only in letter
+// case, the upper-case one (which keeps the DOS name in listings) wins, then an exact match. An
+// 8.3 alias of the directory listing (LONGNA~1.TXT) finds the host entry it stands for.
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir,
                                                       std::string_view name);
 

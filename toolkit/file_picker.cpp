@@ -222,10 +222,11 @@ void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int s
     code = 0;
     try {
         if (mode == ReadMode::Next) {
-            code = pager.search.findNext();
+            code = pager.pending ? platform::dircode::Ok : pager.search.findNext();
         } else {
             code = pager.search.findFirst(*pager.fs, pager.pattern, searchMask & 63);
         }
+        pager.pending = false;
         const int from = mode == ReadMode::Previous ? pager.firstEntry - maxCount : 1;
         int number = 0;
         int collected = 0;
@@ -241,11 +242,11 @@ void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int s
                     ++collected;
                 }
             }
-            if (collected == maxCount) {
-                break; // the next chunk goes on from the entry after this one
-            }
+            // After the chunk's last entry too, so that a directory ending with a full chunk
+            // gives 18 and no page is offered beyond it.
             code = pager.search.findNext();
         }
+        pager.pending = code == 0;
     } catch (const std::bad_alloc&) {
         code = -platform::code::OutOfMemory;
     }

@@ -75,6 +75,8 @@ struct DirPager {
     std::string pattern;
     int firstEntry = 1; // number of the chunk's first matching entry
     platform::DirSearch search;
+    // The search stands on an entry not yet collected: the first of the next chunk.
+    bool pending = false;
 };
 // Fills names and attrs with up to maxCount matching entries; code is the DOS code of the
 // last search call (18 the directory ended, 0 the chunk filled), or a trapped failure negated.

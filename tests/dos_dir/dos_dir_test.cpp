@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <unistd.h>
 
 namespace {
@@ -148,6 +151,42 @@ TEST_F(DirSearchTest, TheFileLayerOpensANameThroughItsAlias) {
     EXPECT_EQ(dos.resolveForCreate("mytext~1\\bullet~1.txt"),
               dir / "My Texts" / "bulletin of today.txt");
     EXPECT_THROW(dos.resolveExisting("\\MYTEXT~1\\BULLET~3.TXT"), platform::DosError);
+}
+
+// The picker hands back a listed name in lower case and padded to its cell: that name must
+// reach the host file the listing showed, also when other host names differ from it only in
+// letter case.
+TEST_F(DirSearchTest, EveryListedNameOpensTheFileItStandsFor) {
+    const std::vector<std::vector<std::string>> folders = {
+        {"bull.txt", "BULL.TXT"},
+        {"Bull.txt", "bull.txt", "BULL.TXT"},
+        {"NOTES", "Notes", "notes.txt"},
+    };
+    for (const auto& hosts : folders) {
+        TempDir folder;
+        for (const std::string& h : hosts) {
+            writeFile(folder / h, h);
+        }
+        const std::vector<std::string> aliases = platform::shortNames(hosts);
+        DosFs inFolder{folder.path()};
+        DirSearch search;
+        std::size_t listed = 0;
+        for (int code = search.findFirst(inFolder, "*.*", 0); code == 0;
+             code = search.findNext(), ++listed) {
+            const std::string& name = search.entry().name;
+            const auto at = std::find(aliases.begin(), aliases.end(), name);
+            ASSERT_NE(at, aliases.end()) << name;
+            std::string cell = name;
+            std::transform(cell.begin(), cell.end(), cell.begin(), [](char c) {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            });
+            cell.resize(12, ' ');
+            EXPECT_EQ(testing_support::readFile(inFolder.resolveExisting("C:\\" + cell)),
+                      hosts[static_cast<std::size_t>(at - aliases.begin())])
+                << cell;
+        }
+        EXPECT_EQ(listed, hosts.size());
+    }
 }
 
 } // namespace

@@ -217,6 +217,21 @@ TEST_F(PickerTest, TheChunkLimitStopsPagingAfterTheTwelfthPage) {
     EXPECT_EQ(result, "file0156.txt");
 }
 
+// A directory that ends exactly with a full chunk: its last page has no next page to offer,
+// with or without a chunk limit, and the picker stays usable there.
+TEST_F(PickerTest, ADirectoryEndingWithAFullChunkOffersNoFurtherPage) {
+    files(156);
+    for (int limit : {1, 0}) {
+        screen.type("{PgDn*12}{End}{Enter}");
+        pick("*.*", limit);
+        EXPECT_EQ(result, "file0156.txt") << limit;
+
+        screen.type("{PgDn*11}");
+        pickUntilInputEnds("*.*", limit);
+        EXPECT_EQ(arrows(), ch(24) + " ") << limit;
+    }
+}
+
 TEST_F(PickerTest, FailuresShowAsOnePseudoEntryThatEnterRefuses) {
     struct Case {
         const char* pattern;
