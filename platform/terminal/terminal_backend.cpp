@@ -141,8 +141,7 @@ struct TerminalBackend::State {
 
     bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
 
-    void drawCell(int index, Cell cell) {
-        const CellStyle st = cellStyle(cell.attr, depth, blinkBit);
+    void drawCell(int index, Cell cell, const CellStyle& st) {
         attr_t a = A_NORMAL;
         std::array<wchar_t, 2> text = {glyphs[cell.ch], L'\0'};
         if (st.invisible) {
@@ -183,12 +182,55 @@ struct TerminalBackend::State {
         wmove(stdscr, row, col);
     }
 
+    bool changed(int i) const {
+        const auto k = static_cast<std::size_t>(i);
+        return !shown || (*shown)[k] != latest[k];
+    }
+
+    // A blank's foreground never shows, so it takes the pen of the text it stands beside:
+    // the terminal is then not sent a colour change for a cell that looks the same either way.
+    static bool plainBlank(Cell c, const CellStyle& st) {
+        return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && !st.reverse && !st.underline &&
+               !st.invisible;
+    }
+    static void takePen(CellStyle& blank, const CellStyle& from) {
+        if (from.bg == blank.bg && !from.reverse && !from.underline && !from.invisible) {
+            blank.fg = from.fg;
+            blank.bold = from.bold;
+            blank.blink = from.blink;
+        }
+    }
+
     void drawChanged() {
+        CellStyle pen; // the style of the cell drawn just before, on this row
+        bool havePen = false;
         for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            if (!shown || (*shown)[k] != latest[k]) {
-                drawCell(i, latest[k]);
+            if (i % kScreenCols == 0 || !changed(i)) {
+                havePen = false;
             }
+            if (!changed(i)) {
+                continue;
+            }
+            const Cell cell = latest[static_cast<std::size_t>(i)];
+            CellStyle st = cellStyle(cell.attr, depth, blinkBit);
+            if (plainBlank(cell, st)) {
+                if (havePen) {
+                    takePen(st, pen);
+                } else {
+                    // Leading blanks take the pen of the text that follows them.
+                    for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
+                        const Cell next = latest[static_cast<std::size_t>(j)];
+                        const CellStyle ns = cellStyle(next.attr, depth, blinkBit);
+                        if (!plainBlank(next, ns)) {
+                            takePen(st, ns);
+                            break;
+                        }
+                    }
+                }
+            }
+            drawCell(i, cell, st);
+            pen = st;
+            havePen = true;
         }
         shown = latest;
         placeCursor(latestCursor);

@@ -205,6 +205,36 @@ TEST(PtyBackend, OnlyChangedCellsTravel) {
     EXPECT_LT(one.size(), 40U) << visible(one);
 }
 
+TEST(PtyBackend, BlanksBesideTextCostNoColourChange) {
+    // " Config " on the menu bar: blanks in white on blue, the word in yellow on blue. A
+    // blank's foreground does not show, so the eight cells go out under one colour.
+    PtyTerminal t("xterm-256color");
+    CellGrid grid = filled(' ', 0x17);
+    t.backend().present(grid, hidden());
+    (void)t.sent();
+    const std::string word = " Config ";
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto ch = static_cast<std::uint8_t>(word[i]);
+        at(grid, 2, 2 + static_cast<int>(i)) =
+            Cell{ch, ch == ' ' ? std::uint8_t{0x1F} : std::uint8_t{0x1E}};
+    }
+    t.backend().present(grid, hidden());
+    const std::string bytes = t.sent();
+    EXPECT_NE(bytes.find("\033[93m\033[44m Config "), std::string::npos) << visible(bytes);
+    EXPECT_EQ(bytes.find("\033[97m"), std::string::npos) << visible(bytes);
+
+    // A blank whose look is its own (reverse on a terminal without colours) keeps it.
+    PtyTerminal mono("vt100");
+    grid = filled(' ', 0x07);
+    mono.backend().present(grid, hidden());
+    (void)mono.sent();
+    at(grid, 5, 5) = Cell{' ', 0x70};
+    at(grid, 5, 6) = Cell{'X', 0x07};
+    mono.backend().present(grid, hidden());
+    const std::string reversed = mono.sent();
+    EXPECT_NE(reversed.find("7m"), std::string::npos) << visible(reversed);
+}
+
 TEST(PtyBackend, GlyphsAndColoursAsTheTerminalTypeWantsThem) {
     struct Case {
         const char* term;
