@@ -179,6 +179,11 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
         if (!root) {
             throw DosError(code::DeviceUnavailable, std::string(dosPath));
         }
+        // A drive whose folder is not there is a medium not mounted: not ready, as an empty
+        // floppy drive was.
+        if (!isDirectory(*root)) {
+            throw DosError(code::DiskNotReady, std::string(dosPath));
+        }
         s.base = *root;
         s.floor = plainFolder(*root);
         p.remove_prefix(2);

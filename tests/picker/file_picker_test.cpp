@@ -242,7 +242,9 @@ TEST_F(PickerTest, FailuresShowAsOnePseudoEntryThatEnterRefuses) {
         {"*.TXT", "<No file>   "},
         {"\\NOWHERE\\", "<Bad path>  "},
         {"Q:", "<No device> "},
+        {"A:\\", "<Chk drive> "},
     };
+    dos.mapDrive('A', dir / "floppy");
     for (const Case& c : cases) {
         screen.clearSounds();
         screen.type("{Enter}{Down}{Esc}");
