@@ -191,6 +191,9 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
             p.remove_prefix(1);
         }
     } else if (!p.empty() && p.front() == '\\') {
+        if (!isDirectory(*drives_[2])) {
+            throw DosError(code::DiskNotReady, std::string(dosPath));
+        }
         s.base = *drives_[2];
         s.floor = plainFolder(*drives_[2]);
         p.remove_prefix(1);

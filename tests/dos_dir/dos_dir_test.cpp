@@ -134,11 +134,15 @@ TEST_F(DirSearchTest, FailuresComeAsCodes) {
     // A drive mapped onto a folder that is not there (a medium not mounted) is not ready.
     dos.mapDrive('A', dir / "floppy");
     EXPECT_EQ(search.findFirst(dos, "A:\\*.*", 0), -71);
-    try {
-        dos.resolveExisting("A:\\BULL.TXT");
-        ADD_FAILURE() << "A:\\BULL.TXT resolved";
-    } catch (const platform::DosError& e) {
-        EXPECT_EQ(e.code(), 71);
+    DosFs cGone{dir.path()};
+    cGone.mapDrive('C', dir / "gone");
+    for (const auto& [layer, path] : {std::pair{&dos, "A:\\BULL.TXT"}, {&cGone, "\\BULL.TXT"}}) {
+        try {
+            layer->resolveExisting(path);
+            ADD_FAILURE() << path << " resolved";
+        } catch (const platform::DosError& e) {
+            EXPECT_EQ(e.code(), 71) << path;
+        }
     }
     if (geteuid() != 0) {
         fs::create_directories(dir / "locked");
