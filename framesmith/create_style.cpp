@@ -157,6 +157,9 @@ std::string askCharacter(Designer& d, int row, std::string_view prompt, std::str
             return answer;
         }
         showReason(d, *problem);
+        // Blanks in front mean nothing to the number, and a field hides a default that starts
+        // with one: without them the text asked again is the text shown.
+        answer.erase(0, answer.find_first_not_of(' '));
         initial = std::move(answer);
     }
 }

@@ -3,6 +3,8 @@
 #include "framesmith/designer.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_mapping.h"
+#include "toolkit/screen.h"
 
 #include <cstdio>
 #include <exception>
@@ -12,12 +14,17 @@
 namespace {
 
 // The thank-you line as the designer printed it on row 1, over the terminal's own screen, in
-// yellow on blue; then the cursor goes back to where the shell had it when framesmith started.
-std::string thanksOnTheShellScreen(const framesmith::Designer& d) {
+// yellow on blue as the program's own screen showed that colour; then the cursor goes back to
+// where the shell had it when framesmith started.
+std::string thanksOnTheShellScreen(const framesmith::Designer& d,
+                                   platform::terminal::ColourDepth depth) {
     if (d.thanks.empty()) {
         return {};
     }
-    return "\033[1;" + std::to_string(d.thanksCol) + "H\033[1;33;44m" +
+    const auto yellowOnBlue = static_cast<std::uint8_t>(toolkit::ColorAttr(14, 1));
+    return "\033[1;" + std::to_string(d.thanksCol) + "H" +
+           platform::terminal::sgrSequence(platform::terminal::cellStyle(yellowOnBlue, depth),
+                                           depth) +
            platform::cp437ToUtf8(d.thanks) + "\033[0m\0338";
 }
 
@@ -36,7 +43,7 @@ int main() {
         platform::terminal::TerminalBackend backend;
         framesmith::Designer designer(backend, platform::DosFs::fromEnvironment());
         framesmith::RunFramesmith(designer);
-        thanks = thanksOnTheShellScreen(designer);
+        thanks = thanksOnTheShellScreen(designer, backend.colourDepth());
     } catch (const platform::InputClosed&) {
         return 1;
     } catch (const std::exception& e) {

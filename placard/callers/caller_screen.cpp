@@ -68,24 +68,32 @@ void CallerScreen::clear() {
     touched_ = false;
 }
 
-void CallerScreen::put(std::uint8_t ch) {
-    if (keep(row_)) {
-        rows_[slot(row_)][static_cast<std::size_t>(col_)] = {ch, attr_};
-        use(row_);
-    }
-    if (++col_ == kCallerCols) {
-        col_ = 0;
-        ++row_;
-    }
-}
-
 void CallerScreen::write(std::string_view bytes) {
     touched_ = touched_ || !bytes.empty();
-    for (const char c : bytes) {
-        if (c == '\t') {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == '\t') {
             col_ = std::min(kCallerCols - 1, (col_ / 8 + 1) * 8);
-        } else {
-            put(static_cast<std::uint8_t>(c));
+            ++i;
+            continue;
+        }
+        // The glyphs up to the next tab or the row's end go into the row in one pass.
+        const long row = row_;
+        CallerRow* cells = keep(row) ? &rows_[slot(row)] : nullptr;
+        while (i < bytes.size() && bytes[i] != '\t' && col_ < kCallerCols) {
+            if (cells != nullptr) {
+                (*cells)[static_cast<std::size_t>(col_)] = {static_cast<std::uint8_t>(bytes[i]),
+                                                            attr_};
+            }
+            ++col_;
+            ++i;
+        }
+        if (cells != nullptr) {
+            use(row);
+        }
+        if (col_ == kCallerCols) {
+            col_ = 0;
+            ++row_;
         }
     }
 }

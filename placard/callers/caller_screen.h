@@ -75,7 +75,6 @@ private:
     // The window and room below it for a pause prompt that wraps past the cursor's row.
     static constexpr int kKept = 32;
 
-    void put(std::uint8_t ch);
     // Makes `row` one of the kept rows, handing older ones on; false for a row already gone.
     bool keep(long row);
     void use(long row);

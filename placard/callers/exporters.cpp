@@ -7,6 +7,7 @@
 #include "platform/pc_colours.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace placard::callers {
@@ -318,9 +319,17 @@ private:
 };
 
 // The page's screens as they pass: a row of spans at a time, each screen at least 25 rows.
+// The glyphs and the spans' openings are made once, as every row needs them.
 class HtmlPages final : public PageSink {
 public:
-    HtmlPages(bool ice, ByteSink& out) : ice_(ice), out_(out) {}
+    HtmlPages(bool ice, ByteSink& out) : out_(out) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            appendHtmlEscaped(glyphs_[i], platform::kCp437ToUnicode[i]);
+            spans_[i] = "<span class=\"";
+            appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
+            spans_[i] += "\">";
+        }
+    }
     void beginPage() override {
         buf_ += "<div class=\"screen\" id=\"page-";
         buf_ += std::to_string(++pages_);
@@ -332,11 +341,9 @@ public:
         std::size_t c = 0;
         while (c < row.size()) {
             const std::uint8_t attr = row[c].attr;
-            buf_ += "<span class=\"";
-            appendCssClasses(buf_, attr, ice_);
-            buf_ += "\">";
+            buf_ += spans_[attr];
             for (; c < row.size() && row[c].attr == attr; ++c) {
-                appendHtmlEscaped(buf_, platform::kCp437ToUnicode[row[c].ch]);
+                buf_ += glyphs_[row[c].ch];
             }
             buf_ += "</span>";
         }
@@ -365,8 +372,9 @@ public:
     std::string& buffer() { return buf_; }
 
 private:
-    bool ice_;
     ByteSink& out_;
+    std::array<std::string, 256> glyphs_;
+    std::array<std::string, 256> spans_;
     std::string buf_;
     long pages_ = 0;
     long rows_ = 0;

@@ -103,10 +103,16 @@ bool isPlainBlank(platform::Cell c) {
     return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0xF0) == 0;
 }
 
-// Rows as UTF-8 with SGR colours, a page after another.
+// Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
+// are made once, as every row needs them.
 class TextPages final : public PageSink {
 public:
-    TextPages(bool ice, ByteSink& out) : ice_(ice), out_(out) {}
+    TextPages(bool ice, ByteSink& out) : out_(out) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            platform::appendUtf8(glyphs_[i], platform::kCp437ToUnicode[i]);
+            sgr_[i] = "\x1b[" + terminalSgrParameters(static_cast<std::uint8_t>(i), ice) + "m";
+        }
+    }
     void beginPage() override {
         if (pages_++ > 0) {
             out_.write("\x1b[H\x1b[2J");
@@ -122,9 +128,9 @@ public:
         for (std::size_t c = 0; c < end; ++c) {
             if (row[c].attr != attr) {
                 attr = row[c].attr;
-                line_ += "\x1b[" + terminalSgrParameters(row[c].attr, ice_) + "m";
+                line_ += sgr_[row[c].attr];
             }
-            platform::appendUtf8(line_, platform::kCp437ToUnicode[row[c].ch]);
+            line_ += glyphs_[row[c].ch];
         }
         line_ += attr >= 0 ? "\x1b[0m\n" : "\n";
         out_.write(line_);
@@ -132,8 +138,9 @@ public:
     void endPage() override {}
 
 private:
-    bool ice_;
     ByteSink& out_;
+    std::array<std::string, 256> glyphs_;
+    std::array<std::string, 256> sgr_;
     std::string line_;
     long pages_ = 0;
 };

@@ -130,6 +130,31 @@ CellStyle cellStyle(std::uint8_t attr, ColourDepth depth, BlinkBit blinkBit) {
     return s;
 }
 
+std::string sgrSequence(const CellStyle& style, ColourDepth depth) {
+    std::string s = "\033[0";
+    const auto add = [&s](int n) { s += ";" + std::to_string(n); };
+    if (style.bold) {
+        add(1);
+    }
+    if (style.underline) {
+        add(4);
+    }
+    if (style.blink) {
+        add(5);
+    }
+    if (style.reverse) {
+        add(7);
+    }
+    if (style.invisible) {
+        add(8);
+    }
+    if (depth != ColourDepth::Mono) {
+        add(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
+        add(style.bg < 8 ? 40 + style.bg : 100 + style.bg - 8);
+    }
+    return s + "m";
+}
+
 int colourPair(int fg, int bg, ColourDepth depth) {
     switch (depth) {
     case ColourDepth::Mono:

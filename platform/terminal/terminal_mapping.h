@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform::terminal {
@@ -32,6 +33,11 @@ struct CellStyle {
 enum class BlinkBit { Blinks, BrightBackground, Steady };
 
 CellStyle cellStyle(std::uint8_t attr, ColourDepth depth, BlinkBit blinkBit = BlinkBit::Blinks);
+
+// The same look as an SGR sequence that first resets the terminal's style, for text written to
+// the terminal after the program has handed it back (the designer's last line); colours only
+// where the terminal has them.
+std::string sgrSequence(const CellStyle& style, ColourDepth depth);
 
 // The colour pair for a style's colours. Sixteen colours take pairs 1..128 (1..256 with the
 // bright backgrounds) and leave pair 0 to the terminal's own colours, whose reset after each

@@ -153,9 +153,8 @@ TEST_F(CallersCli, ExportCreatesNothingButItsOutput) {
         ASSERT_EQ(r.status, 0) << format << ": " << r.err;
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir.path())) {
-            // The output and the lock its writers share beside it.
             const std::string name = e.path().filename().string();
-            if (name.rfind("out", 0) == 0 || name.rfind(".out", 0) == 0) {
+            if (name.rfind("out", 0) == 0) {
                 fs::remove(e.path());
             } else {
                 names.insert(name);

@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedNumber,
                                            RefusedCase{"34", "34_", "quote"},
                                            RefusedCase{"26", "26_", "end of the file"},
                                            RefusedCase{"AB", "AB_", "not a number"},
-                                           RefusedCase{"9x", "9X_", "not a number"}));
+                                           RefusedCase{"9x", "9X_", "not a number"},
+                                           // a field hides a default that starts with a blank
+                                           RefusedCase{" 3x", "3X_", "not a number"}));
 
 TEST_F(Session, ChartOverAFieldLeavesItsTextIntact) {
     const std::string start = createStyle(1) + "ab{Enter}20{F2}";

@@ -35,6 +35,10 @@ TEST(FramesmithTerminal, DesignSaveAndExit) {
     const TmuxPane p(
         "sh -c " + shellQuoted("printf 'three '; exec " + shellQuoted(FRAMESMITH_PATH)), options);
     ASSERT_TRUE(p.waitForText("Please Press ENTER")) << p.text();
+    ASSERT_TRUE(p.waitForLine(12, "Framesmith! v1.1")) << p.text();
+    // "Framesmith! v1.1" stands in yellow on blue, the colours of the thank-you line.
+    const testing_support::PaneCell yellowOnBlue = p.cell(12, 32);
+    ASSERT_EQ(yellowOnBlue.glyph, "F");
     p.keys("Enter");
     ASSERT_TRUE(p.waitForText("Create Style")) << p.text();
     p.keys("Enter");
@@ -80,6 +84,11 @@ TEST(FramesmithTerminal, DesignSaveAndExit) {
     ASSERT_GE(lines.size(), 2U);
     EXPECT_EQ(lines[0], "BEFORE        Thanks for using this -== Orrin Labs ==- Product! ");
     EXPECT_EQ(lines[1].rfind("three AFTER", 0), 0U) << lines[1];
+    for (const int col : {15, 40, 64}) {
+        testing_support::PaneCell c = p.cell(1, col);
+        c.glyph = yellowOnBlue.glyph;
+        EXPECT_EQ(cellText(c), cellText(yellowOnBlue)) << col;
+    }
 
     const std::string sty = readFile(dir / "TMX.STY");
     EXPECT_EQ(testing_support::crlfLines(sty).size(), 10U);

@@ -138,6 +138,25 @@ TEST(AttributeStyle, MonochromeLooks) {
     }
 }
 
+TEST(AttributeStyle, AsAnSgrSequence) {
+    struct Sgr {
+        CellStyle style;
+        ColourDepth depth;
+        std::string_view want;
+    };
+    // {fg, bg, bold, blink, reverse, underline, invisible}
+    const std::array<Sgr, 5> cases = {{
+        {{11, 4}, ColourDepth::Sixteen, "\033[0;93;44m"}, // bright colours as themselves
+        {{3, 4, true}, ColourDepth::Eight, "\033[0;1;33;44m"},
+        {{1, 12, false, true}, ColourDepth::Sixteen, "\033[0;5;31;104m"},
+        {{7, 0, true, false, true, true}, ColourDepth::Mono, "\033[0;1;4;7m"}, // no colours
+        {{7, 0, false, false, false, false, true}, ColourDepth::Mono, "\033[0;8m"},
+    }};
+    for (const Sgr& c : cases) {
+        EXPECT_EQ(platform::terminal::sgrSequence(c.style, c.depth), c.want) << c.want.substr(1);
+    }
+}
+
 TEST(ColourPairs, EachColourCombinationHasItsOwnPairWithinWhatTheTerminalOffers) {
     struct Depth {
         ColourDepth depth;
