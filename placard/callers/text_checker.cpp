@@ -63,10 +63,42 @@ void checkCodes(std::string_view line, long n, std::vector<CheckWarning>& out) {
     }
 }
 
+// A line read in part may end inside a UTF-8 character: that character is left out, so the
+// cut does not read as a wrong byte.
+std::string_view withoutSplitCharacter(std::string_view b) {
+    for (std::size_t back = 1; back <= 3 && back <= b.size(); ++back) {
+        const auto c = static_cast<unsigned char>(b[b.size() - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for the lead
+        }
+        const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? b.substr(0, b.size() - back) : b;
+    }
+    return b;
+}
+
 } // namespace
 
-void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out) {
+// A long cut is quoted by its beginning, enough to find the place in the text.
+constexpr std::size_t kQuoted = 40;
+// The longest code, "@PAUSE@", that a cut can split.
+constexpr std::size_t kLongestCode = 7;
+
+std::size_t TextChecker::bytesToRead() const {
+    const std::size_t columns = options_.width + kQuoted + kLongestCode;
+    // A UTF-8 character takes up to 4 bytes, and the byte-order mark 3 more.
+    return options_.decodeUtf8 ? 4 * columns + 3 : columns;
+}
+
+void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,
+                       std::size_t fullBytes) {
     const long n = ++lines_;
+    std::size_t unread = fullBytes > bytes.size() ? fullBytes - bytes.size() : 0;
+    if (unread > 0) {
+        const std::string_view whole = withoutSplitCharacter(bytes);
+        unread += bytes.size() - whole.size();
+        bytes = whole;
+    }
     std::string_view line = bytes;
     if (options_.decodeUtf8) {
         std::vector<Unmapped> unmapped;
@@ -96,14 +128,16 @@ void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out) {
     const std::size_t width = options_.width;
     if (line.size() > width) {
         const std::string_view cut = line.substr(width);
-        // A long cut is quoted by its beginning, enough to find the place in the text.
-        constexpr std::size_t kQuoted = 40;
         const std::string quoted =
             cut.size() > kQuoted ? shown(cut.substr(0, kQuoted)) + "..." : shown(cut);
-        std::string message = "the line is " + std::to_string(line.size()) + " characters; " +
+        // Of a line read in part, the unread bytes are characters too in code page 437; in
+        // UTF-8 a character takes 1 to 4 of them, so the count is a lower bound.
+        const std::string over = unread > 0 && options_.decodeUtf8 ? "at least " : "";
+        const std::size_t total = line.size() + (options_.decodeUtf8 ? (unread + 3) / 4 : unread);
+        std::string message = "the line is " + over + std::to_string(total) + " characters; " +
                               options_.widthOwner + " fits " + std::to_string(width) +
-                              " and cuts the last " + std::to_string(cut.size()) + ": \"" + quoted +
-                              "\"";
+                              " and cuts the last " + over + std::to_string(total - width) +
+                              ": \"" + quoted + "\"";
         for (const Token& t : tokenizeLine(line)) {
             const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
             if (t.kind != TokenKind::Text && pos < width && pos + t.text.size() > width) {

@@ -26,7 +26,13 @@ public:
     explicit TextChecker(CheckOptions options) : options_(std::move(options)) {}
 
     // The warnings of the next line (as read, without its line end), appended to `out`.
-    void line(std::string_view bytes, std::vector<CheckWarning>& out);
+    // `fullBytes`, when larger than `bytes`, is the length of a line that was read only in
+    // part (see bytesToRead): its cut is then reported by that length.
+    void line(std::string_view bytes, std::vector<CheckWarning>& out, std::size_t fullBytes = 0);
+
+    // How much of a line the checks need: the width, what a cut is quoted by and a code split
+    // by the cut. The rest of a longer line is never shown to callers.
+    std::size_t bytesToRead() const;
 
     // What only the whole text tells, once every line has been seen: a text saved as UTF-8,
     // named at its first UTF-8 line.

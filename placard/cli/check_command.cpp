@@ -50,9 +50,10 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     std::string line;
     std::vector<callers::CheckWarning> warnings;
     bool warned = false;
-    while (in.nextLine(line)) {
+    // Only what the checks need is read of a line: a line of gigabytes costs no memory.
+    while (in.nextLine(line, checker.bytesToRead())) {
         warnings.clear();
-        checker.line(line, warnings);
+        checker.line(line, warnings, static_cast<std::size_t>(in.lastLineLength()));
         for (const callers::CheckWarning& w : warnings) {
             report(w);
         }

@@ -189,4 +189,42 @@ TEST(CheckText, WithUtf8DecodingWidthsCountCharactersAndUnmappedOnesAreNamed) {
     EXPECT_EQ(ws[0], "1: column 2: U+20AC (\xE2\x82\xAC) has no CP437 form; it becomes \"?\"");
 }
 
+TEST(CheckText, ALineReadOnlyInPartIsReportedByItsWholeLength) {
+    // As check reads a huge line: the first bytesToRead() bytes, and the line's full length.
+    const auto partWarnings = [](const std::string& line, bool utf8) {
+        CheckOptions o;
+        o.width = 75;
+        o.widthOwner = "the style Single";
+        o.decodeUtf8 = utf8;
+        TextChecker checker(o);
+        std::vector<CheckWarning> found;
+        checker.line(std::string_view(line).substr(0, checker.bytesToRead()), found, line.size());
+        if (const auto whole = checker.finish()) {
+            found.push_back(*whole);
+        }
+        std::vector<std::string> out;
+        for (const CheckWarning& w : found) {
+            out.push_back(w.message.substr(0, w.message.find(':')));
+        }
+        return out;
+    };
+    EXPECT_EQ(partWarnings(rep('x', 5000), false),
+              std::vector<std::string>{
+                  "the line is 5000 characters; the style Single fits 75 and cuts the last 4925"});
+    std::string accents;
+    for (int i = 0; i < 3000; ++i) {
+        accents += "\xC3\xA9";
+    }
+    // The part ends inside a character: that character is not taken for a bad byte. 4 * (75 +
+    // 40 + 7) + 3 = 491 bytes read, 245 characters whole; 5510 bytes unread are at least 1378.
+    EXPECT_EQ(partWarnings(accents, true),
+              std::vector<std::string>{"the line is at least 1623 characters; the style Single "
+                                       "fits 75 and cuts the last at least 1548"});
+    EXPECT_EQ(partWarnings(accents, false),
+              (std::vector<std::string>{
+                  "the line is 6000 characters; the style Single fits 75 and cuts the last 5925",
+                  "the text was saved as UTF-8 (1 line from here), but the display file is code "
+                  "page 437"}));
+}
+
 } // namespace
