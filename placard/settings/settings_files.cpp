@@ -106,6 +106,8 @@ void readEditorLine(GeneratorSettings& s, const platform::DosFs& fs) {
     s.editorCommand = in.readLine();
 }
 
+} // namespace
+
 void readColours(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::Colours);
     for (std::string& code : s.colourCodes) {
@@ -116,8 +118,6 @@ void readColours(GeneratorSettings& s, const platform::DosFs& fs) {
         p.bg = in.readInteger();
     }
 }
-
-} // namespace
 
 const char* fileName(SettingsFile f) {
     switch (f) {

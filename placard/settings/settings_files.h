@@ -59,6 +59,8 @@ void saveEditor(const GeneratorSettings& s, const platform::DosFs& fs);
 std::string readEditorField(const platform::DosFs& fs);
 void readBannerFooter(GeneratorSettings& s, const platform::DosFs& fs);
 void saveBannerFooter(const GeneratorSettings& s, const platform::DosFs& fs);
+// PCCOLOR.SET's five codes and ten numbers, as start-up reads them.
+void readColours(GeneratorSettings& s, const platform::DosFs& fs);
 void saveColours(const GeneratorSettings& s, const platform::DosFs& fs);
 
 // A number as the files hold it: a sign character (blank or "-"), the digits, one blank.

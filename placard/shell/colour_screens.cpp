@@ -153,6 +153,18 @@ BackgroundChoice chooseBackground(ShellContext& ctx) {
 void runColourCommand(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     GeneratorSettings& s = ctx.settings;
+    if (!ctx.coloursRead) {
+        // Start-up stopped before this file: writing memory back would replace the stored
+        // colours with ones never read. A short file gives what start-up would have read.
+        try {
+            readColours(s, ctx.fs);
+        } catch (const platform::DosError& e) {
+            if (e.code() != platform::code::ReadPastEnd) {
+                throw; // a missing file goes to the handler, as any re-read's does
+            }
+        }
+        ctx.coloursRead = true;
+    }
     {
         const platform::Pc::Batch batch(tk.pc);
         toolkit::OpenWindow(tk, 17, 1, 7, 80, ColorAttr(12, 0), 5, 0, 0);

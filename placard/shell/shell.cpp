@@ -13,7 +13,10 @@ namespace placard::shell {
 int runPlacard(ShellContext& ctx) {
     toolkit::InitVideo(ctx.tk);
     // Start-up's loading recreates missing files itself and goes on; a short file stops it.
-    std::optional<Failure> failure = catchFailure([&ctx] { loadSettings(ctx.settings, ctx.fs); });
+    std::optional<Failure> failure = catchFailure([&ctx] {
+        loadSettings(ctx.settings, ctx.fs);
+        ctx.coloursRead = true;
+    });
     // The restart point: each failure ends one round and the next begins with it handled.
     for (;;) {
         failure = catchFailure([&ctx, &failure] {

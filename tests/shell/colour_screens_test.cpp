@@ -105,6 +105,19 @@ TEST_F(ShellTest, EscInTheItemMenuRewritesTheFileFromMemory) {
     expectScreen(menuWaiting(2));
 }
 
+// A short PLACARD.CFG stops start-up before PCCOLOR.SET; the colour command must not then
+// store colours it never read over the ones on disk.
+TEST_F(ShellTest, ColoursUnreadAtStartUpAreReadBeforeTheFileIsRewritten) {
+    given("PLACARD.CFG", crlfJoin({"Board", "Me", "\\B.BBS"}));
+    given("PCCOLOR.SET", crlfJoin({"@1C@", "@2E@", "@07@", "@4F@", "@3B@", "12 1", "14 2", "7 0",
+                                   "15 4", "11 3"}));
+    EXPECT_FALSE(run("{Esc}" + kColors + "{Esc}"));
+    EXPECT_EQ(file("PCCOLOR.SET"),
+              crlfJoin({"@1C@", "@2E@", "@07@", "@4F@", "@3B@", pairLine(" 12 ", " 1 "),
+                        pairLine(" 14 ", " 2 "), pairLine(" 7 ", " 0 "), pairLine(" 15 ", " 4 "),
+                        pairLine(" 11 ", " 3 ")}));
+}
+
 TEST_F(ShellTest, ColourCommandWindowAndItemMenu) {
     EXPECT_FALSE(run(kColors));
     Picture p = mainScreen();
