@@ -179,6 +179,11 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
         if (!root) {
             throw DosError(code::DeviceUnavailable, std::string(dosPath));
         }
+        // A drive whose folder is not there is a medium not mounted: not ready, as an empty
+        // floppy drive was.
+        if (!isDirectory(*root)) {
+            throw DosError(code::DiskNotReady, std::string(dosPath));
+        }
         s.base = *root;
         s.floor = plainFolder(*root);
         p.remove_prefix(2);
@@ -186,6 +191,9 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
             p.remove_prefix(1);
         }
     } else if (!p.empty() && p.front() == '\\') {
+        if (!isDirectory(*drives_[2])) {
+            throw DosError(code::DiskNotReady, std::string(dosPath));
+        }
         s.base = *drives_[2];
         s.floor = plainFolder(*drives_[2]);
         p.remove_prefix(1);

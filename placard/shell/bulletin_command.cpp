@@ -154,7 +154,8 @@ std::string shellQuote(const std::string& word) {
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const fs::path& hostText,
                                              const EditorEnvironment& env) {
-    const std::string file = shellQuote(hostText.string());
+    // A name of blanks only names no file, as DOS dropped trailing blanks from the command.
+    const std::string file = hostText.empty() ? std::string{} : " " + shellQuote(hostText.string());
     const std::size_t start = editorCommand.find_first_not_of(' ');
     if (start != std::string::npos) {
         const std::size_t end = editorCommand.find(' ', start);
@@ -162,17 +163,17 @@ std::optional<std::string> editorCommandLine(const std::string& editorCommand,
         if (auto found = findProgram(program, env)) {
             const std::string options =
                 end == std::string::npos ? std::string{} : editorCommand.substr(end);
-            return shellQuote(found->string()) + options + " " + file;
+            return shellQuote(found->string()) + options + file;
         }
     }
     // The user's own editor, as the host names it; its command is the user's setting.
     for (const std::string* fallback : {&env.visual, &env.editor}) {
         if (fallback->find_first_not_of(' ') != std::string::npos) {
-            return *fallback + " " + file;
+            return *fallback + file;
         }
     }
     if (onPath("editor", env)) {
-        return "editor " + file;
+        return "editor" + file;
     }
     return std::nullopt;
 }
@@ -193,9 +194,10 @@ void runBulletinCommand(ShellContext& ctx) {
         return;
     }
 
-    const std::optional<std::string> command =
-        editorCommandLine(ctx.settings.editorCommand, hostPathOf(ctx, textFile),
-                          EditorEnvironment::fromProcess(ctx.fs.currentDir()));
+    const bool named = textFile.find_first_not_of(' ') != std::string::npos;
+    const std::optional<std::string> command = editorCommandLine(
+        ctx.settings.editorCommand, named ? hostPathOf(ctx, textFile) : fs::path{},
+        EditorEnvironment::fromProcess(ctx.fs.currentDir()));
     if (command) {
         (void)ctx.child.runCommand(*command); // the editor's outcome is its own matter
         rebuildMainScreen(ctx);

@@ -24,7 +24,8 @@ struct EditorEnvironment {
 // The command line for the editor setting and the text's host path: the setting's program
 // (found in any letter case, its .EXE, .COM or .BAT dropped or one added, by its DOS path, in
 // the current directory or on PATH) with its options, else $VISUAL, else $EDITOR, else Debian's
-// `editor`; the text's path follows as one quoted word. nullopt when no editor is to be found.
+// `editor`; the text's path follows as one quoted word (none when it is empty). nullopt when no
+// editor is to be found.
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const std::filesystem::path& hostText,
                                              const EditorEnvironment& env);

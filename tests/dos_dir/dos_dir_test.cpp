@@ -131,6 +131,19 @@ TEST_F(DirSearchTest, FailuresComeAsCodes) {
     EXPECT_EQ(search.findFirst(dos, "*.DOC", 0), 18);
     EXPECT_EQ(search.findFirst(dos, "\\NOWHERE\\*.*", 0), 3);
     EXPECT_EQ(search.findFirst(dos, "Q:\\*.*", 0), -68);
+    // A drive mapped onto a folder that is not there (a medium not mounted) is not ready.
+    dos.mapDrive('A', dir / "floppy");
+    EXPECT_EQ(search.findFirst(dos, "A:\\*.*", 0), -71);
+    DosFs cGone{dir.path()};
+    cGone.mapDrive('C', dir / "gone");
+    for (const auto& [layer, path] : {std::pair{&dos, "A:\\BULL.TXT"}, {&cGone, "\\BULL.TXT"}}) {
+        try {
+            layer->resolveExisting(path);
+            ADD_FAILURE() << path << " resolved";
+        } catch (const platform::DosError& e) {
+            EXPECT_EQ(e.code(), 71) << path;
+        }
+    }
     if (geteuid() != 0) {
         fs::create_directories(dir / "locked");
         fs::permissions(dir / "locked", fs::perms::none);

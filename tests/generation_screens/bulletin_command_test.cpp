@@ -56,6 +56,9 @@ TEST(EditorCommandLine, TheSettingsProgramOnTheHostElseTheUsersEditor) {
         EXPECT_EQ(placard::shell::editorCommandLine(c.setting, text, env), c.line)
             << c.setting << " with PATH " << c.path;
     }
+    // A name of blanks only names no file: the editor starts without one.
+    EXPECT_EQ(placard::shell::editorCommandLine("TXEDIT.EXE /E", {}, {b, "", "", dir / "here"}),
+              "'" + b + "/txedit' /E");
 }
 
 TEST(EditorCommandLine, TheTextsPathStaysOneWordForTheShell) {
@@ -71,6 +74,13 @@ TEST(EditorCommandLine, TheTextsPathStaysOneWordForTheShell) {
     ::pclose(out);
     EXPECT_EQ(std::string(buf, n), text.string() + "|");
     EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+TEST_F(SessionTest, BulletinWithOnlyBlanksStartsTheEditorWithoutAFile) {
+    executable(dir / "txedit");
+    run(std::string(kBulletin) + "   {Enter}{F10}");
+    ASSERT_EQ(children.runs().size(), 1U);
+    EXPECT_EQ(children.runs()[0].command, "'" + (dir / "txedit").string() + "' /E");
 }
 
 TEST_F(SessionTest, BulletinWithNoPathStartsNoEditor) {

@@ -215,6 +215,9 @@ TEST_F(PickerTest, TheChunkLimitStopsPagingAfterTheTwelfthPage) {
     screen.type("{PgDn*12}{PgUp}{End}{Enter}");
     pick("*.*", 0);
     EXPECT_EQ(result, "file0156.txt");
+    screen.type("{PgDn*12}{PgUp}{PgDn}{Enter}");
+    pick("*.*", 0);
+    EXPECT_EQ(result, "file0157.txt");
 }
 
 // A directory that ends exactly with a full chunk: its last page has no next page to offer,
@@ -242,7 +245,9 @@ TEST_F(PickerTest, FailuresShowAsOnePseudoEntryThatEnterRefuses) {
         {"*.TXT", "<No file>   "},
         {"\\NOWHERE\\", "<Bad path>  "},
         {"Q:", "<No device> "},
+        {"A:\\", "<Chk drive> "},
     };
+    dos.mapDrive('A', dir / "floppy");
     for (const Case& c : cases) {
         screen.clearSounds();
         screen.type("{Enter}{Down}{Esc}");
