@@ -118,6 +118,12 @@ void copyExtendedAttributes(const fs::path& from, int toFd) {
     }
 }
 
+// A file that another program replaces at the moment we look has, for that instant, no name
+// at all (0 links): it is no hard link.
+unsigned long otherNamesIn(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink > 1 ? static_cast<unsigned long>(st.st_nlink) - 1 : 0;
+}
+
 bool isTemporaryName(std::string_view entry, std::string_view prefix) {
     if (!entry.starts_with(prefix) || entry.size() != prefix.size() + kRandomChars) {
         return false;
@@ -216,7 +222,7 @@ void OutputFile::open(Mode mode) {
         if (exists && !S_ISREG(st.st_mode)) {
             throw DosError(code::PathFileAccess, target_.string());
         }
-        otherNames_ = exists ? static_cast<unsigned long>(st.st_nlink) - 1 : 0;
+        otherNames_ = exists ? otherNamesIn(st) : 0;
         removeStaleTemporaries();
         createTemporary(exists);
         if (mode == Mode::Append && exists) {
@@ -447,6 +453,11 @@ void OutputFile::moveIntoPlace() {
                        "the new file is in place, but its folder could not be flushed to the "
                        "disk, so a power cut may still bring back the old file");
     }
+}
+
+unsigned long otherNamesOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? otherNamesIn(st) : 0;
 }
 
 void writeWholeFile(const DosFs& fs, std::string_view dosPath, std::string_view bytes) {

@@ -91,6 +91,10 @@ private:
     unsigned long otherNames_ = 0;
 };
 
+// How many other names (hard links) the regular file at `file` has; 0 when it has none, is not
+// there, or is not a regular file.
+unsigned long otherNamesOf(const std::filesystem::path& file);
+
 // Writes a whole small file the same safe way (settings files, style files).
 void writeWholeFile(const DosFs& fs, std::string_view dosPath, std::string_view bytes);
 

@@ -5,12 +5,12 @@
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
+#include "platform/output_file.h"
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-#include <sys/stat.h>
 
 namespace placard::cli {
 
@@ -37,15 +37,10 @@ std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
 // How many other names (hard links) the display file has; 0 for a new file.
 unsigned long otherNamesOf(const platform::DosFs& fs, const std::string& path) {
     try {
-        struct stat st {};
-        const std::filesystem::path host = fs.resolveForCreate(path);
-        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            return static_cast<unsigned long>(st.st_nlink) - 1;
-        }
+        return platform::otherNamesOf(fs.resolveForCreate(path));
     } catch (const platform::DosError&) {
-        // the run itself reports the path
+        return 0; // the run itself reports the path
     }
-    return 0;
 }
 
 // Settings as start-up loads them and this run's display path; the run itself reads the banner

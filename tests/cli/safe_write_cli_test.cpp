@@ -2,8 +2,11 @@
 // program as cron and a SysOp run it.
 #include "tests/support/run_program.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +110,25 @@ TEST_F(SafeWrite, OtherNamesOfTheDisplayFileAreMentioned) {
                      "the old bulletin: the new one is a new file under this name only\n");
     EXPECT_EQ(readFile(dir / "COPY.BBS"), before);
     EXPECT_EQ(runPlacard(dir.path(), "generate --text NEW.TXT --style 5").err, ""); // alone now
+}
+
+// A file being replaced by another program at the moment the run looks at it has no name
+// left for that instant: that is no hard link to warn about.
+TEST_F(SafeWrite, AFileReplacedByAnotherProgramMeanwhileHasNoOtherNames) {
+    std::atomic<bool> stop = false;
+    std::thread other([&] {
+        const std::string fresh = (dir / "WC30" / "BULL" / "FRESH.BBS").string();
+        while (!stop) {
+            ::close(::open(fresh.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644));
+            (void)::rename(fresh.c_str(), bull().c_str());
+        }
+    });
+    const int status = shell("for i in $(seq 50); do " + kPlacard +
+                             " generate --text NEW.TXT --style 5 || exit 1; done 2>errs");
+    stop = true;
+    other.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(dir / "errs"), "");
 }
 
 TEST_F(SafeWrite, AFolderThatTakesNoNewFilesIsRefusedWithTheReason) {
