@@ -193,15 +193,27 @@ OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& cal
 
 void OutputFile::open(Mode mode) {
     reportFileSizeLimitAsFailure();
-    // Replace the file a link points to, not the link.
+    // Replace the file a link points to, not the link; where that file is not there yet, make
+    // it there, so that the link keeps pointing at the bulletin.
     std::error_code ec;
     if (fs::is_symlink(target_, ec)) {
-        const fs::path real = fs::weakly_canonical(target_, ec);
+        fs::path real = target_;
+        for (int hop = 0; hop < 40 && fs::is_symlink(real, ec); ++hop) {
+            const fs::path to = fs::read_symlink(real, ec);
+            if (ec) {
+                break;
+            }
+            real = to.is_absolute() ? to : real.parent_path() / to;
+        }
+        real = fs::weakly_canonical(real, ec);
         if (!ec) {
             target_ = real;
         }
     }
     folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder_, ec)) {
+        throw DosError(code::PathNotFound, target_.string());
+    }
     struct stat st {};
     bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

@@ -393,6 +393,42 @@ TEST(OutputFiles, PermissionsAndLinksOfTheOldFileSurvive) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A link whose file is not there yet (the first run, or the BBS cleared its folder) gets the
+// file made where it points, and stays a link; a link into a missing folder is a missing path.
+TEST(OutputFiles, ALinkToAFileNotYetThereGetsItsFileMadeWhereItPoints) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        const char* made;
+    };
+    const std::vector<Case> cases = {
+        {"absolute", {{"LINK.BBS", "@/real/BULL.BBS"}}, "real/BULL.BBS"},
+        {"relative", {{"LINK.BBS", "real/BULL.BBS"}}, "real/BULL.BBS"},
+        {"chain", {{"LINK.BBS", "real/HOP.BBS"}, {"real/HOP.BBS", "BULL.BBS"}}, "real/BULL.BBS"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directories(dir / "real");
+        for (const auto& [link, to] : c.links) {
+            fs::create_symlink(to[0] == '@' ? (dir.path().string() + to.substr(1)) : to,
+                               dir / link);
+        }
+        for (const auto mode : {OutputFile::Mode::Replace, OutputFile::Mode::Append}) {
+            OutputFile out(dir / "LINK.BBS", mode);
+            out.write("new");
+            out.commit();
+        }
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << c.name << ": " << link;
+        }
+        EXPECT_EQ(readFile(dir / c.made), "newnew") << c.name;
+    }
+    TempDir dir;
+    fs::create_symlink("gone/BULL.BBS", dir / "LINK.BBS");
+    EXPECT_EQ(codeOf([&] { OutputFile out(dir / "LINK.BBS", OutputFile::Mode::Replace); }), 76);
+    EXPECT_TRUE(fs::is_symlink(dir / "LINK.BBS"));
+}
+
 TEST(OutputFiles, AReadOnlyFileIsRefusedWith70) {
     TempDir dir;
     writeFile(dir / "RO.BBS", "old");
