@@ -51,8 +51,14 @@ void refuseOptionLikeValues(CLI::App& app, int argc, char** argv) {
             continue;
         }
         const std::string value = argv[i + 1];
+        // A short name takes no "=": "-o=-X" would name a file "=-X".
+        std::string meant = arg + "=" + value;
+        if (!arg.starts_with("--")) {
+            meant = opt->get_lnames().empty() ? arg + value
+                                              : "--" + opt->get_lnames().front() + "=" + value;
+        }
         throw UsageError(arg + " needs a value, and \"" + value +
-                         "\" is an option; if it is the value, write " + arg + "=" + value);
+                         "\" is an option; if it is the value, write " + meant);
     }
 }
 

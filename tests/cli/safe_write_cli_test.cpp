@@ -183,6 +183,32 @@ TEST_F(SafeWrite, AnOptionWhereAValueBelongsIsAUsageError) {
     EXPECT_EQ(count(readFile(dir / "-dash.bbs"), "Hello callers"), 2u);
 }
 
+// The form the refusal advises, run as written, writes the file that was meant.
+TEST_F(SafeWrite, TheAdvisedFormOfAValueBeginningWithADashWritesThatFile) {
+    struct Case {
+        std::string command; // the option and its value follow it
+        std::string option;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"export --to ans WC30/BULL/BULL#.BBS", "-o", "-short.ans"},
+        {"export --to ans WC30/BULL/BULL#.BBS", "--output", "-long.ans"},
+        {"generate --text BULL.TXT --style 5", "--output", "-gen.bbs"},
+    };
+    for (const Case& c : cases) {
+        const auto refused = runPlacard(dir.path(), c.command + " " + c.option + " " + c.file);
+        ASSERT_EQ(refused.status, 2) << c.option;
+        const std::string mark = "if it is the value, write ";
+        const std::size_t at = refused.err.find(mark);
+        ASSERT_NE(at, std::string::npos) << refused.err;
+        const std::size_t from = at + mark.size();
+        const std::string advice = refused.err.substr(from, refused.err.find('\n', from) - from);
+        const auto r = runPlacard(dir.path(), c.command + " " + advice);
+        EXPECT_EQ(r.status, 0) << advice << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir / c.file)) << advice;
+    }
+}
+
 TEST_F(SafeWrite, NamesFromInputReachTheTerminalOnlyAsVisibleText) {
     struct Case {
         std::string name;
