@@ -54,15 +54,6 @@ mode_t currentUmask() {
     return m;
 }
 
-// Past a file-size limit the default is to be killed without a word; the write then fails with
-// EFBIG instead, which is reported as a full disk with the old file kept.
-void reportFileSizeLimitAsFailure() {
-    struct sigaction sa {};
-    if (::sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) {
-        (void)std::signal(SIGXFSZ, SIG_IGN);
-    }
-}
-
 std::size_t nameMaxOf(const fs::path& folder) {
     const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     return n > 0 ? static_cast<std::size_t>(n) : 255;
@@ -138,6 +129,13 @@ bool isTemporaryName(std::string_view entry, std::string_view prefix) {
     return true;
 }
 } // namespace
+
+void reportFileSizeLimitAsFailure() {
+    struct sigaction sa {};
+    if (::sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) {
+        (void)std::signal(SIGXFSZ, SIG_IGN);
+    }
+}
 
 int FileCalls::syncFile(int fd) const {
     return ::fsync(fd);

@@ -91,6 +91,11 @@ private:
     unsigned long otherNames_ = 0;
 };
 
+// Past a file-size limit (`ulimit -f`) the default is to be killed without a word; after this
+// call a write fails with EFBIG instead, reported as a full disk (61). Opening an OutputFile
+// calls it; a program that writes to standard output calls it at start.
+void reportFileSizeLimitAsFailure();
+
 // How many other names (hard links) the regular file at `file` has; 0 when it has none, is not
 // there, or is not a regular file.
 unsigned long otherNamesOf(const std::filesystem::path& file);

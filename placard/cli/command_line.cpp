@@ -3,6 +3,7 @@
 
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
+#include "platform/output_file.h"
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
@@ -137,6 +138,8 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
                  "Without a command, starts the full-screen program.",
                  "placard"};
     app.require_subcommand(0, 1);
+    // Standard output may be a file under a size limit: a failure in words, not a kill.
+    platform::reportFileSizeLimitAsFailure();
     // The current directory may have vanished under us; that is a failure, not a crash.
     std::unique_ptr<CliContext> context;
     try {

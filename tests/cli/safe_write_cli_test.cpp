@@ -93,6 +93,24 @@ TEST_F(SafeWrite, AFileSizeLimitIsReportedAsAFullDiskAndLosesNothing) {
     EXPECT_EQ(left, (std::set<std::string>{"BULL#.BBS"}));
 }
 
+// Standard output is a file too: under a file-size limit it fails as a full disk, in words.
+TEST_F(SafeWrite, AFileSizeLimitOnStandardOutputIsAFullDiskNotAKill) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "A line of the bulletin\r\n";
+    }
+    writeFile(dir / "BIG.TXT", text);
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text BIG.TXT --style 5").status, 0);
+    for (const char* command : {"show WC30/BULL/BULL#.BBS", "export --to ans WC30/BULL/BULL#.BBS",
+                                "export --to utf8 WC30/BULL/BULL#.BBS"}) {
+        EXPECT_EQ(
+            shell("ulimit -f 8 && " + kPlacard + " " + command + " >out 2>err; echo $? >status"),
+            0);
+        EXPECT_EQ(readFile(dir / "status"), "1\n") << command;
+        EXPECT_NE(readFile(dir / "err").find("[error 61]"), std::string::npos) << command;
+    }
+}
+
 TEST_F(SafeWrite, APipeWithoutAReaderIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((dir / "PIPE.BBS").c_str(), 0644), 0);
     const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 5 --output PIPE.BBS");
