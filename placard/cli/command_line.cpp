@@ -63,6 +63,16 @@ void refuseOptionLikeValues(CLI::App& app, int argc, char** argv) {
     }
 }
 
+// The help goes to standard output like any other output: one that takes nothing fails.
+int helpWritten(int status) {
+    std::cout.flush();
+    if (!std::cout) {
+        complainAbout(platform::DosError(platform::code::DiskFull, "standard output"));
+        return kExitFailure;
+    }
+    return status;
+}
+
 // The command line's error handler: every failure of a subcommand ends here.
 int reportFailure(CliContext& ctx, const std::exception_ptr& failure) {
     try {
@@ -159,9 +169,9 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
         refuseOptionLikeValues(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return helpWritten(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return helpWritten(app.exit(e));
     } catch (const CLI::ParseError& e) {
         complainOfUsage(e.what());
         return kExitUsage;

@@ -131,7 +131,7 @@ TEST_F(CallersCli, OutputThatCannotBeWrittenFailsWithItsMessage) {
     for (const char* args :
          {"show BULL.BBS", "check --text T.TXT", "check --text GOOD.TXT",
           "export --to ans BULL.BBS", "export --to pcboard BULL.BBS", "export --to pipe BULL.BBS",
-          "export --to utf8 BULL.BBS", "export --to html BULL.BBS"}) {
+          "export --to utf8 BULL.BBS", "export --to html BULL.BBS", "--help", "show --help"}) {
         const std::string err = (dir / ".err").string();
         const std::string cmd = "cd " + testing_support::shellQuoted(dir.path().string()) + " && " +
                                 testing_support::shellQuoted(PLACARD_PATH) + " " + args +
