@@ -264,16 +264,51 @@ void OutputFile::lock() {
     // and nothing of ours stays beside the file.
     lockFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lockFd_ < 0) {
-        return; // a folder this user may write but not read: write as we can
+        lockTarget(); // a folder this user may write but not read
+        return;
     }
-    while (::flock(lockFd_, LOCK_EX) != 0) {
+    waitForLock(lockFd_);
+}
+
+bool OutputFile::waitForLock(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) {
             continue;
         }
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
-            return; // a file system without locks: write as we can
+            return false; // a file system without locks: write as we can
         }
         throwErrno(errno, true, target_.string());
+    }
+    return true;
+}
+
+void OutputFile::lockTarget() {
+    // The file itself, then: each writer replaces it, so a waiter that gets the lock of a file
+    // no longer under the name waits again for the one that is.
+    for (;;) {
+        const int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return; // not there yet, or not readable: write as we can
+        }
+        bool locked = false;
+        try {
+            locked = waitForLock(fd);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (!locked || (::fstat(fd, &held) == 0 && ::stat(target_.c_str(), &named) == 0 &&
+                        held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
+            lockFd_ = locked ? fd : -1;
+            if (!locked) {
+                ::close(fd);
+            }
+            return;
+        }
+        ::close(fd);
     }
 }
 

@@ -5,9 +5,10 @@
 //
 // Writers in one folder take turns: each holds an advisory lock on the folder itself (never
 // replaced, so a killed run cannot leave it held, and no lock file is left) from opening to
-// commit, and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"). The replacement
-// keeps the owner, group, mode and extended attributes of the old file. So a program keeps at
-// most one OutputFile of a folder open at a time: a second would wait for the first.
+// commit, and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"); in a folder
+// that may be written but not read, they take turns on the file itself. The replacement keeps the
+// owner, group, mode and extended attributes of the old file. So a program keeps at most one
+// OutputFile of a folder open at a time: a second would wait for the first.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ private:
     void open(Mode mode);
     void openDevice(Mode mode);
     void lock();
+    void lockTarget();
+    bool waitForLock(int fd);
     void removeStaleTemporaries();
     void createTemporary(bool exists);
     void copyOldContent();
@@ -84,7 +87,7 @@ private:
     std::string stem_;           // the name the temporaries are named after
     std::filesystem::path temp_; // empty when writing straight to a device or pipe
     int fd_ = -1;
-    int lockFd_ = -1; // the folder, locked
+    int lockFd_ = -1; // the folder, locked (or the file, where the folder cannot be read)
     std::string buf_;
     std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;

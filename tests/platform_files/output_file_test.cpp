@@ -255,6 +255,38 @@ int asOrdinaryUser(const std::function<int()>& f) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
+// A drop folder (write and search, not read) cannot be opened to lock: the writers take turns
+// on the display file itself.
+TEST(OutputFiles, ParallelAdditionsInAFolderThatCannotBeReadTakeTurns) {
+    TempDir dir;
+    const fs::path folder = dir / "DROP";
+    fs::create_directory(folder);
+    writeFile(folder / "BULL.BBS", "");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((folder / "BULL.BBS").c_str(), 0666);
+    ::chmod(folder.c_str(), 0333);
+    const int result = asOrdinaryUser([&] {
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 20; ++i) {
+            writers.emplace_back([&folder, i] {
+                OutputFile out(folder / "BULL.BBS", OutputFile::Mode::Append);
+                out.writeLine("block " + std::to_string(i));
+                out.commit();
+            });
+        }
+        for (std::thread& t : writers) {
+            t.join();
+        }
+        return 0;
+    });
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_EQ(result, 0);
+    const std::vector<std::string> lines =
+        testing_support::crlfLines(readFile(folder / "BULL.BBS"));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 20u);
+    EXPECT_EQ(lines.size(), 20u);
+}
+
 TEST(OutputFiles, AFolderThatTakesNoNewFilesIsRefusedAndTheFileKept) {
     TempDir dir;
     const fs::path folder = dir / "BULL";
