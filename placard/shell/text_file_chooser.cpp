@@ -1,6 +1,8 @@
 #include "placard/shell/text_file_chooser.h"
 
 #include "placard/shell/shell.h"
+#include "platform/pc/pc.h"
+#include "platform/scan_codes.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
 #include "toolkit/file_picker.h"
@@ -98,7 +100,7 @@ void chooseTextFile(ShellContext& ctx) {
     toolkit::PickerColors(tk);
     std::string picked;
     int pickedAttr = 0;
-    std::string key = "\x1b";
+    std::string key = platform::keyText(platform::kKeyEsc);
     toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, 0, " Files ", 2000, 1,
                       toolkit::accept::PlainFile, picked, pickedAttr, key);
     // The cell's trailing blanks stay: the file layer ignores them in a name.
