@@ -7,12 +7,10 @@
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
-#include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,29 +66,6 @@ std::string takeAnswer(Designer& d) {
     std::string answer = std::move(d.tk.editor.EditResult);
     d.tk.editor.EditResult.clear();
     return answer;
-}
-
-// Shows a centred-menu item list at the dialogue's place; 0 after Esc.
-int dialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
-    toolkit::MenuBlock& m = d.tk.menu;
-    int i = 0;
-    for (const std::string_view item : items) {
-        m.MenuItems[static_cast<std::size_t>(++i)] = std::string(item);
-    }
-    m.MenuCount = i;
-    m.MenuRow = 10;
-    m.MenuCol = 26;
-    m.MenuWidth = 26;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
-    m.MenuTitle.clear();
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-    toolkit::PullDownMenu(d.tk);
-    return m.MenuChoice;
 }
 
 // The style name; false when the dialogue is cancelled (the name window is then closed).
@@ -302,7 +277,7 @@ void DrawMiniPreview(Designer& d) {
 }
 
 void CreateStyle(Designer& d) {
-    const int n = dialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
+    const int n = DialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
     if (n == 0) {
         return;
     }
@@ -320,7 +295,7 @@ void CreateStyle(Designer& d) {
         }
         int choice = 0;
         while (choice == 0) {
-            choice = dialogueMenu(d, {"Modify Frame", "Save It     "});
+            choice = DialogueMenu(d, {"Modify Frame", "Save It     "});
         }
         if (choice == 1) {
             if (!askAllFrames(d, n)) {
