@@ -4,6 +4,7 @@
 #include "common/style_file/style_name.h"
 #include "framesmith/colouring_stage.h"
 #include "framesmith/designer.h"
+#include "framesmith/padded_text.h"
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
@@ -31,12 +32,6 @@ constexpr std::array<std::string_view, stylefile::kElements> kPrompts{
 constexpr int kFirstPromptRow = 15;
 // Where a refused character number's reason shows: free interior above the mini preview.
 constexpr int kReasonRow = 12;
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string s(text);
-    s.resize(std::max(width, s.size()), ' ');
-    return s;
-}
 
 bool isCancel(const std::string& answer) {
     return answer.empty() || answer == " ";
