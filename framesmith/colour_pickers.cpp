@@ -1,6 +1,7 @@
 #include "framesmith/colour_pickers.h"
 
 #include "framesmith/designer.h"
+#include "platform/colour_code.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 
@@ -15,37 +16,35 @@ namespace {
 
 constexpr std::string_view kArrows = "\x18\x1B\x1A\x19";
 
+// The other shade is the colour's number + 8: a bold foreground, or a blinking foreground on
+// the background (the background digit + 8, the background itself unchanged).
 struct Shade {
     std::string_view colour; // first menu item, before padding
     std::string_view normal;
     std::string_view other; // Bold or Blink FG
-    char normalDigit;
-    int normalNumber;
-    char otherDigit;
-    int otherNumber;
+    int number;
 };
 
 constexpr std::array<Shade, 8> kForegrounds{{
-    {"BLUE", "BLUE - Normal", "BLUE - Bold  ", '1', 1, '9', 9},
-    {"GREEN", "GREEN - Normal", "GREEN - Bold  ", '2', 2, 'A', 10},
-    {"CYAN", "CYAN - Normal", "CYAN - Bold  ", '3', 3, 'B', 11},
-    {"RED", "RED - Normal", "RED - Bold  ", '4', 4, 'C', 12},
-    {"MAGENTA", "MAGENTA - Normal", "MAGENTA - Bold  ", '5', 5, 'D', 13},
-    {"YELLOW", "BROWN  - Normal", "YELLOW - Bold  ", '6', 6, 'E', 14},
-    {"WHITE", "WHITE - Normal", "WHITE - Bold  ", '7', 7, 'F', 15},
-    {"BLACK", "", "", '0', 0, '0', 0},
+    {"BLUE", "BLUE - Normal", "BLUE - Bold  ", 1},
+    {"GREEN", "GREEN - Normal", "GREEN - Bold  ", 2},
+    {"CYAN", "CYAN - Normal", "CYAN - Bold  ", 3},
+    {"RED", "RED - Normal", "RED - Bold  ", 4},
+    {"MAGENTA", "MAGENTA - Normal", "MAGENTA - Bold  ", 5},
+    {"YELLOW", "BROWN  - Normal", "YELLOW - Bold  ", 6},
+    {"WHITE", "WHITE - Normal", "WHITE - Bold  ", 7},
+    {"BLACK", "", "", 0},
 }};
 
-// Background number b is the same for both shades; Blink FG raises the background digit by 8.
 constexpr std::array<Shade, 8> kBackgrounds{{
-    {"BLUE", "BLUE - Normal  ", "BLUE - Blink FG", '1', 1, '9', 1},
-    {"GREEN", "GREEN - Normal  ", "GREEN - Blink FG", '2', 2, 'A', 2},
-    {"CYAN", "CYAN - Normal  ", "CYAN - Blink FG", '3', 3, 'B', 3},
-    {"RED", "RED - Normal  ", "RED - Blink FG", '4', 4, 'C', 4},
-    {"MAGENTA", "MAGENTA - Normal  ", "MAGENTA - Blink FG", '5', 5, 'D', 5},
-    {"BROWN", "BROWN - Normal  ", "BROWN - Blink FG", '6', 6, 'E', 6},
-    {"WHITE", "WHITE - Normal  ", "WHITE - Blink FG", '7', 7, 'F', 7},
-    {"BLACK", "BLACK - Normal  ", "BLACK - Blink FG", '0', 0, '8', 0},
+    {"BLUE", "BLUE - Normal  ", "BLUE - Blink FG", 1},
+    {"GREEN", "GREEN - Normal  ", "GREEN - Blink FG", 2},
+    {"CYAN", "CYAN - Normal  ", "CYAN - Blink FG", 3},
+    {"RED", "RED - Normal  ", "RED - Blink FG", 4},
+    {"MAGENTA", "MAGENTA - Normal  ", "MAGENTA - Blink FG", 5},
+    {"BROWN", "BROWN - Normal  ", "BROWN - Blink FG", 6},
+    {"WHITE", "WHITE - Normal  ", "WHITE - Blink FG", 7},
+    {"BLACK", "BLACK - Normal  ", "BLACK - Blink FG", 0},
 }};
 
 constexpr std::size_t kColourItemWidth = 13;
@@ -99,8 +98,8 @@ void PickForeground(Designer& d) {
     }
     const Shade& s = kForegrounds[static_cast<std::size_t>(choice - 1)];
     const bool other = !s.normal.empty() && shadeMenu(d, s) == 2;
-    d.pick.fgPart = std::string(1, other ? s.otherDigit : s.normalDigit) + "@";
-    d.pick.fgNumber = other ? s.otherNumber : s.normalNumber;
+    d.pick.fgNumber = s.number + (other ? 8 : 0);
+    d.pick.fgPart = std::string{platform::colourDigit(d.pick.fgNumber), '@'};
 }
 
 void PickBackground(Designer& d) {
@@ -112,8 +111,8 @@ void PickBackground(Designer& d) {
     }
     const Shade& s = kBackgrounds[static_cast<std::size_t>(choice - 1)];
     const bool blink = shadeMenu(d, s) == 2;
-    d.pick.bgPart = std::string("@") + (blink ? s.otherDigit : s.normalDigit);
-    d.pick.bgNumber = s.normalNumber;
+    d.pick.bgPart = std::string{'@', platform::colourDigit(s.number + (blink ? 8 : 0))};
+    d.pick.bgNumber = s.number;
     if (blink) {
         d.pick.fgNumber += 16;
     }
