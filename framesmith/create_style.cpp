@@ -57,12 +57,6 @@ std::string framesText(int n) {
 }
 
 // The answer of a field, taken from EditResult, which is emptied.
-std::string takeAnswer(Designer& d) {
-    std::string answer = std::move(d.tk.editor.EditResult);
-    d.tk.editor.EditResult.clear();
-    return answer;
-}
-
 // The style name; false when the dialogue is cancelled (the name window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
@@ -85,7 +79,7 @@ bool askStyleName(Designer& d, int n) {
     }
     d.normalColours();
     toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", d.styleName, 1, 1);
-    d.styleName = takeAnswer(d);
+    d.styleName = tk.editor.takeResult();
     tk.pc.locate(10, 3);
     tk.pc.print(std::string(70, ' '));
     if (isCancel(d.styleName)) {
@@ -120,7 +114,7 @@ void clearReason(Designer& d) {
 std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
     for (;;) {
         toolkit::EditField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
-        std::string answer = takeAnswer(d);
+        std::string answer = d.tk.editor.takeResult();
         const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
         if (!problem) {
             clearReason(d);
@@ -157,7 +151,7 @@ bool askFrame(Designer& d, int n, int k) {
             DrawMiniPreview(d);
         }
         toolkit::EditField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1);
-        if (takeAnswer(d) == "N") {
+        if (d.tk.editor.takeResult() == "N") {
             return true;
         }
     }

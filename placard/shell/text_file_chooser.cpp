@@ -74,8 +74,7 @@ void chooseTextFile(ShellContext& ctx) {
         openInformation(ctx);
         openSearchPath(ctx);
         toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path....: ", c.textDir, 1, 1);
-        c.textDir = tk.editor.EditResult;
-        tk.editor.EditResult.clear();
+        c.textDir = tk.editor.takeResult();
         if (!c.textDir.empty()) {
             break;
         }
@@ -90,8 +89,7 @@ void chooseTextFile(ShellContext& ctx) {
     tk.pc.print(c.textDir);
 
     toolkit::EditField(tk, 12, 6, 12, 14, 1, "Filename: ", c.fileMask, 1, 1);
-    c.fileMask = tk.editor.EditResult;
-    tk.editor.EditResult.clear();
+    c.fileMask = tk.editor.takeResult();
     if (c.fileMask.empty() || c.fileMask == ".") {
         c.fileMask = "*.*";
     }
