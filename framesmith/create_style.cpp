@@ -56,7 +56,6 @@ std::string framesText(int n) {
     return std::to_string(n) + (n == 1 ? " Frame" : " Frames");
 }
 
-// The answer of a field, taken from EditResult, which is emptied.
 // The style name; false when the dialogue is cancelled (the name window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
