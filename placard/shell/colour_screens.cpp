@@ -24,31 +24,24 @@ constexpr std::array<std::string_view, 5> kSampleLabels = {
 // The foreground and background pickers with their shades, under the colour items.
 constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, 1, 1};
 
-struct Menu {
-    std::array<std::string_view, 8> items;
-    int count;
-    int row, col, width;
-    int attr, highlight;
-    int frame, shadow;
-    std::string title;
-};
-
-// The chosen item, 0 for Esc.
-int pullDown(ShellContext& ctx, const Menu& menu) {
+// The colour item to change, 0 for Esc.
+int chooseColourItem(ShellContext& ctx) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(menu.count); ++i) {
-        m.MenuItems[i + 1] = std::string(menu.items[i]);
-    }
-    m.MenuCount = menu.count;
-    m.MenuRow = menu.row;
-    m.MenuCol = menu.col;
-    m.MenuWidth = menu.width;
-    m.MenuAttr = menu.attr;
-    m.MenuHighlight = menu.highlight;
-    m.MenuFrame = menu.frame;
-    m.MenuShadow = menu.shadow;
+    m.MenuItems[1] = "BBS Name Color         ";
+    m.MenuItems[2] = "Banner Color           ";
+    m.MenuItems[3] = "Bulletin Color         ";
+    m.MenuItems[4] = "Footer Color           ";
+    m.MenuItems[5] = "Frame Color            ";
+    m.MenuCount = 5;
+    m.MenuRow = 8;
+    m.MenuCol = 22;
+    m.MenuWidth = 35;
+    m.MenuAttr = ColorAttr(15, 1);
+    m.MenuHighlight = ColorAttr(0, 7);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
     m.MenuExplode = 1;
-    m.MenuTitle = menu.title;
+    m.MenuTitle = "[ Color Selection ]";
     m.MenuDefault = 1;
     m.MenuChoice = 1;
     toolkit::PullDownMenu(ctx.tk);
@@ -112,19 +105,7 @@ void runColourCommand(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 2, "[ Current Color Settings ]");
         drawColourSamples(ctx);
     }
-    const Menu items{{"BBS Name Color         ", "Banner Color           ",
-                      "Bulletin Color         ", "Footer Color           ",
-                      "Frame Color            "},
-                     5,
-                     8,
-                     22,
-                     35,
-                     ColorAttr(15, 1),
-                     ColorAttr(0, 7),
-                     4,
-                     2,
-                     "[ Color Selection ]"};
-    const int item = pullDown(ctx, items);
+    const int item = chooseColourItem(ctx);
     if (item != 0) {
         const auto i = static_cast<std::size_t>(item - 1);
         const ForegroundChoice fg = chooseForeground(ctx);
