@@ -1,120 +1,30 @@
 #include "framesmith/colour_pickers.h"
 
 #include "framesmith/designer.h"
-#include "toolkit/menu.h"
-#include "toolkit/screen.h"
+#include "platform/colour_code.h"
+#include "toolkit/colour_picker.h"
 
-#include <array>
-#include <string_view>
+#include <string>
 
 namespace framesmith {
 
-using toolkit::ColorAttr;
-
 namespace {
 
-constexpr std::string_view kArrows = "\x18\x1B\x1A\x19";
-
-struct Shade {
-    std::string_view colour; // first menu item, before padding
-    std::string_view normal;
-    std::string_view other; // Bold or Blink FG
-    char normalDigit;
-    int normalNumber;
-    char otherDigit;
-    int otherNumber;
-};
-
-constexpr std::array<Shade, 8> kForegrounds{{
-    {"BLUE", "BLUE - Normal", "BLUE - Bold  ", '1', 1, '9', 9},
-    {"GREEN", "GREEN - Normal", "GREEN - Bold  ", '2', 2, 'A', 10},
-    {"CYAN", "CYAN - Normal", "CYAN - Bold  ", '3', 3, 'B', 11},
-    {"RED", "RED - Normal", "RED - Bold  ", '4', 4, 'C', 12},
-    {"MAGENTA", "MAGENTA - Normal", "MAGENTA - Bold  ", '5', 5, 'D', 13},
-    {"YELLOW", "BROWN  - Normal", "YELLOW - Bold  ", '6', 6, 'E', 14},
-    {"WHITE", "WHITE - Normal", "WHITE - Bold  ", '7', 7, 'F', 15},
-    {"BLACK", "", "", '0', 0, '0', 0},
-}};
-
-// Background number b is the same for both shades; Blink FG raises the background digit by 8.
-constexpr std::array<Shade, 8> kBackgrounds{{
-    {"BLUE", "BLUE - Normal  ", "BLUE - Blink FG", '1', 1, '9', 1},
-    {"GREEN", "GREEN - Normal  ", "GREEN - Blink FG", '2', 2, 'A', 2},
-    {"CYAN", "CYAN - Normal  ", "CYAN - Blink FG", '3', 3, 'B', 3},
-    {"RED", "RED - Normal  ", "RED - Blink FG", '4', 4, 'C', 4},
-    {"MAGENTA", "MAGENTA - Normal  ", "MAGENTA - Blink FG", '5', 5, 'D', 5},
-    {"BROWN", "BROWN - Normal  ", "BROWN - Blink FG", '6', 6, 'E', 6},
-    {"WHITE", "WHITE - Normal  ", "WHITE - Blink FG", '7', 7, 'F', 7},
-    {"BLACK", "BLACK - Normal  ", "BLACK - Blink FG", '0', 0, '8', 0},
-}};
-
-constexpr std::size_t kColourItemWidth = 13;
-
 // Both pickers stand at row 8, column 1, without shadow or opening animation.
-void placeMenu(toolkit::MenuBlock& m, int width, int attr, int highlight, std::string title) {
-    m.MenuRow = 8;
-    m.MenuCol = 1;
-    m.MenuWidth = width;
-    m.MenuAttr = attr;
-    m.MenuHighlight = highlight;
-    m.MenuFrame = 3;
-    m.MenuShadow = 0;
-    m.MenuExplode = 0;
-    m.MenuTitle = std::move(title);
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-}
-
-int colourMenu(Designer& d, const std::array<Shade, 8>& table, int attr, int highlight,
-               std::string_view title) {
-    toolkit::MenuBlock& m = d.tk.menu;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        std::string item(table[i].colour);
-        item.resize(kColourItemWidth, ' ');
-        m.MenuItems[i + 1] = item;
-    }
-    m.MenuCount = static_cast<int>(table.size());
-    placeMenu(m, 15, attr, highlight, std::string(title) + std::string(kArrows));
-    toolkit::PullDownMenu(d.tk);
-    return m.MenuChoice;
-}
-
-// 1 for the plain shade (also after Esc), 2 for the other one.
-int shadeMenu(Designer& d, const Shade& s) {
-    toolkit::MenuBlock& m = d.tk.menu;
-    m.MenuItems[1] = std::string(s.normal);
-    m.MenuItems[2] = std::string(s.other);
-    m.MenuCount = 2;
-    placeMenu(m, 30, ColorAttr(15, 5), ColorAttr(14, 1), std::string(kArrows));
-    toolkit::PullDownMenu(d.tk);
-    return m.MenuChoice == 2 ? 2 : 1;
-}
+constexpr toolkit::ColourPickerPlace kPickerPlace{8, 1, 0, 0};
 
 } // namespace
 
 void PickForeground(Designer& d) {
-    int choice = 0;
-    while (choice == 0) {
-        choice = colourMenu(d, kForegrounds, ColorAttr(15, 1), ColorAttr(14, 5), "FG Colors");
-    }
-    const Shade& s = kForegrounds[static_cast<std::size_t>(choice - 1)];
-    const bool other = !s.normal.empty() && shadeMenu(d, s) == 2;
-    d.pick.fgPart = std::string(1, other ? s.otherDigit : s.normalDigit) + "@";
-    d.pick.fgNumber = other ? s.otherNumber : s.normalNumber;
+    d.pick.fgNumber = toolkit::PickForegroundColour(d.tk, kPickerPlace);
+    d.pick.fgPart = std::string{platform::colourDigit(d.pick.fgNumber), '@'};
 }
 
 void PickBackground(Designer& d) {
-    const int choice = colourMenu(d, kBackgrounds, ColorAttr(15, 5), ColorAttr(14, 1), "BG Colors");
-    if (choice == 0) {
-        d.pick.bgPart = "@0";
-        d.pick.bgNumber = 0;
-        return;
-    }
-    const Shade& s = kBackgrounds[static_cast<std::size_t>(choice - 1)];
-    const bool blink = shadeMenu(d, s) == 2;
-    d.pick.bgPart = std::string("@") + (blink ? s.otherDigit : s.normalDigit);
-    d.pick.bgNumber = s.normalNumber;
-    if (blink) {
+    const toolkit::BackgroundColour bg = toolkit::PickBackgroundColour(d.tk, kPickerPlace);
+    d.pick.bgPart = std::string{'@', platform::colourDigit(bg.number + (bg.blink ? 8 : 0))};
+    d.pick.bgNumber = bg.number;
+    if (bg.blink) {
         d.pick.fgNumber += 16;
     }
 }

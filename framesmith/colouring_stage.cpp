@@ -2,10 +2,10 @@
 
 #include "framesmith/colour_pickers.h"
 #include "framesmith/designer.h"
+#include "framesmith/padded_text.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -48,10 +48,8 @@ void paintBorder(Designer& d, int k, int row, FrameElement left, FrameElement li
 
 void addItem(Designer& d, std::array<Item, 21>& items, int& count, const std::string& text,
              Item item, std::size_t width) {
-    std::string padded = text;
-    padded.resize(std::max(width, padded.size()), ' ');
     ++count;
-    d.tk.menu.MenuItems[static_cast<std::size_t>(count)] = padded;
+    d.tk.menu.MenuItems[static_cast<std::size_t>(count)] = padded(text, width);
     items[static_cast<std::size_t>(count)] = item;
 }
 

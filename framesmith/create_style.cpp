@@ -4,15 +4,14 @@
 #include "common/style_file/style_name.h"
 #include "framesmith/colouring_stage.h"
 #include "framesmith/designer.h"
+#include "framesmith/padded_text.h"
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
-#include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,12 +32,6 @@ constexpr std::array<std::string_view, stylefile::kElements> kPrompts{
 constexpr int kFirstPromptRow = 15;
 // Where a refused character number's reason shows: free interior above the mini preview.
 constexpr int kReasonRow = 12;
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string s(text);
-    s.resize(std::max(width, s.size()), ' ');
-    return s;
-}
 
 bool isCancel(const std::string& answer) {
     return answer.empty() || answer == " ";
@@ -63,36 +56,6 @@ std::string framesText(int n) {
     return std::to_string(n) + (n == 1 ? " Frame" : " Frames");
 }
 
-// The answer of a field, taken from EditResult, which is emptied.
-std::string takeAnswer(Designer& d) {
-    std::string answer = std::move(d.tk.editor.EditResult);
-    d.tk.editor.EditResult.clear();
-    return answer;
-}
-
-// Shows a centred-menu item list at the dialogue's place; 0 after Esc.
-int dialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
-    toolkit::MenuBlock& m = d.tk.menu;
-    int i = 0;
-    for (const std::string_view item : items) {
-        m.MenuItems[static_cast<std::size_t>(++i)] = std::string(item);
-    }
-    m.MenuCount = i;
-    m.MenuRow = 10;
-    m.MenuCol = 26;
-    m.MenuWidth = 26;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
-    m.MenuTitle.clear();
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-    toolkit::PullDownMenu(d.tk);
-    return m.MenuChoice;
-}
-
 // The style name; false when the dialogue is cancelled (the name window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
@@ -115,7 +78,7 @@ bool askStyleName(Designer& d, int n) {
     }
     d.normalColours();
     toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", d.styleName, 1, 1);
-    d.styleName = takeAnswer(d);
+    d.styleName = tk.editor.takeResult();
     tk.pc.locate(10, 3);
     tk.pc.print(std::string(70, ' '));
     if (isCancel(d.styleName)) {
@@ -150,7 +113,7 @@ void clearReason(Designer& d) {
 std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
     for (;;) {
         toolkit::EditField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
-        std::string answer = takeAnswer(d);
+        std::string answer = d.tk.editor.takeResult();
         const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
         if (!problem) {
             clearReason(d);
@@ -187,7 +150,7 @@ bool askFrame(Designer& d, int n, int k) {
             DrawMiniPreview(d);
         }
         toolkit::EditField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1);
-        if (takeAnswer(d) == "N") {
+        if (d.tk.editor.takeResult() == "N") {
             return true;
         }
     }
@@ -302,7 +265,7 @@ void DrawMiniPreview(Designer& d) {
 }
 
 void CreateStyle(Designer& d) {
-    const int n = dialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
+    const int n = DialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
     if (n == 0) {
         return;
     }
@@ -320,7 +283,7 @@ void CreateStyle(Designer& d) {
         }
         int choice = 0;
         while (choice == 0) {
-            choice = dialogueMenu(d, {"Modify Frame", "Save It     "});
+            choice = DialogueMenu(d, {"Modify Frame", "Save It     "});
         }
         if (choice == 1) {
             if (!askAllFrames(d, n)) {

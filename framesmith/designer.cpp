@@ -51,11 +51,20 @@ int mainMenu(Designer& d) {
     d.normalColours();
     toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 0);
     toolkit::WindowTitle(tk, 2, "[ Main Menu ]");
-    toolkit::MenuBlock& m = tk.menu;
-    m.MenuItems[1] = "Create Style";
-    m.MenuItems[2] = "About       ";
-    m.MenuItems[3] = "Exit        ";
-    m.MenuCount = 3;
+    const int choice = DialogueMenu(d, {"Create Style", "About       ", "Exit        "});
+    toolkit::CloseWindow(tk);
+    return choice;
+}
+
+} // namespace
+
+int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
+    toolkit::MenuBlock& m = d.tk.menu;
+    int i = 0;
+    for (const std::string_view item : items) {
+        m.MenuItems[static_cast<std::size_t>(++i)] = std::string(item);
+    }
+    m.MenuCount = i;
     m.MenuRow = 10;
     m.MenuCol = 26;
     m.MenuWidth = 26;
@@ -67,12 +76,9 @@ int mainMenu(Designer& d) {
     m.MenuTitle.clear();
     m.MenuDefault = 1;
     m.MenuChoice = 0;
-    toolkit::PullDownMenu(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::PullDownMenu(d.tk);
     return m.MenuChoice;
 }
-
-} // namespace
 
 void OpenBannerBackground(Designer& d) {
     toolkit::Toolkit& tk = d.tk;

@@ -1,6 +1,7 @@
 #include "framesmith/hot_keys.h"
 
 #include "framesmith/designer.h"
+#include "framesmith/padded_text.h"
 #include "toolkit/effects.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -14,14 +15,6 @@ namespace framesmith {
 using toolkit::ColorAttr;
 
 namespace {
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string s(text);
-    if (s.size() < width) {
-        s.append(width - s.size(), ' ');
-    }
-    return s;
-}
 
 struct HelpLine {
     int line;

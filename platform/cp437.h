@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
 
 // Appends the UTF-8 form of `c` to `out`.
 void appendUtf8(std::string& out, char32_t c);
+
+// Length of the well-formed UTF-8 character at `s[i]` (1 for ASCII), its value in `c`; 0 when it
+// is not one (stray continuation bytes, overlong forms, surrogates, values past U+10FFFF, cut
+// sequences).
+std::size_t utf8CharAt(std::string_view s, std::size_t i, char32_t& c);
 
 // The glyph of a CP437 byte as UTF-8.
 std::string glyphUtf8(std::uint8_t byte);

@@ -160,6 +160,15 @@ bool isDriveRoot(const DosFs& dosFs, std::string_view dirPart, const fs::path& d
     }
 }
 
+// The host names of `dir`'s entries; `ec` tells a listing that failed part way.
+std::vector<std::string> hostNamesIn(const fs::path& dir, std::error_code& ec) {
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
 } // namespace
 
 bool isValidShortName(std::string_view name) {
@@ -236,10 +245,7 @@ std::vector<std::string> shortNames(const std::vector<std::string>& hostNames) {
 
 std::optional<fs::path> findByShortName(const fs::path& dir, std::string_view alias) {
     std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        names.push_back(it->path().filename().string());
-    }
+    const std::vector<std::string> names = hostNamesIn(dir, ec);
     if (ec) {
         return std::nullopt;
     }
@@ -268,10 +274,7 @@ int DirSearch::findFirst(const DosFs& dosFs, std::string_view pattern, int searc
         const fs::path dir = dosFs.resolveDirectory(dirPart);
 
         std::error_code ec;
-        std::vector<std::string> names;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            names.push_back(it->path().filename().string());
-        }
+        std::vector<std::string> names = hostNamesIn(dir, ec);
         if (ec) {
             return codeOfErrno(ec.value());
         }

@@ -1,48 +1,10 @@
 #include "platform/visible_text.h"
 
+#include "platform/cp437.h"
+
 #include <cstdio>
 
 namespace platform {
-
-namespace {
-
-// Length of the well-formed UTF-8 sequence at `s[i]`, or 0; `cp` receives its value.
-std::size_t utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n = 0;
-    char32_t min = 0;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        cp = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        cp = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        cp = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return n;
-}
-
-} // namespace
 
 std::string visibleText(std::string_view text) {
     std::string out;
@@ -62,7 +24,7 @@ std::string visibleText(std::string_view text) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t n = utf8Length(text, i, cp);
+        const std::size_t n = utf8CharAt(text, i, cp);
         if (n == 0) {
             (void)std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace toolkit {
 
@@ -23,6 +24,13 @@ struct EditorState {
     bool InsertMode = false; // kept from field to field for the whole run
     int NormalFg = 14;       // colours restored when a field returns
     int NormalBg = 1;
+
+    // The last answer, leaving EditResult empty for whatever looks at it next.
+    std::string takeResult() {
+        std::string answer = std::move(EditResult);
+        EditResult.clear();
+        return answer;
+    }
 };
 
 // Edits a field after `prompt` at (row, col); 0 means the cursor's row or column. Writes back

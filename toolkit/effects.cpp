@@ -3,6 +3,7 @@
 #include "toolkit/toolkit.h"
 
 #include "platform/number_text.h"
+#include "platform/scan_codes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,7 +131,7 @@ std::string GetKey(Toolkit& tk) {
 }
 
 void WaitEsc(Toolkit& tk) {
-    while (tk.pc.waitKey() != 27) {
+    while (tk.pc.waitKey() != platform::kKeyEsc) {
     }
 }
 

@@ -36,7 +36,7 @@ void swapEntries(std::string& names, std::string& attrs, std::size_t i, std::siz
 }
 
 std::string extended(int scanCode) {
-    return platform::keyText(platform::kExtendedKey + scanCode);
+    return platform::keyText(platform::extendedKey(scanCode));
 }
 
 } // namespace
@@ -403,7 +403,7 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
             (accept & accept::AnyPrintable) != 0) {
             break;
         }
-        if (key == "\r") {
+        if (key == platform::keyText(platform::kKeyEnter)) {
             const bool plain =
                 (resultAttr & (platform::attr::Directory | platform::attr::Volume)) == 0;
             const bool ok = !failureShown && ((plain && (accept & accept::PlainFile) != 0) ||
@@ -419,7 +419,7 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
             }
             continue;
         }
-        if (key == "\x1b") {
+        if (key == platform::keyText(platform::kKeyEsc)) {
             break;
         }
         if (key == extended(platform::scan::PgUp) && page.upArrow) {

@@ -9,52 +9,6 @@
 
 namespace placard::callers {
 
-namespace {
-
-// Length of the well-formed UTF-8 character at `s[i]` and its value, or 0 when it is not one
-// (stray continuation bytes, overlong forms, surrogates, values past U+10FFFF, cut sequences).
-std::size_t utf8Char(std::string_view s, std::size_t i, char32_t& out) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n = 0;
-    char32_t v = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-        out = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        v = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        v = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        v = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        v = (v << 6) | (b(i + k) & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-        return 0;
-    }
-    out = v;
-    return n;
-}
-
-} // namespace
-
 std::string utf8ToCp437(std::string_view utf8, std::vector<Unmapped>& unmapped, bool firstLine) {
     std::string out;
     out.reserve(utf8.size());
@@ -64,7 +18,7 @@ std::string utf8ToCp437(std::string_view utf8, std::vector<Unmapped>& unmapped, 
     }
     while (i < utf8.size()) {
         char32_t c = 0;
-        const std::size_t n = utf8Char(utf8, i, c);
+        const std::size_t n = platform::utf8CharAt(utf8, i, c);
         if (n == 0) {
             unmapped.push_back({out.size() + 1, static_cast<unsigned char>(utf8[i]), true});
             out.push_back('?');
@@ -104,7 +58,7 @@ bool looksLikeUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         char32_t c = 0;
-        const std::size_t n = utf8Char(bytes, i, c);
+        const std::size_t n = platform::utf8CharAt(bytes, i, c);
         if (n == 0) {
             return false;
         }

@@ -187,8 +187,7 @@ void runBulletinCommand(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 2, "[ Enter Path\\Filename to Edit/Create ]");
     }
     toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
-    textFile = tk.editor.EditResult;
-    tk.editor.EditResult.clear();
+    textFile = tk.editor.takeResult();
     toolkit::CloseWindow(tk);
     if (textFile.empty() || textFile == " ") {
         return;

@@ -3,6 +3,7 @@
 #include "placard/settings/settings_files.h"
 #include "placard/shell/shell.h"
 #include "platform/colour_code.h"
+#include "toolkit/colour_picker.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -20,44 +21,31 @@ using toolkit::ColorAttr;
 constexpr std::array<std::string_view, 5> kSampleLabels = {
     "BBS Name Color", "Banner Color", "Bulletin Color", "Footer Color", "Frame  Color"};
 
-const std::string kArrows = "\x18\x1B\x1A\x19"; // up, left, right, down
+// The foreground and background pickers with their shades, under the colour items.
+constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, 1, 1};
 
-struct Menu {
-    std::array<std::string_view, 8> items;
-    int count;
-    int row, col, width;
-    int attr, highlight;
-    int frame, shadow;
-    std::string title;
-};
-
-// The chosen item, 0 for Esc.
-int pullDown(ShellContext& ctx, const Menu& menu) {
+// The colour item to change, 0 for Esc.
+int chooseColourItem(ShellContext& ctx) {
     toolkit::MenuBlock& m = ctx.tk.menu;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(menu.count); ++i) {
-        m.MenuItems[i + 1] = std::string(menu.items[i]);
-    }
-    m.MenuCount = menu.count;
-    m.MenuRow = menu.row;
-    m.MenuCol = menu.col;
-    m.MenuWidth = menu.width;
-    m.MenuAttr = menu.attr;
-    m.MenuHighlight = menu.highlight;
-    m.MenuFrame = menu.frame;
-    m.MenuShadow = menu.shadow;
+    m.MenuItems[1] = "BBS Name Color         ";
+    m.MenuItems[2] = "Banner Color           ";
+    m.MenuItems[3] = "Bulletin Color         ";
+    m.MenuItems[4] = "Footer Color           ";
+    m.MenuItems[5] = "Frame Color            ";
+    m.MenuCount = 5;
+    m.MenuRow = 8;
+    m.MenuCol = 22;
+    m.MenuWidth = 35;
+    m.MenuAttr = ColorAttr(15, 1);
+    m.MenuHighlight = ColorAttr(0, 7);
+    m.MenuFrame = 4;
+    m.MenuShadow = 2;
     m.MenuExplode = 1;
-    m.MenuTitle = menu.title;
+    m.MenuTitle = "[ Color Selection ]";
     m.MenuDefault = 1;
     m.MenuChoice = 1;
     toolkit::PullDownMenu(ctx.tk);
     return m.MenuChoice;
-}
-
-// Normal or the second shade; Esc takes Normal.
-bool secondShade(ShellContext& ctx, std::string_view normal, std::string_view other) {
-    const Menu shades{{normal, other},  2, 5, 5,      30, ColorAttr(15, 5),
-                      ColorAttr(14, 1), 3, 1, kArrows};
-    return pullDown(ctx, shades) == 2;
 }
 
 } // namespace
@@ -86,68 +74,14 @@ void openColourSettingsWindow(ShellContext& ctx) {
 }
 
 ForegroundChoice chooseForeground(ShellContext& ctx) {
-    static constexpr std::array<std::array<std::string_view, 2>, 7> kShades = {{
-        {"BLUE - Normal", "BLUE - Bold  "},
-        {"GREEN - Normal", "GREEN - Bold  "},
-        {"CYAN - Normal", "CYAN - Bold  "},
-        {"RED - Normal", "RED - Bold  "},
-        {"MAGENTA - Normal", "MAGENTA - Bold  "},
-        {"BROWN  - Normal", "YELLOW - Bold  "},
-        {"WHITE - Normal", "WHITE - Bold  "},
-    }};
-    const Menu colours{{"BLUE         ", "GREEN        ", "CYAN         ", "RED          ",
-                        "MAGENTA      ", "YELLOW       ", "WHITE        ", "BLACK        "},
-                       8,
-                       5,
-                       5,
-                       15,
-                       ColorAttr(15, 1),
-                       ColorAttr(14, 5),
-                       3,
-                       1,
-                       "FG Colors" + kArrows};
-    int item = 0;
-    while (item == 0) {
-        item = pullDown(ctx, colours);
-    }
-    int number = 0; // black
-    if (item <= 7) {
-        const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
-        number = item + (secondShade(ctx, shade[0], shade[1]) ? 8 : 0);
-    }
+    const int number = toolkit::PickForegroundColour(ctx.tk, kPickerPlace);
     return {std::string{platform::colourDigit(number), '@'}, number};
 }
 
 BackgroundChoice chooseBackground(ShellContext& ctx) {
-    static constexpr std::array<std::array<std::string_view, 2>, 8> kShades = {{
-        {"BLUE - Normal  ", "BLUE - Blink FG"},
-        {"GREEN - Normal  ", "GREEN - Blink FG"},
-        {"CYAN - Normal  ", "CYAN - Blink FG"},
-        {"RED - Normal  ", "RED - Blink FG"},
-        {"MAGENTA - Normal  ", "MAGENTA - Blink FG"},
-        {"BROWN - Normal  ", "BROWN - Blink FG"},
-        {"WHITE - Normal  ", "WHITE - Blink FG"},
-        {"BLACK - Normal  ", "BLACK - Blink FG"},
-    }};
-    const Menu colours{{"BLUE         ", "GREEN        ", "CYAN         ", "RED          ",
-                        "MAGENTA      ", "BROWN        ", "WHITE        ", "BLACK        "},
-                       8,
-                       5,
-                       5,
-                       15,
-                       ColorAttr(15, 5),
-                       ColorAttr(14, 1),
-                       3,
-                       1,
-                       "BG Colors" + kArrows};
-    const int item = pullDown(ctx, colours);
-    if (item == 0) {
-        return {"@0", 0, false};
-    }
-    const auto& shade = kShades[static_cast<std::size_t>(item - 1)];
-    const int number = item == 8 ? 0 : item;
-    const bool blink = secondShade(ctx, shade[0], shade[1]);
-    return {std::string{'@', platform::colourDigit(number + (blink ? 8 : 0))}, number, blink};
+    const toolkit::BackgroundColour bg = toolkit::PickBackgroundColour(ctx.tk, kPickerPlace);
+    return {std::string{'@', platform::colourDigit(bg.number + (bg.blink ? 8 : 0))}, bg.number,
+            bg.blink};
 }
 
 void runColourCommand(ShellContext& ctx) {
@@ -171,19 +105,7 @@ void runColourCommand(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 2, "[ Current Color Settings ]");
         drawColourSamples(ctx);
     }
-    const Menu items{{"BBS Name Color         ", "Banner Color           ",
-                      "Bulletin Color         ", "Footer Color           ",
-                      "Frame Color            "},
-                     5,
-                     8,
-                     22,
-                     35,
-                     ColorAttr(15, 1),
-                     ColorAttr(0, 7),
-                     4,
-                     2,
-                     "[ Color Selection ]"};
-    const int item = pullDown(ctx, items);
+    const int item = chooseColourItem(ctx);
     if (item != 0) {
         const auto i = static_cast<std::size_t>(item - 1);
         const ForegroundChoice fg = chooseForeground(ctx);

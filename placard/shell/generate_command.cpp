@@ -11,16 +11,15 @@
 
 namespace placard::shell {
 
-namespace {
-
-// A "[ STYLE ]" menu at row 3, column 48 with `count` items already in place; 0 after Esc.
-int styleMenu(ShellContext& ctx, int count) {
+int chooseStyleFromMenu(ShellContext& ctx, int count) {
     toolkit::MenuBlock& m = ctx.tk.menu;
     setGenerationMenu(m, count);
     m.MenuTitle = "[ STYLE ]";
     toolkit::PullDownMenu(ctx.tk);
     return m.MenuChoice;
 }
+
+namespace {
 
 // The built-in generation dialogue: path, banner and footer, then one of the fourteen styles.
 void generateWithBuiltInStyle(ShellContext& ctx) {
@@ -30,7 +29,7 @@ void generateWithBuiltInStyle(ShellContext& ctx) {
         ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
             builtInStyleLabel(static_cast<BuiltInStyle>(k));
     }
-    const int style = styleMenu(ctx, kBuiltInStyles);
+    const int style = chooseStyleFromMenu(ctx, kBuiltInStyles);
     if (style != 0) {
         generateBuiltIn(ctx, style);
     }
@@ -38,16 +37,12 @@ void generateWithBuiltInStyle(ShellContext& ctx) {
 
 } // namespace
 
-int chooseStyleFromMenu(ShellContext& ctx, int count) {
-    return styleMenu(ctx, count);
-}
-
 void runGenerateCommand(ShellContext& ctx) {
     chooseTextFile(ctx);
     toolkit::MenuBlock& m = ctx.tk.menu;
     m.MenuItems[1] = "Internal Styles";
     m.MenuItems[2] = "External Styles";
-    switch (styleMenu(ctx, 2)) {
+    switch (chooseStyleFromMenu(ctx, 2)) {
     case 1:
         generateWithBuiltInStyle(ctx);
         break;

@@ -112,8 +112,7 @@ void askPathBannerFooter(ShellContext& ctx) {
     }
     // For this run only: PLACARD.CFG keeps the stored path.
     toolkit::EditField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
-    s.outputPath = tk.editor.EditResult;
-    tk.editor.EditResult.clear();
+    s.outputPath = tk.editor.takeResult();
     toolkit::CloseWindow(tk);
 
     if (wantsChange(ctx, "[ Change your existing Banner? ]", s.bannerText)) {

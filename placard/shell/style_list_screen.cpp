@@ -37,8 +37,7 @@ void runStyleListScreen(ShellContext& ctx) {
         std::string& slot = s.styleFiles[static_cast<std::size_t>(k - 1)];
         // Esc leaves the answer empty, which empties the slot.
         toolkit::EditField(tk, k + 1, 2, 8, 14, 4, styleSlotLabel(k), slot, 1, 1);
-        slot = tk.editor.EditResult;
-        tk.editor.EditResult.clear();
+        slot = tk.editor.takeResult();
     }
     for (std::string& slot : s.styleFiles) {
         if (slot.empty()) {
@@ -46,8 +45,7 @@ void runStyleListScreen(ShellContext& ctx) {
         }
     }
     toolkit::EditField(tk, 22, 2, 1, 15, 1, "Save 'em? (Y/N)..:", "Y", 1, 1);
-    const bool save = tk.editor.EditResult == "Y";
-    tk.editor.EditResult.clear();
+    const bool save = tk.editor.takeResult() == "Y";
     if (save) {
         saveStyleList(s, ctx.fs);
     }

@@ -1,6 +1,8 @@
 #include "placard/shell/text_file_chooser.h"
 
 #include "placard/shell/shell.h"
+#include "platform/pc/pc.h"
+#include "platform/scan_codes.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
 #include "toolkit/file_picker.h"
@@ -72,8 +74,7 @@ void chooseTextFile(ShellContext& ctx) {
         openInformation(ctx);
         openSearchPath(ctx);
         toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path....: ", c.textDir, 1, 1);
-        c.textDir = tk.editor.EditResult;
-        tk.editor.EditResult.clear();
+        c.textDir = tk.editor.takeResult();
         if (!c.textDir.empty()) {
             break;
         }
@@ -88,8 +89,7 @@ void chooseTextFile(ShellContext& ctx) {
     tk.pc.print(c.textDir);
 
     toolkit::EditField(tk, 12, 6, 12, 14, 1, "Filename: ", c.fileMask, 1, 1);
-    c.fileMask = tk.editor.EditResult;
-    tk.editor.EditResult.clear();
+    c.fileMask = tk.editor.takeResult();
     if (c.fileMask.empty() || c.fileMask == ".") {
         c.fileMask = "*.*";
     }
@@ -98,7 +98,7 @@ void chooseTextFile(ShellContext& ctx) {
     toolkit::PickerColors(tk);
     std::string picked;
     int pickedAttr = 0;
-    std::string key = "\x1b";
+    std::string key = platform::keyText(platform::kKeyEsc);
     toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, 0, " Files ", 2000, 1,
                       toolkit::accept::PlainFile, picked, pickedAttr, key);
     // The cell's trailing blanks stay: the file layer ignores them in a name.
