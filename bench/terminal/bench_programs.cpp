@@ -181,7 +181,7 @@ std::string tempDir() {
 double startUp(const std::string& placard, const std::string& term, bool animation,
                const std::string& dir) {
     const PtyProgram p(
-        {placard}, {"TERM=" + term, std::string("SUITE_ANIMATION=") + (animation ? "on" : "off")},
+        {placard}, {"TERM=" + term, std::string("PLACARD_ANIMATION=") + (animation ? "on" : "off")},
         dir);
     if (!p.waitFor("v2.2")) {
         std::fprintf(stderr, "placard showed no opening screen\n");
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
 
     Moves ours;
     {
-        const PtyProgram p({placard}, {"TERM=" + term, "SUITE_ANIMATION=off"}, dir);
+        const PtyProgram p({placard}, {"TERM=" + term, "PLACARD_ANIMATION=off"}, dir);
         p.waitFor("v2.2");
         p.settle();
         p.send("x");

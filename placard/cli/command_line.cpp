@@ -14,6 +14,18 @@ namespace placard::cli {
 
 namespace {
 
+// The variables placard reads, as the manual page lists them.
+constexpr const char* kEnvironmentHelp =
+    "Environment:\n"
+    "  PLACARD_DRIVES     DOS drives on host folders, ';'-separated: \"C=/srv/bbs;D=/mnt/cdrom\"\n"
+    "                     (default: drive C: is the current directory)\n"
+    "  PLACARD_ANIMATION  off: windows open without their growing animation\n"
+    "  PLACARD_SPEAKER    bell: the speaker's tones ring the terminal bell\n"
+    "  VISUAL, EDITOR     the editor when the one of PCEDITOR.CFG is not there\n"
+    "  SHELL              the shell of Config's DOS Shell (default /bin/sh)\n"
+    "  SOURCE_DATE_EPOCH  export --to ans: the SAUCE date, for files made alike\n"
+    "See placard(1) for the full-screen program, the files and the exit statuses.";
+
 // Every message goes out through here: names and values taken from input may hold control
 // characters, which must not act on the user's terminal.
 void complain(const std::string& message) {
@@ -148,6 +160,9 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
                  "Without a command, starts the full-screen program.",
                  "placard"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("placard ") + PLACARD_VERSION,
+                         "Print the program's name and version and exit");
+    app.footer(kEnvironmentHelp);
     // Standard output may be a file under a size limit: a failure in words, not a kill.
     platform::reportFileSizeLimitAsFailure();
     // The current directory may have vanished under us; that is a failure, not a crash.
@@ -171,6 +186,8 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     } catch (const CLI::CallForHelp& e) {
         return helpWritten(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
+        return helpWritten(app.exit(e));
+    } catch (const CLI::CallForVersion& e) {
         return helpWritten(app.exit(e));
     } catch (const CLI::ParseError& e) {
         complainOfUsage(e.what());

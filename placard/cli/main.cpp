@@ -4,13 +4,12 @@
 #include "placard/shell/shell.h"
 #include "platform/child_program.h"
 #include "platform/dos_error.h"
+#include "platform/environment_setting.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/visible_text.h"
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -26,11 +25,15 @@ int runFullScreen() {
     }
     try {
         platform::DosFs fs = platform::DosFs::fromEnvironment();
-        platform::terminal::TerminalBackend backend;
+        // The environment's names for placard's settings; SUITE_* are their old names.
+        platform::terminal::TerminalOptions options;
+        options.tonesAsBell =
+            platform::environmentSettingIs({"PLACARD_SPEAKER", "SUITE_SPEAKER"}, "bell");
+        platform::terminal::TerminalBackend backend(options);
         platform::HostChildProgram children(backend);
         placard::shell::ShellContext ctx(backend, children, std::move(fs));
-        const char* animation = std::getenv("SUITE_ANIMATION");
-        ctx.tk.pc.animateWindows = animation == nullptr || std::string_view(animation) != "off";
+        ctx.tk.pc.animateWindows =
+            !platform::environmentSettingIs({"PLACARD_ANIMATION", "SUITE_ANIMATION"}, "off");
         return placard::shell::runPlacard(ctx);
     } catch (const platform::InputClosed&) {
         return placard::cli::kExitFailure;

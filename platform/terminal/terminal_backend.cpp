@@ -430,9 +430,7 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     s.options = std::move(options);
     s.in = s.options.input != nullptr ? s.options.input : stdin;
     s.out = s.options.output != nullptr ? s.options.output : stdout;
-    const char* speaker = std::getenv("SUITE_SPEAKER");
-    s.tonesAsBell =
-        s.options.tonesAsBell || (speaker != nullptr && std::string_view(speaker) == "bell");
+    s.tonesAsBell = s.options.tonesAsBell;
 
     // The glyphs need a UTF-8 character type; C.UTF-8 stands in when the environment names
     // none. Only the character type: numbers, messages and sorting stay as the C library

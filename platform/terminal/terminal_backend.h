@@ -7,8 +7,8 @@
 // has gone for good makes readKey (and a wait for a larger terminal) throw InputClosed.
 //
 // The speaker: the refusal beep is the terminal bell, rung once (its own tones are silent);
-// every other tone is silent unless the option `tonesAsBell` is set or the environment variable
-// SUITE_SPEAKER is "bell", which rings the bell for each tone.
+// every other tone is silent unless the option `tonesAsBell` is set (each program takes it from
+// its environment), which rings the bell for each tone.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged.
 // A terminal without colours (or too few colour pairs) runs as video mode 7.

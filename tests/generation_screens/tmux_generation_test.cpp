@@ -27,7 +27,7 @@ protected:
     }
     // placard without arguments, windows shown at once, in the test's folder.
     std::string placard(const std::string& env = "") const {
-        return "env " + env + " SUITE_ANIMATION=off " + shellQuoted(PLACARD_PATH);
+        return "env " + env + " PLACARD_ANIMATION=off " + shellQuoted(PLACARD_PATH);
     }
     // Past the opening windows to the main menu.
     static void toMenu(const TmuxPane& t) {
