@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the tests with warnings as errors, again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the format and clang-tidy checks,
-# and the fuzzers for a bounded time. Installs missing Debian packages first.
+# Builds everything and runs the whole test suite: the tests with warnings as errors, the
+# install and the Debian package of that build, the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the format and clang-tidy checks, and the fuzzers for a bounded
+# time. Installs the missing Debian packages of every purpose first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -18,7 +19,11 @@ prefix="$(mktemp -d)"
 cmake --install build/ci --prefix "$prefix" >/dev/null
 "$prefix/bin/placard" --help >/dev/null
 test -x "$prefix/bin/framesmith"
+test -f "$prefix/share/man/man1/placard.1.gz"
 rm -rf "$prefix"
+
+echo "== the Debian package of that build: lintian, run unpacked, manual pages, completion"
+bash scripts/check-package.sh build/ci
 
 echo "== build and test under ASan + UBSan"
 cmake --preset asan >/dev/null
