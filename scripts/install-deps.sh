@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt that are missing (needs root or sudo):
 #   install-deps.sh [--log FILE] [TAG...]
-# TAG is what a package is for (build, run, test, bench); without one, every package. apt's
+# TAG is what a package is for (build, run, package, test, bench); without one, every package. apt's
 # output goes to FILE (default build/install-deps.log) with a line that shows its progress.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,6 +13,13 @@ if [ "${1:-}" = --log ]; then
   shift 2
 fi
 tags=" $* "
+known=" $(sed -e 's/#.*//' "$here/packages.txt" | awk 'NF { print $2 }' | sort -u | tr '\n' ' ')"
+for tag in "$@"; do
+  if [[ "$known" != *" $tag "* ]]; then
+    echo "install-deps.sh: no package is for '$tag'; the purposes are:$known" >&2
+    exit 2
+  fi
+done
 mapfile -t wanted < <(sed -e 's/#.*//' "$here/packages.txt" | while read -r name tag _; do
   [ -n "$name" ] || continue
   if [ "$tags" = "  " ] || [[ "$tags" == *" $tag "* ]]; then echo "$name"; fi
