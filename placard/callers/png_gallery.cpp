@@ -22,7 +22,7 @@ constexpr std::uint32_t kWidth = 640; // 80 columns of the 8 x 16 font
 constexpr std::uint32_t kRowBytes = kWidth * 3;
 constexpr std::uint32_t kTextRow = 16;
 constexpr std::size_t kChunk = 1 << 16;
-constexpr std::uint8_t kLabelColour = 0x0F; // bright white on black
+constexpr std::uint8_t kLabelColour = 0x0F;  // bright white on black
 constexpr std::uint8_t kReasonColour = 0x0C; // light red on black
 
 void putBe32(std::string& out, std::uint32_t v) {
@@ -137,8 +137,7 @@ private:
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
-            throw std::runtime_error(std::string("a picture could not be read: ") +
-                                     image.message);
+            throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
         }
         image.format = PNG_FORMAT_RGB;
         if (image.width != kWidth) {
@@ -148,8 +147,7 @@ private:
         }
         pixels_.resize(PNG_IMAGE_SIZE(image));
         if (png_image_finish_read(&image, nullptr, pixels_.data(), 0, nullptr) == 0) {
-            throw std::runtime_error(std::string("a picture could not be read: ") +
-                                     image.message);
+            throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
         }
         for (std::uint32_t y = 0; y < image.height; ++y) {
             row(pixels_.data() + static_cast<std::size_t>(y) * kRowBytes);

@@ -211,8 +211,8 @@ std::vector<Entry> galleryEntries(const CliContext& ctx) {
         entries.push_back({fileName(SettingsFile::StyleList), std::nullopt, reasonOf(e)});
     }
     platform::DirSearch search;
-    int rc = search.findFirst(ctx.fs, std::string("*") + std::string(stylefile::kStyleFileSuffix),
-                              0);
+    int rc =
+        search.findFirst(ctx.fs, std::string("*") + std::string(stylefile::kStyleFileSuffix), 0);
     for (; rc == platform::dircode::Ok; rc = search.findNext()) {
         const std::string& file = search.entry().name;
         const std::string name = file.substr(0, file.find('.'));
@@ -246,14 +246,15 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
 
     Destination out(ctx, o.output);
     std::vector<callers::Unmapped> ignored;
-    const std::string title =
-        "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
+    const std::string title = "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
     const std::unique_ptr<callers::GalleryPage> page =
         endsWithPng(o.output) ? callers::pngGallery(out.sink(), folder.path())
                               : callers::htmlGallery(title, out.sink());
 
     GenerationHooks hooks;
-    hooks.chooseMode = [] { return std::optional<GenerationMode>(GenerationMode::ReplaceBulletin); };
+    hooks.chooseMode = [] {
+        return std::optional<GenerationMode>(GenerationMode::ReplaceBulletin);
+    };
     hooks.chooseTitleFrame = [] { return 1; };
     for (const Entry& e : galleryEntries(ctx)) {
         std::optional<std::string> reason;
