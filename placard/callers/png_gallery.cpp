@@ -67,7 +67,7 @@ public:
             throw std::runtime_error("the gallery's scratch file could not be made in " +
                                      scratch.string());
         }
-        if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) {
             std::fclose(rows_);
             throw std::bad_alloc();
         }
