@@ -68,13 +68,13 @@ public:
                                      scratch.string());
         }
         if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) {
-            std::fclose(rows_);
+            (void)std::fclose(rows_);
             throw std::bad_alloc();
         }
     }
     ~PngGallery() override {
         deflateEnd(&z_);
-        std::fclose(rows_);
+        (void)std::fclose(rows_); // a scratch file read back already, or given up
         std::error_code ignored;
         std::filesystem::remove(rowsPath_, ignored);
     }

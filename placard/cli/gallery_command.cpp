@@ -151,7 +151,7 @@ void refuseOwnFiles(const CliContext& ctx, const GeneratorSettings& s, const std
 // frames the same lines as a generation of a text of only those lines.
 fs::path firstLines(CliContext& ctx, const GalleryOptions& o, const fs::path& folder) {
     platform::InputFile in(ctx.fs, o.text);
-    const fs::path copy = folder / "TEXT.TXT";
+    fs::path copy = folder / "TEXT.TXT";
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         platform::throwErrno(errno, true, copy.string());
