@@ -2,6 +2,7 @@
 // pieces whose size the first byte picks (and iCE colours or not), must give what it gives for the
 // file read whole, and nothing may crash on the way.
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/ctrl_a_export.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/show_screen.h"
@@ -32,6 +33,12 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
     {
         MemorySource s = source();
         exportPipe(s, out);
+    }
+    {
+        MemorySource s = source();
+        CtrlAOptions o;
+        o.ice = ice;
+        exportCtrlA(s, o, out);
     }
     {
         MemorySource s = source();

@@ -158,7 +158,7 @@ def main():
                 # Every pause waits for a key and redraws the screen: the terminal's own speed.
                 cases.append(("show (terminal, pauses)",
                               lambda: run_on_pty([placard, "show", "B.BBS"], work)))
-            for fmt in ["ans", "pcboard", "pipe", "utf8", "html"]:
+            for fmt in ["ans", "pcboard", "pipe", "ctrl-a", "utf8", "html"]:
                 cases.append((f"export --to {fmt}",
                               lambda fmt=fmt: run([placard, "export", "--to", fmt, "B.BBS"], work)))
             cases.append(("export --to ans -o", lambda: run(

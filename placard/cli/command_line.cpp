@@ -179,6 +179,7 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     addShowCommand(app, ctx, action);
     addExportCommand(app, ctx, action);
     addCheckCommand(app, ctx, action);
+    addGalleryCommand(app, ctx, action);
 
     try {
         refuseOptionLikeValues(app, argc, argv);

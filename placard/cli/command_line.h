@@ -58,6 +58,7 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action);
 void addShowCommand(CLI::App& app, CliContext& ctx, Action& action);
 void addExportCommand(CLI::App& app, CliContext& ctx, Action& action);
 void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action);
+void addGalleryCommand(CLI::App& app, CliContext& ctx, Action& action);
 
 // Parses argv and runs the chosen subcommand; a bare "placard" runs `interactive`.
 int runCommandLine(int argc, char** argv, const std::function<int()>& interactive);

@@ -3,6 +3,7 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/ctrl_a_export.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
@@ -161,6 +162,10 @@ int runExport(CliContext& ctx, ExportOptions& o) {
         callers::exportPcboard(display, out.sink());
     } else if (o.format == "pipe") {
         callers::exportPipe(display, out.sink());
+    } else if (o.format == "ctrl-a") {
+        callers::CtrlAOptions c;
+        c.ice = o.ice;
+        callers::exportCtrlA(display, c, out.sink());
     } else if (o.format == "utf8") {
         callers::exportUtf8(display, out.sink());
     } else { // html
@@ -183,15 +188,18 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
     cmd->add_option(
            "--to", opts->format,
            "ans (CP437 with ANSI colours and SAUCE), pcboard (@X codes), pipe (|00 codes), "
-           "html (one page), png (a picture per screen), utf8 (plain text)")
+           "ctrl-a (Ctrl-A codes), html (one page), png (a picture per screen), utf8 (plain "
+           "text)")
         ->required()
-        ->check(CLI::IsMember({"ans", "pcboard", "pipe", "html", "png", "utf8"}, CLI::ignore_case));
+        ->check(CLI::IsMember({"ans", "pcboard", "pipe", "ctrl-a", "html", "png", "utf8"},
+                              CLI::ignore_case));
     cmd->add_option("FILE", opts->file, "the display file")->required();
     cmd->add_option("-o,--output", opts->output,
                     "where to write (default: standard output); png: NAME.png gives NAME-1.png, "
                     "NAME-2.png, ... one per screen");
     cmd->add_flag("--ice", opts->ice,
-                  "the blink bit as a bright background (iCE colours) instead of blinking");
+                  "the blink bit as a bright background (iCE colours; ctrl-a: Ctrl-A E) instead of "
+                  "blinking");
     auto* title = cmd->add_option("--title", opts->title,
                                   "ans, html: the title (default: the BBS name of PLACARD.CFG)");
     auto* author = cmd->add_option("--author", opts->author,

@@ -182,6 +182,23 @@ void loadSettings(GeneratorSettings& s, const platform::DosFs& fs) {
     }
 }
 
+void loadSettingsWithoutWriting(GeneratorSettings& s, const platform::DosFs& fs) {
+    using Reader = void (*)(GeneratorSettings&, const platform::DosFs&);
+    static constexpr std::array<std::pair<SettingsFile, Reader>, 4> kSteps = {{
+        {SettingsFile::MainConfig, &readMainConfig},
+        {SettingsFile::Editor, &readEditorLine},
+        {SettingsFile::BannerFooter, &readBannerFooter},
+        {SettingsFile::Colours, &readColours},
+    }};
+    for (const auto& [file, read] : kSteps) {
+        try {
+            read(s, fs);
+        } catch (const SettingsFileMissing& missing) {
+            applyDefaults(s, missing.file());
+        }
+    }
+}
+
 void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::MainConfig);
     for (std::string* v : {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {

@@ -45,6 +45,10 @@ void createDefaultFile(GeneratorSettings& s, const platform::DosFs& fs, Settings
 // goes on. A short file fails with error 62, leaving the files after it unread.
 void loadSettings(GeneratorSettings& s, const platform::DosFs& fs);
 
+// The same reads for a command that must write nothing: a missing file's fields take their
+// defaults in memory and no file is created. The style list is left to readStyleList.
+void loadSettingsWithoutWriting(GeneratorSettings& s, const platform::DosFs& fs);
+
 // PLACARD.CFG's five lines, as start-up reads them.
 void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs);
 // PLACARD.CFG alone, for a program that must write nothing (a converter): false, with the

@@ -32,6 +32,11 @@ TEST_F(CallersCli, ExportWritesStandardOutputOrTheOutputFile) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(dir / "out.txt"), "|CL\r\n|15|17AB|00|16\r\n|PA\r\n|CL\r\nnext\r\n");
 
+    r = runPlacard(dir.path(), "export --to ctrl-a BULL.BBS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\x01L\r\n\x01N\x01H\x01"
+                     "4AB\x01N\x01K\r\n\x01P\r\n\x01L\r\nnext\r\n");
+
     r = runPlacard(dir.path(), "export --to utf8 BULL.BBS");
     EXPECT_EQ(r.out, "AB\nnext\n");
     // Nothing of placard's settings appears in a directory that had none.
@@ -131,7 +136,8 @@ TEST_F(CallersCli, OutputThatCannotBeWrittenFailsWithItsMessage) {
     for (const char* args :
          {"show BULL.BBS", "check --text T.TXT", "check --text GOOD.TXT",
           "export --to ans BULL.BBS", "export --to pcboard BULL.BBS", "export --to pipe BULL.BBS",
-          "export --to utf8 BULL.BBS", "export --to html BULL.BBS", "--help", "show --help"}) {
+          "export --to utf8 BULL.BBS", "export --to html BULL.BBS", "export --to ctrl-a BULL.BBS",
+          "--help", "show --help"}) {
         const std::string err = (dir / ".err").string();
         const std::string cmd = "cd " + testing_support::shellQuoted(dir.path().string()) + " && " +
                                 testing_support::shellQuoted(PLACARD_PATH) + " " + args +
@@ -147,7 +153,7 @@ TEST_F(CallersCli, OutputThatCannotBeWrittenFailsWithItsMessage) {
 // A converter writes its output and nothing else, even where placard's settings are.
 TEST_F(CallersCli, ExportCreatesNothingButItsOutput) {
     writeFile(dir / "PLACARD.CFG", "Lighthouse\r\nJo\r\n\\WC30\\BULL\\BULL#.BBS\r\n23\r\nY\r\n");
-    for (const char* format : {"ans", "html", "pcboard", "pipe", "utf8", "png"}) {
+    for (const char* format : {"ans", "html", "pcboard", "pipe", "ctrl-a", "utf8", "png"}) {
         const auto r =
             runPlacard(dir.path(), std::string("export --to ") + format + " BULL.BBS -o out");
         ASSERT_EQ(r.status, 0) << format << ": " << r.err;

@@ -234,6 +234,60 @@ TEST(Chromium, TheHtmlPageShowsEachCellInThePaletteColour) {
     EXPECT_EQ(cell(s2, 0, 3), kVga[2]);
 }
 
+// The gallery's page as a browser takes it: every entry under its label, each picture a
+// screen of the page, drawn in the palette.
+TEST(Chromium, TheGalleryPageOpensWithEveryEntryAndItsScreens) {
+    TempDir dir;
+    writeFile(dir / "TEXT.TXT", "First line of the news\r\nSecond line\r\n");
+    writeFile(dir / "BROKEN.STY", "3\r\n");
+    for (int i = 0; i < 6; ++i) { // the settings files, made by the runs that miss them
+        runPlacard(dir.path(), "generate --text TEXT.TXT --style 1 --output WARM.BBS");
+    }
+    ASSERT_EQ(runPlacard(dir.path(), "gallery --text TEXT.TXT --output g.html").status, 0);
+
+    const std::string d = dir.path().string();
+    fs::create_directories(dir / "profile");
+    std::string cmd = "timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
+                      "--disable-background-networking --disable-component-update --disable-sync "
+                      "--hide-scrollbars --force-device-scale-factor=1 --window-size=1000,1200 "
+                      "--user-data-dir=" +
+                      quoted(d + "/profile");
+    if (::geteuid() == 0) {
+        cmd += " --no-sandbox";
+    }
+    const std::string page = quoted("file://" + d + "/g.html");
+    const Shell dom = sh(cmd + " --dump-dom " + page + " 2>/dev/null");
+    ASSERT_EQ(dom.status, 0) << dom.out;
+    std::size_t sections = 0;
+    std::size_t screens = 0;
+    for (std::size_t at = dom.out.find("<section"); at != std::string::npos;
+         at = dom.out.find("<section", at + 1)) {
+        ++sections;
+    }
+    for (std::size_t at = dom.out.find("class=\"screen\""); at != std::string::npos;
+         at = dom.out.find("class=\"screen\"", at + 1)) {
+        ++screens;
+    }
+    EXPECT_EQ(sections, 15u); // fourteen built-in styles and the broken file
+    EXPECT_EQ(screens, 14u);
+    EXPECT_NE(dom.out.find("--style 14 (arrow)"), std::string::npos);
+    EXPECT_NE(dom.out.find("BROKEN.STY ends before"), std::string::npos);
+
+    sh(cmd + " --screenshot=" + quoted(d + "/shot.png") + " " + page);
+    ASSERT_TRUE(fs::exists(dir / "shot.png"));
+    const Picture p = loadPicture(dir / "shot.png");
+    // Below the first label's letters, the first style's screen.
+    Box s{0, 0, 0, 0};
+    for (int y = 0; y < p.h; y = s.y + 1) {
+        s = findScreen(p, y);
+        if (s.w > 600 || s.h == 0) {
+            break;
+        }
+    }
+    ASSERT_GT(s.w, 600) << "no screen drawn";
+    EXPECT_GT(s.h, s.w / 80 * 25) << "a screen of at least 25 rows";
+}
+
 // tmux holds a real terminal for show.
 class ShowPane : public ::testing::Test {
 protected:

@@ -1,0 +1,203 @@
+// The gallery as one PNG. Every piece of it (a label, a reason, a page of a style) is drawn by
+// the renderer of `export --to png`, decoded, and its rows deflated into a scratch file; the
+// PNG is written once the last row gives its height. So the gallery holds one picture at a
+// time however many styles it shows.
+#include "placard/callers/png_export.h"
+#include "placard/callers/style_gallery.h"
+#include "platform/colour_code.h"
+#include "platform/dos_error.h"
+
+#include <array>
+#include <cstdio>
+#include <png.h>
+#include <stdexcept>
+#include <vector>
+#include <zlib.h>
+
+namespace placard::callers {
+
+namespace {
+
+constexpr std::uint32_t kWidth = 640; // 80 columns of the 8 x 16 font
+constexpr std::uint32_t kRowBytes = kWidth * 3;
+constexpr std::uint32_t kTextRow = 16;
+constexpr std::size_t kChunk = 1 << 16;
+constexpr std::uint8_t kLabelColour = 0x0F;  // bright white on black
+constexpr std::uint8_t kReasonColour = 0x0C; // light red on black
+
+void putBe32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+}
+
+// A PNG chunk: length, type, data, and the CRC of type and data.
+std::string chunk(std::string_view type, std::string_view data) {
+    std::string c;
+    putBe32(c, static_cast<std::uint32_t>(data.size()));
+    c.append(type);
+    c.append(data);
+    uLong crc = crc32(0L, nullptr, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(c.data() + 4),
+                static_cast<uInt>(type.size() + data.size()));
+    putBe32(c, static_cast<std::uint32_t>(crc));
+    return c;
+}
+
+// The text as a one-line display file: no line ends, Ctrl-Z or tabs to act on.
+std::string textDisplay(std::string_view text, std::uint8_t attr) {
+    std::string d = platform::colourCodeOf(attr);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        d += (b == '\r' || b == '\n' || b == '\t' || b == 0x1A) ? ' ' : c;
+    }
+    return d;
+}
+
+class PngGallery final : public GalleryPage {
+public:
+    PngGallery(ByteSink& out, const std::filesystem::path& scratch)
+        : out_(out), rowsPath_(scratch / "gallery-rows.z") {
+        if (!pngAvailable()) {
+            throw std::runtime_error("the picture renderer libansilove is not installed "
+                                     "(Debian package libansilove1)");
+        }
+        rows_ = std::fopen(rowsPath_.c_str(), "w+b");
+        if (rows_ == nullptr) {
+            throw std::runtime_error("the gallery's scratch file could not be made in " +
+                                     scratch.string());
+        }
+        if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) {
+            (void)std::fclose(rows_);
+            throw std::bad_alloc();
+        }
+    }
+    ~PngGallery() override {
+        deflateEnd(&z_);
+        (void)std::fclose(rows_); // a scratch file read back already, or given up
+        std::error_code ignored;
+        std::filesystem::remove(rowsPath_, ignored);
+    }
+    PngGallery(const PngGallery&) = delete;
+    PngGallery& operator=(const PngGallery&) = delete;
+
+    void picture(const std::string& label, ByteSource& display) override {
+        beginEntry(label);
+        renderPngPages(display, false, [&](const std::string& png) { append(png); });
+    }
+
+    void failure(const std::string& label, const std::string& reason) override {
+        beginEntry(label);
+        text(reason, kReasonColour);
+    }
+
+    void finish() override {
+        deflateInto(Z_FINISH);
+        std::string head = "\x89PNG\r\n\x1A\n";
+        std::string ihdr;
+        putBe32(ihdr, kWidth);
+        putBe32(ihdr, height_);
+        ihdr += std::string{8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter, no interlace
+        head += chunk("IHDR", ihdr);
+        out_.write(head);
+        std::rewind(rows_);
+        std::vector<char> piece(kChunk);
+        for (;;) {
+            const std::size_t n = std::fread(piece.data(), 1, piece.size(), rows_);
+            if (n == 0) {
+                break;
+            }
+            out_.write(chunk("IDAT", std::string_view(piece.data(), n)));
+        }
+        if (std::ferror(rows_) != 0) {
+            throw std::runtime_error("the gallery's scratch file could not be read back");
+        }
+        out_.write(chunk("IEND", ""));
+    }
+
+private:
+    void beginEntry(const std::string& label) {
+        if (entries_++ > 0) {
+            const std::array<unsigned char, kRowBytes> black{};
+            for (std::uint32_t y = 0; y < kTextRow; ++y) {
+                row(black.data());
+            }
+        }
+        text(label, kLabelColour);
+    }
+
+    void text(const std::string& cp437, std::uint8_t attr) {
+        const std::string display = textDisplay(cp437, attr);
+        MemorySource source(display);
+        renderPngPages(source, false, [&](const std::string& png) { append(png); });
+    }
+
+    // A picture of the renderer's, decoded to RGB and added below the rows so far.
+    void append(const std::string& png) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
+            throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
+        }
+        image.format = PNG_FORMAT_RGB;
+        if (image.width != kWidth) {
+            png_image_free(&image);
+            throw std::runtime_error("the renderer drew a picture " + std::to_string(image.width) +
+                                     " pixels wide instead of 640");
+        }
+        pixels_.resize(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, pixels_.data(), 0, nullptr) == 0) {
+            throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
+        }
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            row(pixels_.data() + static_cast<std::size_t>(y) * kRowBytes);
+        }
+    }
+
+    void row(const unsigned char* rgb) {
+        static constexpr unsigned char kNoFilter = 0;
+        feed(&kNoFilter, 1);
+        feed(rgb, kRowBytes);
+        ++height_;
+    }
+
+    void feed(const unsigned char* bytes, std::size_t size) {
+        z_.next_in = const_cast<Bytef*>(bytes); // zlib does not write through it
+        z_.avail_in = static_cast<uInt>(size);
+        deflateInto(Z_NO_FLUSH);
+    }
+
+    void deflateInto(int flush) {
+        std::vector<unsigned char>& buf = compressed_;
+        int rc = Z_OK;
+        do {
+            z_.next_out = buf.data();
+            z_.avail_out = static_cast<uInt>(buf.size());
+            rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR) {
+                throw std::runtime_error("the gallery's picture could not be compressed");
+            }
+            const std::size_t n = buf.size() - z_.avail_out;
+            if (n > 0 && std::fwrite(buf.data(), 1, n, rows_) != n) {
+                throw platform::DosError(platform::code::DiskFull, rowsPath_.string());
+            }
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+
+    ByteSink& out_;
+    std::filesystem::path rowsPath_;
+    std::FILE* rows_ = nullptr;
+    z_stream z_{};
+    std::vector<unsigned char> pixels_;
+    std::vector<unsigned char> compressed_ = std::vector<unsigned char>(kChunk);
+    std::uint32_t height_ = 0;
+    long entries_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GalleryPage> pngGallery(ByteSink& out, const std::filesystem::path& scratch) {
+    return std::make_unique<PngGallery>(out, scratch);
+}
+
+} // namespace placard::callers

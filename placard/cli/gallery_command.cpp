@@ -1,0 +1,306 @@
+// placard gallery: the first lines of a text framed in every built-in style and every style file
+// at hand, as callers see each, on one page to choose a style by looking. Each style is
+// generated into a private folder and drawn from there, one at a time; the display file and
+// the settings are only read.
+#include "placard/cli/command_line.h"
+
+#include "common/style_file/style_name.h"
+#include "placard/callers/byte_sink.h"
+#include "placard/callers/display_reader.h"
+#include "placard/callers/style_gallery.h"
+#include "placard/callers/text_decoder.h"
+#include "placard/engine/external_style.h"
+#include "placard/engine/generation_run.h"
+#include "placard/settings/settings_files.h"
+#include "platform/dos_dir.h"
+#include "platform/dos_error.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unistd.h>
+#include <variant>
+
+namespace placard::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kScreenLines = 25; // a caller's screen
+// Of a text line the widest style shows 79 columns; the rest is never read.
+constexpr std::size_t kLineKeep = 256;
+
+struct GalleryOptions {
+    std::string text;
+    std::string output;
+    long lines = kScreenLines;
+};
+
+// A folder of this run's own, removed with all it holds however the run ends.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) {
+            base = "/tmp";
+        }
+        std::string name = (base / "placard-gallery-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            platform::throwErrno(errno, true, base.string());
+        }
+        path_ = name;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Standard output, or the --output file that replaces the old one when complete.
+class Destination {
+public:
+    Destination(CliContext& ctx, const std::string& output) {
+        if (output.empty()) {
+            stdout_.emplace(STDOUT_FILENO, "standard output");
+        } else {
+            file_.emplace(ctx.fs, output);
+        }
+    }
+    callers::ByteSink& sink() {
+        return stdout_ ? static_cast<callers::ByteSink&>(*stdout_) : *file_;
+    }
+    void complete() {
+        if (stdout_) {
+            stdout_->flush();
+        } else {
+            file_->commit();
+        }
+    }
+
+private:
+    std::optional<callers::FdSink> stdout_;
+    std::optional<callers::FileSink> file_;
+};
+
+bool endsWithPng(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".png";
+}
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    std::transform(u.begin(), u.end(), u.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return u;
+}
+
+std::string reasonOf(const platform::DosError& e) {
+    return std::string(e.what()) + " [error " + std::to_string(e.code()) + "]";
+}
+
+// The gallery writes only its own output: never the display file or a settings file.
+void refuseOwnFiles(const CliContext& ctx, const GeneratorSettings& s, const std::string& out) {
+    if (out.empty()) {
+        return;
+    }
+    const auto resolved = [&](std::string_view path) -> std::optional<fs::path> {
+        try {
+            return fs::weakly_canonical(ctx.fs.resolveForCreate(path));
+        } catch (const platform::DosError&) {
+            return std::nullopt;
+        } catch (const fs::filesystem_error&) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<fs::path> target = resolved(out);
+    if (!target) {
+        return; // the output itself reports its path
+    }
+    if (target == resolved(s.outputPath)) {
+        throw UsageError("--output " + out + " is the display file; the gallery does not write it");
+    }
+    for (const SettingsFile f : kAllSettingsFiles) {
+        if (target == resolved(fileName(f))) {
+            throw UsageError("--output " + out + " is the settings file " + fileName(f));
+        }
+    }
+}
+
+// The first `lines` lines of the text, copied into the private folder, so that every style
+// frames the same lines as a generation of a text of only those lines.
+fs::path firstLines(CliContext& ctx, const GalleryOptions& o, const fs::path& folder) {
+    platform::InputFile in(ctx.fs, o.text);
+    fs::path copy = folder / "TEXT.TXT";
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        platform::throwErrno(errno, true, copy.string());
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    callers::FdSink out(fd, copy.string());
+    std::string line;
+    for (long n = 0; n < o.lines && in.nextLine(line, kLineKeep); ++n) {
+        line += "\r\n";
+        out.write(line);
+    }
+    out.flush();
+    return copy;
+}
+
+// What the gallery shows, in order: the built-in styles, the style list's names, then the
+// style files of the current directory not on the list.
+struct Entry {
+    std::string label;
+    std::optional<GenerationStyle> style;
+    std::string reason; // when there is no style to draw
+};
+
+Entry externalEntry(const std::string& name) {
+    Entry e{"--external " + name, std::nullopt, {}};
+    if (const auto problem = stylefile::styleNameProblem(name)) {
+        e.reason = "not a style name: " + *problem;
+    } else {
+        e.style = ExternalStyleName{name};
+    }
+    return e;
+}
+
+std::vector<Entry> galleryEntries(const CliContext& ctx) {
+    std::vector<Entry> entries;
+    for (int i = 1; i <= kBuiltInStyles; ++i) {
+        const auto style = static_cast<BuiltInStyle>(i);
+        entries.push_back(
+            {"--style " + std::to_string(i) + " (" + builtInStyleKeyword(style) + ")", style, {}});
+    }
+    std::set<std::string> seen;
+    GeneratorSettings list;
+    try {
+        readStyleList(list, ctx.fs, false);
+        for (const std::string& slot : list.styleFiles) {
+            if (slot.empty() || slot == kEmptySlot || !seen.insert(upper(slot)).second) {
+                continue;
+            }
+            entries.push_back(externalEntry(slot));
+        }
+    } catch (const SettingsFileMissing&) {
+        // No list: the folder's style files alone.
+    } catch (const platform::DosError& e) {
+        entries.push_back({fileName(SettingsFile::StyleList), std::nullopt, reasonOf(e)});
+    }
+    platform::DirSearch search;
+    int rc =
+        search.findFirst(ctx.fs, std::string("*") + std::string(stylefile::kStyleFileSuffix), 0);
+    for (; rc == platform::dircode::Ok; rc = search.findNext()) {
+        const std::string& file = search.entry().name;
+        const std::string name = file.substr(0, file.find('.'));
+        if (seen.insert(upper(name)).second) {
+            entries.push_back(externalEntry(name));
+        }
+    }
+    return entries;
+}
+
+// Reads an external style as the generation will, so that a style file that cannot be read
+// shows its reason and a failure of the generation itself still ends the run.
+std::optional<std::string> unreadable(const CliContext& ctx, const std::string& name) {
+    try {
+        GeneratorSettings scratch;
+        const int frames = readFrameCount(ctx.fs, name);
+        (void)readLoadedStyle(ctx.fs, name, frames, scratch);
+    } catch (const platform::DosError& e) {
+        return reasonOf(e);
+    }
+    return std::nullopt;
+}
+
+int runGallery(CliContext& ctx, const GalleryOptions& o) {
+    GeneratorSettings settings;
+    loadSettingsWithoutWriting(settings, ctx.fs);
+    refuseOwnFiles(ctx, settings, o.output);
+    const PrivateFolder folder;
+    const fs::path text = firstLines(ctx, o, folder.path());
+    const std::string display = (folder.path() / "GALLERY.BBS").string();
+
+    Destination out(ctx, o.output);
+    std::vector<callers::Unmapped> ignored;
+    const std::string title = "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
+    const std::unique_ptr<callers::GalleryPage> page =
+        endsWithPng(o.output) ? callers::pngGallery(out.sink(), folder.path())
+                              : callers::htmlGallery(title, out.sink());
+
+    GenerationHooks hooks;
+    hooks.chooseMode = [] {
+        return std::optional<GenerationMode>(GenerationMode::ReplaceBulletin);
+    };
+    hooks.chooseTitleFrame = [] { return 1; };
+    for (const Entry& e : galleryEntries(ctx)) {
+        std::optional<std::string> reason;
+        if (!e.style) {
+            reason = e.reason;
+        } else if (const auto* external = std::get_if<ExternalStyleName>(&*e.style)) {
+            reason = unreadable(ctx, external->name);
+        }
+        if (reason) {
+            page->failure(e.label, *reason);
+            continue;
+        }
+        // Every style from the settings as loaded, as a run of `generate` starts.
+        GeneratorSettings s = settings;
+        s.outputPath = display;
+        EngineState state;
+        const BannerDecoration decoration = std::holds_alternative<BuiltInStyle>(*e.style)
+                                                ? BannerDecoration::BuiltIn
+                                                : BannerDecoration::External;
+        state.bannerLine = prepareBannerLine(s.bannerText, decoration);
+        state.footerLine = prepareFooterLine(s.footerText);
+        runGeneration(s, state, ctx.fs, *e.style, text.string(), nullptr, hooks);
+        callers::FileSource source(ctx.fs, display);
+        page->picture(e.label, source);
+    }
+    page->finish();
+    out.complete();
+    return kExitOk;
+}
+
+} // namespace
+
+void addGalleryCommand(CLI::App& app, CliContext& ctx, Action& action) {
+    auto opts = std::make_shared<GalleryOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "gallery", "Show the first lines of a text in every built-in style and every style file "
+                   "of the current directory and of PCSTYLE.CFG, on one page");
+    cmd->add_option("--text", opts->text, "the bulletin text file")->required();
+    cmd->add_option("--output", opts->output,
+                    "NAME.png for one picture, any other name for an HTML page (default: the "
+                    "HTML page on standard output)");
+    cmd->add_option("--lines", opts->lines,
+                    "how many lines of the text to frame (default: 25, a caller's screen)")
+        ->check(CLI::PositiveNumber);
+    cmd->callback(
+        [opts, &ctx, &action] { action = [opts, &ctx] { return runGallery(ctx, *opts); }; });
+}
+
+} // namespace placard::cli
