@@ -31,7 +31,8 @@ constexpr std::array<std::string_view, stylefile::kElements> kPrompts{
     "BOTTOM LEFT CORNER Character Number.:", "BOTTOM RIGHT CORNER Character Number:"};
 
 constexpr int kFirstPromptRow = 15;
-// Where a refused character number's reason shows: free interior above the mini preview.
+// Where a refused name's or character number's reason shows: free in the name window, and
+// above the mini preview in the character window.
 constexpr int kReasonRow = 12;
 
 bool isCancel(const std::string& answer) {
