@@ -12,6 +12,7 @@
 #include "toolkit/window_stack.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ constexpr std::array<std::string_view, stylefile::kElements> kPrompts{
     "BOTTOM LEFT CORNER Character Number.:", "BOTTOM RIGHT CORNER Character Number:"};
 
 constexpr int kFirstPromptRow = 15;
-// Where a refused character number's reason shows: free interior above the mini preview.
+// Where a refused name's or character number's reason shows: free in the name window, and
+// above the mini preview in the character window.
 constexpr int kReasonRow = 12;
 
 bool isCancel(const std::string& answer) {
@@ -56,7 +58,40 @@ std::string framesText(int n) {
     return std::to_string(n) + (n == 1 ? " Frame" : " Frames");
 }
 
-// The style name; false when the dialogue is cancelled (the name window is then closed).
+void showReason(Designer& d, std::string_view line) {
+    toolkit::QPRINT(d.tk, kReasonRow, 3, padded(std::string(line), 76), ColorAttr(15, 4));
+    d.tk.pc.present();
+    toolkit::ErrorBeep(d.tk);
+}
+
+void clearReason(Designer& d) {
+    toolkit::QPRINT(d.tk, kReasonRow, 3, std::string(76, ' '), ColorAttr(14, 1));
+}
+
+// "1. Style Name :", asked again with the typed text and the reason until the answer can name
+// a style file. Trailing blanks are no part of a name; an answer of nothing else cancels.
+std::string askName(Designer& d) {
+    toolkit::Toolkit& tk = d.tk;
+    std::string initial = d.styleName;
+    for (;;) {
+        d.normalColours();
+        toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", initial, 1, 1);
+        std::string answer(stylefile::styleNameOf(tk.editor.takeResult()));
+        const std::optional<std::string> problem =
+            answer.empty() ? std::nullopt : stylefile::styleNameProblem(answer);
+        if (!problem) {
+            clearReason(d);
+            return answer;
+        }
+        std::string line = *problem;
+        line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        showReason(d, line);
+        initial = std::move(answer);
+    }
+}
+
+// The name window and the style name in it; false when the dialogue is cancelled (the name
+// window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
     {
@@ -76,12 +111,10 @@ bool askStyleName(Designer& d, int n) {
                           : "3. This style will contain " + std::to_string(n) + " frames!!",
                    73));
     }
-    d.normalColours();
-    toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", d.styleName, 1, 1);
-    d.styleName = tk.editor.takeResult();
+    d.styleName = askName(d);
     tk.pc.locate(10, 3);
     tk.pc.print(std::string(70, ' '));
-    if (isCancel(d.styleName)) {
+    if (d.styleName.empty()) {
         toolkit::CloseWindow(tk);
         return false;
     }
@@ -97,17 +130,6 @@ void openCharacterWindow(Designer& d) {
     toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
 }
 
-void showReason(Designer& d, std::string_view reason) {
-    toolkit::QPRINT(d.tk, kReasonRow, 3, padded("Character refused - " + std::string(reason), 76),
-                    ColorAttr(15, 4));
-    d.tk.pc.present();
-    toolkit::ErrorBeep(d.tk);
-}
-
-void clearReason(Designer& d) {
-    toolkit::QPRINT(d.tk, kReasonRow, 3, std::string(76, ' '), ColorAttr(14, 1));
-}
-
 // One character number: asked again, with the typed text as its default, until the style file
 // can hold it. Returns the accepted text.
 std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
@@ -119,7 +141,7 @@ std::string askCharacter(Designer& d, int row, std::string_view prompt, std::str
             clearReason(d);
             return answer;
         }
-        showReason(d, *problem);
+        showReason(d, "Character refused - " + *problem);
         // Blanks in front mean nothing to the number, and a field hides a default that starts
         // with one: without them the text asked again is the text shown.
         answer.erase(0, answer.find_first_not_of(' '));
@@ -220,6 +242,22 @@ bool save(Designer& d) {
     return false;
 }
 
+// After a failed save: the name window over the blackboard, to change the name or keep it for
+// another try, until the style is saved (true) or the SysOp cancels there, keeping the name.
+bool saveUnderNameAgain(Designer& d, int n) {
+    for (;;) {
+        const std::string tried = d.styleName;
+        if (!askStyleName(d, n)) {
+            d.styleName = tried;
+            return false;
+        }
+        toolkit::CloseWindow(d.tk); // the name window
+        if (save(d)) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 void DrawMiniPreview(Designer& d) {
@@ -294,7 +332,7 @@ void CreateStyle(Designer& d) {
             colour = true;
             continue;
         }
-        if (save(d)) {
+        if (save(d) || saveUnderNameAgain(d, n)) {
             break;
         }
         colour = false; // not saved: the same choice again over the same blackboard

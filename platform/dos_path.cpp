@@ -276,4 +276,19 @@ fs::path DosFs::resolveDirectory(std::string_view dosPath) const {
     return walkDirectories(s, s.components.size(), dosPath);
 }
 
+fs::path DosFs::mapPath(std::string_view dosPath) const {
+    const Split s = split(dosPath);
+    fs::path at = s.base;
+    for (const std::string& c : s.components) {
+        if (c == "..") {
+            at = parentWithin(at, s.floor);
+            continue;
+        }
+        const std::optional<fs::path> found =
+            isDirectory(at) ? findIgnoringCase(at, c) : std::nullopt;
+        at = found ? *found : at / c;
+    }
+    return at;
+}
+
 } // namespace platform

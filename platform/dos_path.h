@@ -43,6 +43,11 @@ public:
     // Host path of a directory (for listings); throws 76 when missing.
     std::filesystem::path resolveDirectory(std::string_view dosPath) const;
 
+    // The host path a DOS path stands for, whether or not it is there (for a program that
+    // takes host paths, such as the editor): what is there found in any letter case, the rest
+    // as typed, ".." kept on the drive. Throws only for a drive that is unmapped or not there.
+    std::filesystem::path mapPath(std::string_view dosPath) const;
+
 private:
     struct Split {
         std::filesystem::path base;

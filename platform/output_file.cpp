@@ -3,10 +3,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -113,6 +115,49 @@ void copyExtendedAttributes(const fs::path& from, int toFd) {
 // at all (0 links): it is no hard link.
 unsigned long otherNamesIn(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1 ? static_cast<unsigned long>(st.st_nlink) - 1 : 0;
+}
+
+// What an addition keeps of the old text: all before its first Ctrl-Z, where a reader of DOS
+// text stops (so nothing after it was ever shown, and a block behind it never would be), and
+// the line end its last line lacks, so that the new lines start on a line of their own.
+struct TextToContinue {
+    off_t keep = 0;
+    std::string_view lineEnd;
+};
+
+TextToContinue textToContinue(int fd, const fs::path& name) {
+    TextToContinue t;
+    std::string chunk(kFlushAt, '\0');
+    char last = '\n'; // the last byte kept; nothing kept needs no line end
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), t.keep);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno, false, name.string());
+        }
+        if (n == 0) {
+            break;
+        }
+        const auto* eof = static_cast<const char*>(
+            std::memchr(chunk.data(), '\x1A', static_cast<std::size_t>(n)));
+        const std::size_t used = eof != nullptr ? static_cast<std::size_t>(eof - chunk.data())
+                                                : static_cast<std::size_t>(n);
+        if (used > 0) {
+            last = chunk[used - 1];
+        }
+        t.keep += static_cast<off_t>(used);
+        if (eof != nullptr) {
+            break;
+        }
+    }
+    if (last == '\r') {
+        t.lineEnd = "\n";
+    } else if (last != '\n') {
+        t.lineEnd = "\r\n";
+    }
+    return t;
 }
 
 bool isTemporaryName(std::string_view entry, std::string_view prefix) {
@@ -363,19 +408,21 @@ void OutputFile::copyOldContent() {
         throwErrno(errno, false, target_.string());
     }
     try {
+        const TextToContinue text = textToContinue(in, target_);
         bool kernelCopy = true;
         std::string chunk;
-        for (;;) {
+        for (off_t left = text.keep; left > 0;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(left, 1 << 30));
             ssize_t n = 0;
             if (kernelCopy) {
-                n = ::copy_file_range(in, nullptr, fd_, nullptr, 1 << 30, 0);
+                n = ::copy_file_range(in, nullptr, fd_, nullptr, want, 0);
                 if (n < 0 &&
                     (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                     kernelCopy = false;
                     continue;
                 }
             } else {
-                chunk.resize(kFlushAt);
+                chunk.resize(std::min(want, kFlushAt));
                 n = ::read(in, chunk.data(), chunk.size());
             }
             if (n < 0) {
@@ -388,13 +435,15 @@ void OutputFile::copyOldContent() {
                 throwErrno(err, writing, target_.string());
             }
             if (n == 0) {
-                break;
+                break; // shorter than it was a moment ago: what there is
             }
             if (!kernelCopy) {
                 writeAll(fd_, chunk.data(), static_cast<std::size_t>(n), target_,
                          calls_.deviceWaitMs());
             }
+            left -= n;
         }
+        writeAll(fd_, text.lineEnd.data(), text.lineEnd.size(), target_, calls_.deviceWaitMs());
     } catch (...) {
         ::close(in);
         throw;

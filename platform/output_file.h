@@ -38,6 +38,8 @@ const FileCalls& systemFileCalls();
 
 class OutputFile {
 public:
+    // Append continues the old file as DOS text: what stands before its first Ctrl-Z, its last
+    // line ended if it was not, then the new bytes. A device or pipe takes them as they are.
     enum class Mode { Replace, Append };
 
     // Opens a DOS path through `fs`. Throws the DosError of the failure (76 for a missing

@@ -11,9 +11,9 @@ void PullDownMenu(Toolkit& tk) {
         OpenWindow(tk, m.MenuRow, m.MenuCol, m.MenuCount + 2, m.MenuWidth, m.MenuAttr, m.MenuFrame,
                    m.MenuShadow, m.MenuExplode);
         WindowTitle(tk, 2, m.MenuTitle);
+        // Centred as WindowCenter centres, and like its texts cut to the window's inside.
         for (int i = 1; i <= m.MenuCount && i < static_cast<int>(m.MenuItems.size()); ++i) {
-            QPRINTC(tk, m.MenuRow + i, m.MenuCol, m.MenuCol + m.MenuWidth,
-                    m.MenuItems[static_cast<std::size_t>(i)], m.MenuAttr);
+            WindowCenter(tk, i, m.MenuItems[static_cast<std::size_t>(i)]);
         }
     }
     if (m.MenuChoice == 0) {

@@ -84,6 +84,26 @@ std::vector<Box> explodeSteps(int row, int col, int height, int width) {
     return steps;
 }
 
+// The columns and rows a window's texts may use: inside the frame, or, for a window without
+// one, all of it.
+Box insideOf(const WindowRecord& w) {
+    const bool framed = w.FrameType >= 1 && w.FrameType <= 5 && w.Height > 2 && w.Width > 2;
+    const int edge = framed ? 1 : 0;
+    return {w.Row + edge, w.Row + w.Height - 1 - edge, w.Col + edge, w.Col + w.Width - 1 - edge};
+}
+
+// The longest beginning of `text` that stays between columns left and right where
+// `startOf(length)` places a text of that length.
+template <class StartOf>
+std::string_view fitted(std::string_view text, int left, int right, StartOf startOf) {
+    const int room = std::max(0, right - left + 1);
+    int length = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(room)));
+    while (length > 0 && (startOf(length) < left || startOf(length) + length - 1 > right)) {
+        --length;
+    }
+    return text.substr(0, static_cast<std::size_t>(length));
+}
+
 // The whole animation stays under a fifth of a second.
 constexpr int kExplodeBudgetMs = 150;
 constexpr int kExplodeStepMaxMs = 12;
@@ -109,7 +129,7 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
                               std::to_string(ws.depth_ + 1) + ", at most " +
                               std::to_string(ws.capacity_.windows) + " may be open");
     }
-    WindowRecord w{row, col, height, width, attr, shadowType, ws.cellsInUse()};
+    WindowRecord w{row, col, height, width, attr, shadowType, ws.cellsInUse(), frameType};
     const Area area = savedArea(w);
     if (w.SaveStart + area.cells() > std::int64_t{ws.capacity_.cells}) {
         throw WindowStackFull("window save pool full: window " + std::to_string(ws.depth_ + 1) +
@@ -159,35 +179,27 @@ void CloseWindow(Toolkit& tk) {
 }
 
 void WindowTitle(Toolkit& tk, int position, std::string_view text) {
-    if (tk.windows.depth() == 0) {
+    if (tk.windows.depth() == 0 || position < 1 || position > 6) {
         return;
     }
     const WindowRecord& w = tk.windows.top();
-    const int length = static_cast<int>(text.size());
-    const int bottom = w.Row + w.Height - 1;
+    const Box inside = insideOf(w);
+    const int row = position <= 3 ? w.Row : w.Row + w.Height - 1;
     const int right = w.Col + w.Width - 1;
-    switch (position) {
-    case 1:
-        QPRINT(tk, w.Row, w.Col + 2, text, w.Attr);
-        break;
-    case 2:
-        QPRINTC(tk, w.Row, w.Col, right, text, w.Attr);
-        break;
-    case 3:
-        QPRINT(tk, w.Row, w.Col + w.Width - length - 2, text, w.Attr);
-        break;
-    case 4:
-        QPRINT(tk, bottom, w.Col + 2, text, w.Attr);
-        break;
-    case 5:
-        QPRINTC(tk, bottom, w.Col, right, text, w.Attr);
-        break;
-    case 6:
-        QPRINT(tk, bottom, w.Col + w.Width - length - 2, text, w.Attr);
-        break;
-    default:
-        break;
-    }
+    const auto startOf = [&](int length) {
+        switch (position) {
+        case 1:
+        case 4:
+            return w.Col + 2;
+        case 2:
+        case 5:
+            return (w.Col + right) / 2 - length / 2; // as QPRINTC places it
+        default:
+            return w.Col + w.Width - length - 2;
+        }
+    };
+    const std::string_view shown = fitted(text, inside.left, inside.right, startOf);
+    QPRINT(tk, row, startOf(static_cast<int>(shown.size())), shown, w.Attr);
 }
 
 void WindowCenter(Toolkit& tk, int rowOffset, std::string_view text) {
@@ -195,7 +207,14 @@ void WindowCenter(Toolkit& tk, int rowOffset, std::string_view text) {
         return;
     }
     const WindowRecord& w = tk.windows.top();
-    QPRINTC(tk, w.Row + rowOffset, w.Col, w.Col + w.Width, text, w.Attr);
+    const Box inside = insideOf(w);
+    const int row = w.Row + rowOffset;
+    if (row < inside.top || row > inside.bottom) {
+        return;
+    }
+    const auto startOf = [&](int length) { return (w.Col + w.Col + w.Width) / 2 - length / 2; };
+    QPRINTC(tk, row, w.Col, w.Col + w.Width, fitted(text, inside.left, inside.right, startOf),
+            w.Attr);
 }
 
 void DrawFrame(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType) {

@@ -31,6 +31,7 @@ struct WindowRecord {
     int Attr = 0;
     int ShadowType = 0;
     int SaveStart = 0;
+    int FrameType = 0; // decides where text may go: inside the frame, or anywhere without one
 };
 
 class WindowStack {
@@ -66,9 +67,11 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
 // "NO WINDOW TO REMOVE" at the cursor.
 void CloseWindow(Toolkit& tk);
 // Text on the top window's border: 1 top-left, 2 top-centre, 3 top-right, 4..6 the same at the
-// bottom; any other position writes nothing.
+// bottom; any other position writes nothing. A text longer than the border between the corners
+// keeps its beginning, so that closing the window restores the screen exactly.
 void WindowTitle(Toolkit& tk, int position, std::string_view text);
-// Text centred on line rowOffset of the top window (1 = first line inside the border).
+// Text centred on line rowOffset of the top window (1 = first line inside the border). A text
+// wider than the inside keeps its beginning; a line outside the inside gets nothing.
 void WindowCenter(Toolkit& tk, int rowOffset, std::string_view text);
 // A frame of frameType with a blank interior; nothing when height or width is 2 or less.
 void DrawFrame(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType);

@@ -103,21 +103,10 @@ bool onPath(const std::string& name, const EditorEnvironment& env) {
     return findProgram(name, env, false).has_value();
 }
 
-// The text's host path: an editor on the host cannot open a DOS path. A file not there yet is
-// created by the editor where the file layer would create it.
+// The text's host path: an editor on the host cannot open a DOS path. A file not there yet, or
+// in a folder not there yet, is given where the file layer would look for it.
 fs::path hostPathOf(const ShellContext& ctx, const std::string& textFile) {
-    try {
-        return ctx.fs.resolveExisting(textFile);
-    } catch (const platform::DosError&) {
-    }
-    try {
-        return ctx.fs.resolveForCreate(textFile);
-    } catch (const platform::DosError&) {
-    }
-    // The editor is left to report a folder that is not there.
-    std::string p = textFile;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return fs::path(p);
+    return ctx.fs.mapPath(textFile);
 }
 
 void sayNoEditor(ShellContext& ctx) {

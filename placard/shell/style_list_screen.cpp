@@ -1,5 +1,6 @@
 #include "placard/shell/style_list_screen.h"
 
+#include "common/style_file/style_name.h"
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
 #include "placard/shell/generate_command.h"
@@ -65,7 +66,9 @@ void generateExternal(ShellContext& ctx) {
     if (slot == 0) {
         return;
     }
-    const std::string name = s.styleFiles[static_cast<std::size_t>(slot - 1)];
+    // A slot of blanks names no style, as an empty one does.
+    const std::string name(
+        stylefile::styleNameOf(s.styleFiles[static_cast<std::size_t>(slot - 1)]));
     if (name.empty() || name == kEmptySlot) {
         return;
     }

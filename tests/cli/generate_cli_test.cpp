@@ -59,6 +59,23 @@ TEST_F(Generate, OptionsChooseModeTitleFrameAndOutput) {
               placard::defaultFileContent(placard::SettingsFile::MainConfig));
 }
 
+// A BBS stops showing a display file at its first Ctrl-Z: an addition goes where callers see
+// it, and a last line without its CR LF is ended before the block's empty line.
+TEST_F(Generate, AnAdditionFollowsTheTextCallersSee) {
+    const std::string display = "WC30/BULL/BULL#.BBS";
+    writeFile(dir / display, "OLD\r\n");
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 5 --add").status, 0);
+    const std::string added = readFile(dir / display);
+    ASSERT_EQ(added.rfind("OLD\r\n\r\n", 0), 0U);
+    EXPECT_EQ(added.find('\x1A'), std::string::npos);
+    for (const char* old : {"OLD\r\n\x1A", "OLD\r\n\x1A\r\n\x1A", "OLD"}) {
+        writeFile(dir / display, old);
+        const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 5 --add");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readFile(dir / display), added) << old;
+    }
+}
+
 TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
     ASSERT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 5").status, 0);
     const std::string before = display();

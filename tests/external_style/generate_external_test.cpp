@@ -89,6 +89,18 @@ TEST_F(GenerateExternal, AShortStyleFileFailsWith62AndLeavesTheDisplayFileAlone)
     }
 }
 
+// framesmith saves "AB  " as AB.STY; the name with its blanks finds that file, and a name of
+// blanks only names nothing.
+TEST_F(GenerateExternal, TrailingBlanksAreNoPartOfTheName) {
+    writeFile(dir / "AB.STY", twoFrames());
+    ASSERT_EQ(placard("--text TEXT.TXT --external AB --title-frame 7").status, 0);
+    const std::string plain = readFile(dir / "BULL1.BBS");
+    const Outcome r = placard("--text TEXT.TXT --external 'AB  ' --title-frame 7");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "BULL1.BBS"), plain);
+    EXPECT_EQ(placard("--text TEXT.TXT --external '   '").status, 2);
+}
+
 // The names framesmith can save under, and no others: a path, a drive, an extension or a name
 // longer than a DOS file name's base cannot be a style.
 TEST_F(GenerateExternal, ANameNoStyleCanHaveIsAUsageError) {

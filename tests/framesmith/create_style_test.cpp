@@ -66,7 +66,8 @@ TEST_P(CancelPoints, ReturnToTheMainMenuWritingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheNameAndTheFirstCorner, CancelPoints,
-                         ::testing::Values("{Esc}", "{Enter}", " {Enter}", "ab{Enter}{Enter}",
+                         ::testing::Values("{Esc}", "{Enter}", " {Enter}", "   {Enter}",
+                                           "x/y{Enter}{Esc}", "ab{Enter}{Enter}",
                                            "ab{Enter} {Enter}", "ab{Enter}{Esc}"));
 
 TEST_F(Session, EscOnTheFrameCountMenuReturnsToTheMainMenu) {
@@ -210,6 +211,36 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedNumber,
                                            RefusedCase{"9x", "9X_", "not a number"},
                                            // a field hides a default that starts with a blank
                                            RefusedCase{" 3x", "3X_", "not a number"}));
+
+// A name no style file can have is caught at its field: the reason, the field again with the
+// typed text, nothing written; a name that can be one goes on to the characters.
+class RefusedName : public Session, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedName, IsAskedAgainWithItsReasonAndTheTypedText) {
+    const std::string typed = GetParam();
+    std::string shown = typed;
+    for (char& c : shown) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    ASSERT_FALSE(run(createStyle(1) + typed + "{Enter}"));
+    EXPECT_EQ(text(12, 3, 76),
+              padded("A style name is 1 to 8 characters, without a path or an extension", 76));
+    EXPECT_EQ(attr(12, 3), ColorAttr(15, 4));
+    EXPECT_EQ(text(10, 3, 23), "1. Style Name :" + shown + std::string(8 - shown.size(), '_'));
+    EXPECT_EQ(backend.cursor().row, 10);
+    EXPECT_EQ(text(2, 4, 30), "[ Create Style - Set Margins ]"); // still the name window
+    EXPECT_NE(std::find(backend.tones().begin(), backend.tones().end(),
+                        platform::HeadlessBackend::Tone{540, 0.5}),
+              backend.tones().end());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    ASSERT_FALSE(run(createStyle(1) + typed + "{Enter}{CtrlEnd}ab{Enter}"));
+    EXPECT_EQ(text(24, 4, 20), "[ Creating: AB.STY ]");
+    EXPECT_EQ(d.styleName, "AB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedName,
+                         ::testing::Values("x/y", "a.b", "a*b", "c:x", "..\\up", "a?"));
 
 TEST_F(Session, ChartOverAFieldLeavesItsTextIntact) {
     const std::string start = createStyle(1) + "ab{Enter}20{F2}";

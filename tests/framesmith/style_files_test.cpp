@@ -93,51 +93,69 @@ TEST_F(Session, ColoursAndNameCarryOverCharactersDoNot) {
     EXPECT_EQ(file("FIRST.STY").substr(0, 9), "1\r\n\"@04@" + ch(201));
 }
 
-struct FailCase {
-    const char* name;
-    bool blockWithFolder; // a folder stands where the file would go
-    std::string message;
-};
-
-class FailedSave : public Session, public ::testing::WithParamInterface<FailCase> {};
-
-TEST_P(FailedSave, ShowsWhyAndKeepsTheDesign) {
-    const FailCase c = GetParam();
-    if (c.blockWithFolder) {
-        std::filesystem::create_directory(dir / (std::string(c.name) + ".STY"));
-    }
-    const std::string keys = createStyle(1) + c.name + "{Enter}" +
+// A save that fails although the name was accepted (here a folder stands where the file would
+// go): the reason until Esc, then the name window over the blackboard, to change the name or try
+// it again; Esc there brings back Modify / Save It. The design is never lost.
+TEST_F(Session, AFailedSaveKeepsTheDesignAndAsksForTheNameAgain) {
+    std::filesystem::create_directory(dir / "BLOCKED.STY");
+    const std::string keys = createStyle(1) + "blocked{Enter}" +
                              frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
                              colourItem(1, 4, false, 8, false) + "{Down*9}{Enter}{Down}{Enter}";
+    const std::string message = platform::errorMessage(75);
+    const auto expectError = [&] {
+        EXPECT_EQ(text(11, centred(6, 76, 27), 27), "ERROR  --  ERROR  --  ERROR");
+        EXPECT_EQ(text(13, centred(6, 76, static_cast<int>(message.size())),
+                       static_cast<int>(message.size())),
+                  message);
+        EXPECT_EQ(attr(11, 7), ColorAttr(15, 4));
+    };
     ASSERT_FALSE(run(keys));
-    EXPECT_EQ(text(11, centred(6, 76, 27), 27), "ERROR  --  ERROR  --  ERROR");
-    EXPECT_EQ(text(13, centred(6, 76, static_cast<int>(c.message.size())),
-                   static_cast<int>(c.message.size())),
-              c.message);
-    EXPECT_EQ(attr(11, 7), ColorAttr(15, 4));
+    expectError();
 
-    // Esc: the same choice again over the same blackboard; Modify shows the numbers.
-    ASSERT_FALSE(run(keys + "x{Enter}{Esc}"));
+    ASSERT_FALSE(run(keys + "{Esc}"));
+    EXPECT_EQ(text(2, 4, 30), "[ Create Style - Set Margins ]");
+    EXPECT_EQ(text(10, 3, 23), "1. Style Name :BLOCKED_");
+    EXPECT_EQ(backend.cursor().row, 10);
+
+    // Enter: the same name again, refused again by the folder.
+    ASSERT_FALSE(run(keys + "{Esc}{Enter}"));
+    expectError();
+
+    // Esc at the name: the same choice over the same blackboard, the name kept.
+    ASSERT_FALSE(run(keys + "{Esc}{Esc}"));
     EXPECT_EQ(text(11, centred(26, 52, 12), 12), "Modify Frame");
     EXPECT_EQ(text(5, 20, 1), "╔");
     EXPECT_EQ(attr(5, 20), ColorAttr(4, 0));
-    ASSERT_FALSE(run(keys + "{Esc}{Enter}"));
+    ASSERT_FALSE(run(keys + "{Esc}{Esc}{Enter}"));
     EXPECT_EQ(text(15, 40, 3), "201");
+    EXPECT_EQ(text(24, 4, 25), "[ Creating: BLOCKED.STY ]");
     EXPECT_EQ(d.style.frame(1)[FrameElement::BottomRight].character, "188");
     EXPECT_EQ(d.style.frame(1)[FrameElement::TopLeft].colour, "@04@");
-    if (c.blockWithFolder) {
-        EXPECT_TRUE(std::filesystem::is_directory(dir / (std::string(c.name) + ".STY")));
-    } else {
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "BLOCKED.STY"));
+
+    // Another name: saved under it, and back at the main menu.
+    ASSERT_FALSE(run(keys + "{Esc}{CtrlEnd}other{Enter}"));
+    EXPECT_EQ(text(11, centred(26, 52, 12), 12), "Create Style");
+    EXPECT_EQ(d.tk.windows.depth(), 3);
+    EXPECT_EQ(file("OTHER.STY"), "1\r\n" + quoted("@04@" + ch(201) + rep(205, 77) + ch(187)) +
+                                     quoted(ch(186)) + quoted(ch(186)) +
+                                     quoted(ch(200) + rep(205, 77) + ch(188)) + quoted(""));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FailedSave,
-    ::testing::Values(FailCase{"BLOCKED", true, platform::errorMessage(75)},
-                      FailCase{
-                          "A*B", false,
-                          "a style name is 1 to 8 characters, without a path or an extension"}));
+// Blanks at the end of the typed name are no part of it.
+TEST_F(Session, TrailingBlanksOfTheNameAreDropped) {
+    ASSERT_FALSE(run(createStyle(1) + "ab  {Enter}"));
+    EXPECT_EQ(text(24, 4, 20), "[ Creating: AB.STY ]");
+    ASSERT_TRUE(run(createStyle(1) + "ab  {Enter}" +
+                    frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) + "{Down*9}{Enter}" +
+                    kEndSaveExit));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"AB.STY"}));
+    EXPECT_EQ(d.styleName, "AB"); // offered so the next time
+}
 
 } // namespace
 } // namespace framesmith_test

@@ -112,5 +112,36 @@ TEST_F(SessionTest, BulletinEditsTheTextOnTheHostThenOffersToGenerate) {
               crlfJoin({"Welcome!", "", "New files today.", "Added by the editor"}));
 }
 
+// The editor opens the file the DOS path maps to on its drive, the folders not there yet
+// included, with ".." kept on the drive as the file layer keeps it.
+TEST_F(SessionTest, TheEditorGetsTheHostPathTheDosPathMapsTo) {
+    executable(dir / "txedit");
+    const struct {
+        const char* typed;
+        fs::path host;
+    } cases[] = {
+        {"\\nodir\\notes.txt", dir / "NODIR" / "NOTES.TXT"},
+        {"..\\out\\x.txt", dir / "OUT" / "X.TXT"},
+        {"\\x\\..\\..\\y.txt", dir / "Y.TXT"},
+        {"c:\\text\\new.txt", dir / "TEXT" / "NEW.TXT"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = children.runs().size();
+        run(std::string(kBulletin) + "{CtrlEnd}" + c.typed + "{Enter}{F10}");
+        ASSERT_EQ(children.runs().size(), before + 1) << c.typed;
+        EXPECT_EQ(children.runs().back().command, "'" + (dir / "txedit").string() + "' /E '" +
+                                                      c.host.lexically_normal().string() + "'")
+            << c.typed;
+    }
+}
+
+// A drive with no folder behind it maps nowhere: the failure's window, and no editor.
+TEST_F(SessionTest, ADriveThatIsNotMappedStartsNoEditor) {
+    executable(dir / "txedit");
+    run(std::string(kBulletin) + "{CtrlEnd}q:\\notes.txt{Enter}");
+    EXPECT_TRUE(children.runs().empty());
+    EXPECT_TRUE(shownAnywhere("DEVICE NOT AVAILABLE!"));
+}
+
 } // namespace
 } // namespace generation_screens

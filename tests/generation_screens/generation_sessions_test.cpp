@@ -76,6 +76,22 @@ TEST_F(SessionTest, GenerationsWriteWhatPlacardGenerateWritesAndEscWritesNothing
     }
 }
 
+// The screens' Add goes where callers see it too: before a Ctrl-Z, after an ended last line.
+TEST_F(SessionTest, AnAdditionFollowsTheTextCallersSee) {
+    testing_support::TempDir cli;
+    prepareFolder(cli.path());
+    ASSERT_EQ(placardGenerate(cli.path(), "--text TEXT/BULL.TXT --style herald --add"), 0);
+    const std::string expected = readFile(cli / kDisplay);
+    ASSERT_EQ(expected.rfind("last week's bulletin\r\n\r\n", 0), 0U);
+    const std::string keys = std::string(kGenerate) + kPickBull + "{Enter}" + kNoChanges +
+                             "{Down*8}{Enter}{Down}{Enter}";
+    for (const char* old : {"last week's bulletin\r\n\x1A", "last week's bulletin"}) {
+        writeFile(dir / kDisplay, old);
+        run(keys);
+        EXPECT_EQ(file(kDisplay), expected) << old;
+    }
+}
+
 // The row as a text of CP437 bytes.
 std::string row(const platform::HeadlessBackend& s, int r) {
     return s.bytes(r, 1, 80);

@@ -59,5 +59,52 @@ TEST_F(SessionTest, TheStyleListCutsNamesEmptiesOnEscAndSavesOnlyOnY) {
     EXPECT_EQ(file("PCSTYLE.CFG"), styleList({"VERYLONG", "<NULL>", "ABC"}));
 }
 
+// From the main menu to the external style menu, the banner and footer kept.
+const std::string kExternalMenu =
+    std::string(kGenerate) + "c:\\text{Enter}{Enter}{Enter}{Down}{Enter}{Enter}{Enter}{Enter}";
+
+// A name longer than the menu is cut to the menu's inside; after Esc the main screen is as a
+// name that fits leaves it, cell for cell.
+TEST_F(SessionTest, ALongStyleNameStaysInsideTheStyleMenu) {
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"; // 36
+    writeFile(dir / "PCSTYLE.CFG", styleList({name.c_str()}));
+    run(kExternalMenu + "{F10}{Esc}{F10}");
+    ASSERT_EQ(screen.snapshots.size(), 2U);
+    // The menu at row 3, column 48, 28 wide: 26 columns inside, from column 49.
+    EXPECT_EQ(screen.snap(0, 4, 48, 28), "\xB3" + name.substr(0, 26) + "\xB3");
+    const platform::CellGrid afterLong = screen.snapshots[1];
+
+    testing_support::TempDir control;
+    prepareFolder(control.path());
+    writeFile(control / "PCSTYLE.CFG", styleList({"ABCDEFGH"}));
+    ActingBackend keys;
+    platform::RecordingChildProgram none;
+    placard::shell::ShellContext program{keys, none, platform::DosFs(control.path())};
+    program.tk.pc.animateWindows = false;
+    keys.type(std::string(kDismiss) + kExternalMenu + "{F10}{Esc}{F10}");
+    EXPECT_THROW(placard::shell::runPlacard(program), platform::InputClosed);
+    ASSERT_EQ(keys.snapshots.size(), 2U);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(screen.snap(1, row), keys.snap(1, row)) << "row " << row;
+    }
+    EXPECT_TRUE(afterLong == keys.snapshots[1]); // the colours too
+}
+
+// The style a slot names is its text without trailing blanks, as framesmith saves it; a slot
+// of blanks is an empty one.
+TEST_F(SessionTest, TrailingBlanksInASlotAreNoPartOfTheName) {
+    writeFile(dir / "PCSTYLE.CFG", styleList({"TWOFR   ", "   "}));
+    testing_support::TempDir cli;
+    prepareFolder(cli.path());
+    ASSERT_EQ(placardGenerate(cli.path(), "--text TEXT/BULL.TXT --external TWOFR --add"), 0);
+    run(kExternalMenu + "{Enter}{Down}{Enter}");
+    EXPECT_EQ(file(kDisplay), readFile(cli / kDisplay));
+
+    const std::string added = file(kDisplay);
+    run(kExternalMenu + "{Down}{Enter}");
+    EXPECT_EQ(file(kDisplay), added);
+    EXPECT_EQ(screen.bytes(2, 60, 8), "GENERATE"); // back at the main menu
+}
+
 } // namespace
 } // namespace generation_screens

@@ -102,7 +102,26 @@ TEST(DosPathsOnADrive, DotDotStopsAtTheDrivesRoot) {
     for (const Case& k : cases) {
         EXPECT_EQ(k.fs->resolveExisting(k.path).lexically_normal(), k.expected.lexically_normal())
             << k.path;
+        // What is there maps as the file layer finds it.
+        EXPECT_EQ(k.fs->mapPath(k.path).lexically_normal(), k.expected.lexically_normal())
+            << k.path;
     }
+    // What is not there maps onto the drive as typed, ".." kept on the drive all the same.
+    const Case missing[] = {
+        {&onC, "\\NODIR\\NOTES.TXT", c / "NODIR" / "NOTES.TXT"},
+        {&onC, "..\\OUT\\X.TXT", c / "OUT" / "X.TXT"},
+        {&onC, "\\X\\..\\..\\Y.TXT", c / "Y.TXT"},
+        {&onC, "\\WC30\\NODIR\\..\\BULL\\NEW.TXT", c / "wc30" / "bull" / "NEW.TXT"},
+        {&onC, "WC30\\NEW\\", c / "wc30" / "NEW"},
+        {&onC, "D:\\NODIR\\..\\..\\X.TXT", top / "d" / "X.TXT"},
+        {&inSubfolder, "NODIR\\..\\..\\..\\X.TXT", c / "X.TXT"},
+        {&onC, "OUTSIDE.TXT\\X.TXT", c / "OUTSIDE.TXT" / "X.TXT"},
+    };
+    for (const Case& k : missing) {
+        EXPECT_EQ(k.fs->mapPath(k.path).lexically_normal(), k.expected.lexically_normal())
+            << k.path;
+    }
+    EXPECT_EQ(codeOf([&] { onC.mapPath("Q:\\X.TXT"); }), 68);
     EXPECT_EQ(onC.resolveForCreate("\\..\\NEW.TXT"), c / "NEW.TXT");
     EXPECT_EQ(onC.resolveDirectory("\\..\\..").lexically_normal(), c.lexically_normal());
 }

@@ -158,6 +158,42 @@ TEST(OutputFiles, AnAdditionKeepsTheOldContentAndFailsWithoutTrace) {
     EXPECT_EQ(readFile(dir / "NEW.BBS"), "\r\n");
 }
 
+// An addition continues the text callers see: a reader of DOS text stops at the first Ctrl-Z,
+// so it and all after it go, and a last line without its end gets one.
+TEST(OutputFiles, AnAdditionContinuesTheVisibleTextOnALineOfItsOwn) {
+    struct Case {
+        std::string old;
+        std::string kept; // what stands before the new line
+    };
+    const Case cases[] = {
+        {"OLD\r\n", "OLD\r\n"},
+        {"OLD\r\n\x1A", "OLD\r\n"},
+        {"OLD\r\n\x1A\x1A", "OLD\r\n"},
+        {"OLD\r\n\x1A" + std::string("SAUCE00 hidden record"), "OLD\r\n"},
+        {"A\r\n\x1A"
+         "B\r\n\x1A",
+         "A\r\n"},
+        {"OLD", "OLD\r\n"},
+        {"OLD\x1A", "OLD\r\n"},
+        {"OLD\r", "OLD\r\n"},
+        {"OLD\n", "OLD\n"},
+        {"\x1A", ""},
+        {"", ""},
+        {"\r\n\r\n", "\r\n\r\n"},
+        // a Ctrl-Z past the first chunk the file is read in
+        {std::string(300 * 1024, 'x') + "\x1Ay", std::string(300 * 1024, 'x') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir / "BULL.BBS", c.old);
+        OutputFile out(dir / "BULL.BBS", OutputFile::Mode::Append);
+        out.writeLine("");
+        out.writeLine("NEW");
+        out.commit();
+        EXPECT_EQ(readFile(dir / "BULL.BBS"), c.kept + "\r\nNEW\r\n") << c.old.substr(0, 40);
+    }
+}
+
 TEST(OutputFiles, ParallelAdditionsTakeTurnsAndNoneIsLost) {
     TempDir dir;
     writeFile(dir / "BULL.BBS", "");
@@ -233,8 +269,8 @@ TEST(OutputFiles, CompanionNamesAlwaysFit) {
     OutputFile out(dir / name, OutputFile::Mode::Append);
     out.write("new");
     out.commit();
-    EXPECT_EQ(readFile(dir / name), "oldnew");
-    EXPECT_EQ(names(dir.path()).size(), 1u); // nothing left beside it
+    EXPECT_EQ(readFile(dir / name), "old\r\nnew"); // an addition starts on a line of its own
+    EXPECT_EQ(names(dir.path()).size(), 1u);       // nothing left beside it
 }
 
 // Runs `f` as an ordinary user (nobody, when the tests run as root) in a child process; returns
@@ -339,7 +375,7 @@ TEST(OutputFiles, OwnerGroupModeAndUserAttributesSurvive) {
             EXPECT_STREQ(v, "news");
         }
     }
-    EXPECT_EQ(readFile(f), "newnew");
+    EXPECT_EQ(readFile(f), "new\r\nnew");
 }
 
 TEST(OutputFiles, HardLinksAreCounted) {
@@ -453,7 +489,7 @@ TEST(OutputFiles, ALinkToAFileNotYetThereGetsItsFileMadeWhereItPoints) {
         for (const auto& [link, to] : c.links) {
             EXPECT_TRUE(fs::is_symlink(dir / link)) << c.name << ": " << link;
         }
-        EXPECT_EQ(readFile(dir / c.made), "newnew") << c.name;
+        EXPECT_EQ(readFile(dir / c.made), "new\r\nnew") << c.name;
     }
     TempDir dir;
     fs::create_symlink("gone/BULL.BBS", dir / "LINK.BBS");

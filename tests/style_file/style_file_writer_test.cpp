@@ -195,6 +195,20 @@ TEST_F(Fixture, SavingReplacesAFileOfTheSameNameInAnyLetterCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"box.sty"}));
 }
 
+// A DOS name never held trailing blanks: the field's "AB  " is the style AB, eight letters and
+// blanks are eight letters.
+TEST_F(Fixture, TrailingBlanksAreNoPartOfTheName) {
+    SaveStyleFile(fs, fullyColoured(1), "AB  ");
+    SaveStyleFile(fs, fullyColoured(2), "ABCDEFGH   ");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"AB.STY", "ABCDEFGH.STY"}));
+    EXPECT_EQ(styleFileName("A B "), "A B.STY"); // only the trailing ones
+}
+
 TEST_F(Fixture, BlanksAtTheEndsOfRecordsSurviveTheReader) {
     FrameStyle s;
     s.frameCount = 2;
@@ -311,7 +325,7 @@ TEST_F(Fixture, OtherStylesTheFormatCannotHoldAreRefused) {
     for (const FrameStyle* s : {&zero, &six, &badColour, &badText}) {
         EXPECT_THROW(SaveStyleFile(fs, *s, "BAD"), StyleRefused);
     }
-    for (const char* name : {"", "NINECHARS", "..\\UP", "A/B", "C:X", "X.Y"}) {
+    for (const char* name : {"", "   ", "NINECHARS", "..\\UP", "A/B", "C:X", "X.Y"}) {
         EXPECT_THROW(SaveStyleFile(fs, fullyColoured(1), name), StyleRefused) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);

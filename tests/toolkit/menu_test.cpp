@@ -129,6 +129,21 @@ TEST_F(MenuTest, EscAndEnterBothRestoreTheScreenUnderTheMenu) {
     }
 }
 
+TEST_F(MenuTest, AnItemWiderThanTheMenuIsCutToItsInside) {
+    fillPattern();
+    const auto start = screen.cells();
+    setUpMenu(2, 1, 1);
+    tk.menu.MenuItems[1] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"; // 36 in a menu of 20
+    runUntilInputEnds([&] { PullDownMenu(tk); });
+    // 18 columns inside, from column 31; the frame's sides stay.
+    EXPECT_EQ(bytes(6, 30, 20), ch(179) + "ABCDEFGHIJKLMNOPQR" + ch(179));
+    CloseWindow(tk);
+    EXPECT_EQ(screen.cells(), start);
+    screen.type("{Esc}");
+    PullDownMenu(tk);
+    EXPECT_EQ(screen.cells(), start);
+}
+
 TEST_F(MenuTest, HelpOnF1DuringTheMenuReturnsToTheSameBar) {
     setUpMenu(4, 2, 1);
     int helps = 0;

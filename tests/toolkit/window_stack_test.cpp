@@ -188,6 +188,55 @@ TEST_F(ToolkitTest, WindowCenterCentresInTheInterior) {
     EXPECT_EQ(attrs(9, 31, 18), attrRun(0x1F, 18));
 }
 
+// Texts longer than the window keep their beginning inside it: the frame and everything
+// outside stay as drawn, so that closing gives back the screen exactly.
+struct LongTextCase {
+    int position; // WindowTitle's; 0: WindowCenter on line 1, -1: WindowCenter on the border
+    int row, col; // where the cut text starts
+    int length;   // how much of it shows
+    friend std::ostream& operator<<(std::ostream& os, const LongTextCase& c) {
+        return os << "position " << c.position;
+    }
+};
+
+class LongTexts : public ToolkitTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongTexts, StayInsideTheWindow) {
+    const LongTextCase& c = GetParam();
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij"; // 46
+    fillPattern();
+    const CellGrid before = screen.cells();
+    OpenWindow(tk, 3, 20, 5, 30, 0x1F, 1, 0, 0); // inside: columns 21..48, rows 4..6
+    const CellGrid open = screen.cells();
+    if (c.position > 0) {
+        WindowTitle(tk, c.position, text);
+    } else {
+        WindowCenter(tk, c.position == 0 ? 1 : 0, text);
+    }
+    CellGrid expected = open;
+    for (int i = 0; i < c.length; ++i) {
+        expected[static_cast<std::size_t>((c.row - 1) * 80 + c.col - 1 + i)] =
+            platform::Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), 0x1F};
+    }
+    EXPECT_EQ(screen.cells(), expected);
+    CloseWindow(tk);
+    EXPECT_EQ(screen.cells(), before);
+}
+
+// A 30-wide window at column 20: 28 columns inside the frame, 27 from column 22 for a title
+// that starts two cells in; centred texts are cut until they fit where they are centred.
+INSTANTIATE_TEST_SUITE_P(Windows, LongTexts,
+                         ::testing::Values(LongTextCase{1, 3, 22, 27}, LongTextCase{2, 3, 21, 27},
+                                           LongTextCase{3, 3, 21, 27}, LongTextCase{4, 7, 22, 27},
+                                           LongTextCase{5, 7, 21, 27}, LongTextCase{6, 7, 21, 27},
+                                           LongTextCase{0, 4, 21, 28}, LongTextCase{-1, 3, 20, 0}));
+
+TEST_F(ToolkitTest, AWindowWithoutAFrameTakesTextToItsEdges) {
+    OpenWindow(tk, 3, 20, 5, 30, 0x1F, 0, 0, 0);
+    WindowCenter(tk, 0, std::string(40, 'x'));
+    EXPECT_EQ(bytes(3, 19, 32), ch(' ') + std::string(30, 'x') + ch(' '));
+}
+
 // --- The opening animation ----------------------------------------------------------------
 
 struct Geometry {
