@@ -6,13 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <climits>
 #include <cwchar>
 #include <langinfo.h>
 #include <optional>
@@ -309,7 +309,8 @@ struct TerminalBackend::State {
         int rows = latestCursor.visible ? std::clamp(latestCursor.row, 1, kScreenRows) : 1;
         for (int r = kScreenRows; r > rows; --r) {
             for (int c = 0; c < kScreenCols; ++c) {
-                const Cell cell = latest[static_cast<std::size_t>((r - 1) * kScreenCols + c)];
+                const Cell cell = latest[(static_cast<std::size_t>(r - 1) * kScreenCols) +
+                                         static_cast<std::size_t>(c)];
                 const bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 255;
                 if (!blank || (cell.attr & 0x70) != 0) {
                     return r;
@@ -330,7 +331,8 @@ struct TerminalBackend::State {
         werase(stdscr);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kScreenCols; ++c) {
-                const Cell cell = latest[static_cast<std::size_t>((top + r) * kScreenCols + c)];
+                const Cell cell = latest[(static_cast<std::size_t>(top + r) * kScreenCols) +
+                                         static_cast<std::size_t>(c)];
                 drawCell(r, colOffset + c, cell, cellStyle(cell.attr, depth, blinkBit));
             }
         }

@@ -53,11 +53,14 @@ static_assert(kLineLetters.size() == 218 - 179 + 1);
 
 // Stand-ins for the glyphs below the blank and above the tilde that have one.
 // (Runs of "?" are split where they would read as trigraphs.)
-constexpr std::string_view kLowStandIns = " ??????*?o?????*><?!?" "?-?^v><?-^v";
+constexpr std::string_view kLowStandIns = " ??????*?o?????*><?!?"
+                                          "?-?^v><?-^v";
 static_assert(kLowStandIns.size() == 32);
-constexpr std::string_view kLatinStandIns = "CueaaaaceeeiiiAAEaAooouuyOUc?Y?faiounNao?--?" "?!<>";
+constexpr std::string_view kLatinStandIns = "CueaaaaceeeiiiAAEaAooouuyOUc?Y?faiounNao?--?"
+                                            "?!<>";
 static_assert(kLatinStandIns.size() == 176 - 128);
-constexpr std::string_view kGreekStandIns = "aB????u???????e?=?><?" "?/~?..?n2# ";
+constexpr std::string_view kGreekStandIns = "aB????u???????e?=?><?"
+                                            "?/~?..?n2# ";
 static_assert(kGreekStandIns.size() == 256 - 224);
 
 constexpr std::array kSequences = {

@@ -38,7 +38,8 @@ struct PaneCell {
 
 inline std::string cellText(const PaneCell& c) {
     return "'" + c.glyph + "' fg " + std::to_string(c.fg) + " bg " + std::to_string(c.bg) +
-           (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "") + (c.acs ? " acs" : "");
+           (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "") +
+           (c.acs ? " acs" : "");
 }
 
 inline void applySgr(PaneCell& state, const std::string& params) {
@@ -167,8 +168,8 @@ public:
               << "printf 'AFTER\\n'\n"
               << "exec sleep 600\n";
         }
-        const std::string shell = "env -u PLACARD_DRIVES TERM=" + o.term +
-                                  " LANG=" + o.locale + " LC_ALL=" + o.locale + " bash --norc --noprofile " +
+        const std::string shell = "env -u PLACARD_DRIVES TERM=" + o.term + " LANG=" + o.locale +
+                                  " LC_ALL=" + o.locale + " bash --norc --noprofile " +
                                   shellQuoted(script);
         tmux("-f /dev/null new-session -d -x " + std::to_string(o.cols) + " -y " +
              std::to_string(o.rows) + " " + shellQuoted(shell));

@@ -419,13 +419,13 @@ TEST(PtyBackend, WithoutUtf8InTheLocaleTheGlyphsComeFromTheTerminal) {
     };
     // vt100 and screen keep the set in G1 (enacs) and shift out to it.
     const std::array<Case, 7> cases = {{
-        {"vt100", {201, 0x07}, "\016", 'l'},           // ╔ as the set's upper left corner
+        {"vt100", {201, 0x07}, "\016", 'l'},            // ╔ as the set's upper left corner
         {"xterm-256color", {205, 0x1F}, "\033(0", 'q'}, // ═ as its horizontal line
-        {"screen", {186, 0x07}, "\016", 'x'},          // ║
-        {"vt100", {176, 0x07}, "\016", 'a'},           // ░ as the checker board
-        {"xterm-256color", {219, 0x07}, "", '#'},      // █: xterm's acsc has no solid block
-        {"vt100", {130, 0x07}, "", 'e'},               // é where ASCII has no accents
-        {"vt100", {17, 0x07}, "", '<'},                // ◄
+        {"screen", {186, 0x07}, "\016", 'x'},           // ║
+        {"vt100", {176, 0x07}, "\016", 'a'},            // ░ as the checker board
+        {"xterm-256color", {219, 0x07}, "", '#'},       // █: xterm's acsc has no solid block
+        {"vt100", {130, 0x07}, "", 'e'},                // é where ASCII has no accents
+        {"vt100", {17, 0x07}, "", '<'},                 // ◄
     }};
     // The character after the last shift to the set and any change of colour.
     const auto glyphAfter = [](const std::string& bytes, const std::string& shift) {
@@ -450,7 +450,7 @@ TEST(PtyBackend, WithoutUtf8InTheLocaleTheGlyphsComeFromTheTerminal) {
             EXPECT_EQ(glyphAfter(bytes, c.shiftIn), c.want)
                 << c.term << " byte " << int{c.cell.ch} << ": " << visible(bytes);
         } else {
-            EXPECT_EQ(bytes.find("\016"), std::string::npos) << c.term << ": " << visible(bytes);
+            EXPECT_EQ(bytes.find('\016'), std::string::npos) << c.term << ": " << visible(bytes);
             EXPECT_EQ(bytes.find("\033(0"), std::string::npos) << c.term << ": " << visible(bytes);
             EXPECT_NE(bytes.find(c.want), std::string::npos)
                 << c.term << " byte " << int{c.cell.ch} << ": " << visible(bytes);

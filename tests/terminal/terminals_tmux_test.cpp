@@ -61,7 +61,7 @@ struct Glyph {
 // ANSI colours as a cell shows them: bright ones as themselves with many colours, as bold
 // with eight; nothing but renditions without colours.
 struct Look {
-    int fg, bg; // ANSI, 8..15 bright
+    int fg, bg;           // ANSI, 8..15 bright
     bool reverse = false; // without colours
 };
 
@@ -183,8 +183,9 @@ TEST_P(TerminalRow, PlacardShortSession) {
                  "Config pull-down");
 
     pane.keys("Escape");
-    ASSERT_TRUE(pane.waitFor([&] { return pane.lines()[4].find("DOS Shell") == std::string::npos; }))
-        << pane.text();
+    ASSERT_TRUE(pane.waitFor([&] {
+        return pane.lines()[4].find("DOS Shell") == std::string::npos;
+    })) << pane.text();
     pane.keys("Escape");
     ASSERT_TRUE(pane.waitForText("Quit? (Y/N/Esc)")) << pane.text();
     pane.keys("Y");
@@ -312,9 +313,9 @@ TEST_F(TerminalSizes, ALargerTerminalCentresThePictureAndFollowsAResize) {
         EXPECT_EQ(corner.bg, 4) << where << ": " << cellText(corner);
         // The picture's last cell: row 25 of the screen, white on blue.
         EXPECT_EQ(pane.cell(p.top + 24, p.left + 79).bg, 4) << where;
-        for (const auto& [row, col] : {std::pair{1, 1}, std::pair{p.top, p.left - 1},
-                                       std::pair{p.top, p.left + 80},
-                                       std::pair{p.top + 25, p.left}, std::pair{p.rows, p.cols}}) {
+        for (const auto& [row, col] :
+             {std::pair{1, 1}, std::pair{p.top, p.left - 1}, std::pair{p.top, p.left + 80},
+              std::pair{p.top + 25, p.left}, std::pair{p.rows, p.cols}}) {
             const PaneCell c = pane.cell(row, col);
             EXPECT_EQ(c.fg, -1) << where << " at " << row << "," << col << ": " << cellText(c);
             EXPECT_EQ(c.bg, -1) << where << " at " << row << "," << col << ": " << cellText(c);
