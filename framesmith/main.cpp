@@ -1,7 +1,6 @@
 // framesmith on the terminal: the style designer in the current directory. When the designer
 // ends, the terminal's own screen comes back and the thank-you line is printed over its top row.
 #include "framesmith/designer.h"
-#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/environment_setting.h"
 #include "platform/terminal/terminal_backend.h"
@@ -21,7 +20,8 @@ namespace {
 // yellow on blue as the program's own screen showed that colour; then the cursor goes back to
 // where the shell had it when framesmith started.
 std::string thanksOnTheShellScreen(const framesmith::Designer& d,
-                                   platform::terminal::ColourDepth depth) {
+                                   const platform::terminal::TerminalBackend& backend) {
+    const platform::terminal::ColourDepth depth = backend.colourDepth();
     if (d.thanks.empty()) {
         return {};
     }
@@ -29,7 +29,7 @@ std::string thanksOnTheShellScreen(const framesmith::Designer& d,
     return "\033[1;" + std::to_string(d.thanksCol) + "H" +
            platform::terminal::sgrSequence(platform::terminal::cellStyle(yellowOnBlue, depth),
                                            depth) +
-           platform::cp437ToUtf8(d.thanks) + "\033[0m\0338";
+           platform::terminal::terminalText(d.thanks, backend.utf8()) + "\033[0m\0338";
 }
 
 constexpr const char* kUsage =
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         platform::terminal::TerminalBackend backend(options);
         framesmith::Designer designer(backend, platform::DosFs::fromEnvironment());
         framesmith::RunFramesmith(designer);
-        thanks = thanksOnTheShellScreen(designer, backend.colourDepth());
+        thanks = thanksOnTheShellScreen(designer, backend);
     } catch (const platform::InputClosed&) {
         return 1;
     } catch (const std::exception& e) {

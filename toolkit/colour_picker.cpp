@@ -49,6 +49,13 @@ constexpr std::array<Shade, 8> kBackgrounds{{
 // The chosen item, 0 for Esc.
 int pickAt(Toolkit& tk, const ColourPickerPlace& at, int width, int attr, int highlight,
            std::string title) {
+    if (tk.pc.videoMode() == 7 && highlight == ColorAttr(14, 1)) {
+        // These menus mark their choice in blue among magenta items, the other way round from
+        // every other menu; a monochrome screen shows magenta as reverse video whichever role
+        // it has, so here they take the foreground picker's colours and the bar stays marked.
+        attr = ColorAttr(15, 1);
+        highlight = ColorAttr(14, 5);
+    }
     MenuBlock& m = tk.menu;
     m.MenuRow = at.row;
     m.MenuCol = at.col;

@@ -24,8 +24,13 @@ int runShow(CliContext& ctx, const ShowOptions& o) {
     if (::isatty(STDOUT_FILENO) == 1 && ::isatty(STDIN_FILENO) == 1) {
         platform::terminal::TerminalOptions options;
         options.brightBackgrounds = o.ice;
-        platform::terminal::TerminalBackend terminal(options);
-        callers::showOnScreen(display, terminal);
+        options.shortScreenInParts = true;
+        try {
+            platform::terminal::TerminalBackend terminal(options);
+            callers::showOnScreen(display, terminal);
+        } catch (const platform::terminal::LeftWhileTooSmall&) { // NOLINT(bugprone-empty-catch)
+            // the user chose not to enlarge the terminal: the show is over
+        }
         return kExitOk;
     }
     callers::FdSink out(STDOUT_FILENO, "standard output");

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -105,19 +107,61 @@ bool localeIsUtf8() {
            (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The wide character each byte shows as; a glyph the terminal would draw wider than one cell
-// would shift the rest of the row, so it falls back to a plain stand-in.
-std::array<wchar_t, 256> screenGlyphs() {
-    std::array<wchar_t, 256> g{};
+// What a byte is drawn as: a character of the locale, with the alternate character set's
+// attribute where it is one of that set.
+struct Glyph {
+    wchar_t ch = L' ';
+    attr_t attrs = A_NORMAL;
+};
+
+// A character the locale can write as one cell.
+bool localeShows(wchar_t w) {
+    std::array<char, MB_LEN_MAX> bytes{};
+    std::mbstate_t state{};
+    return ::wcwidth(w) == 1 && std::wcrtomb(bytes.data(), w, &state) != static_cast<size_t>(-1);
+}
+
+// The glyphs for the terminal in hand (its acsc is known once newterm has run). In a UTF-8
+// locale every byte is its Unicode glyph; a glyph the terminal would draw wider than one cell
+// would shift the rest of the row, so it falls back to a plain stand-in. Elsewhere the line
+// and block glyphs come from the alternate character set where the terminal has them, the
+// others as the locale's own character where it has one, and the rest as ASCII stand-ins.
+std::array<Glyph, 256> screenGlyphs(bool utf8) {
+    std::array<Glyph, 256> g{};
+    const std::string acsc = capability("acsc");
+    const auto terminalHas = [&acsc](char letter) {
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+            if (acsc[i] == letter) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (std::size_t b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
         const auto w = static_cast<wchar_t>(kCp437ToUnicode[b]);
-        g[b] = ::wcwidth(w) == 1 ? w : L'?';
+        Glyph& out = g[b];
+        if (utf8) {
+            out.ch = ::wcwidth(w) == 1 ? w : L'?';
+            continue;
+        }
+        const char letter = acsLetter(byte);
+        if (letter != 0 && terminalHas(letter)) {
+            const chtype acs = NCURSES_ACS(letter);
+            out.ch = static_cast<wchar_t>(acs & A_CHARTEXT);
+            out.attrs = acs & A_ATTRIBUTES;
+        } else if (letter == 0 && localeShows(w)) {
+            out.ch = w;
+        } else {
+            out.ch = static_cast<wchar_t>(asciiStandIn(byte));
+        }
     }
     return g;
 }
 
 constexpr int kMinRows = kScreenRows;
 constexpr int kMinCols = kScreenCols;
+constexpr int kMinPartRows = 3; // a viewer's part: two rows and the line that says there is more
 
 } // namespace
 
@@ -128,7 +172,14 @@ struct TerminalBackend::State {
     std::FILE* out = nullptr;
     ColourDepth depth = ColourDepth::Mono;
     BlinkBit blinkBit = BlinkBit::Blinks;
-    std::array<wchar_t, 256> glyphs{};
+    bool utf8 = false;
+    std::array<Glyph, 256> glyphs{};
+    // Where the picture's first cell stands on a larger terminal.
+    int rowOffset = 0;
+    int colOffset = 0;
+    // A viewer on a terminal of fewer rows: the first rows of the parts and the one shown.
+    std::vector<int> partTops{0};
+    std::size_t part = 0;
     CellGrid latest{};
     CursorState latestCursor{};
     bool haveLatest = false;
@@ -139,30 +190,44 @@ struct TerminalBackend::State {
     bool signalsRemembered = false;
     bool lentKeepingPicture = false;
 
-    bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
+    // A viewer makes do with fewer rows, in parts; a program needs them all.
+    bool tooSmall() const {
+        return COLS < kMinCols || LINES < (options.shortScreenInParts ? kMinPartRows : kMinRows);
+    }
+    bool inParts() const { return LINES < kMinRows; }
 
-    void drawCell(int index, Cell cell, const CellStyle& st) {
+    void placePicture() {
+        rowOffset = pictureOffset(LINES, kScreenRows);
+        colOffset = pictureOffset(COLS, kScreenCols);
+    }
+
+    void drawCell(int row, int col, Cell cell, const CellStyle& st) {
         attr_t a = A_NORMAL;
-        std::array<wchar_t, 2> text = {glyphs[cell.ch], L'\0'};
+        const Glyph& glyph = glyphs[cell.ch];
+        std::array<wchar_t, 2> text = {glyph.ch, L'\0'};
         if (st.invisible) {
             text[0] = L' ';
         } else {
+            a |= glyph.attrs;
             if (st.bold) {
                 a |= A_BOLD;
             }
             if (st.blink) {
                 a |= A_BLINK;
             }
-            if (st.reverse) {
-                a |= A_REVERSE;
-            }
             if (st.underline) {
                 a |= A_UNDERLINE;
             }
         }
+        if (st.reverse) {
+            a |= A_REVERSE; // a hidden text on a marked background still shows the mark
+        }
         cchar_t cc{};
         setcchar(&cc, text.data(), a, static_cast<short>(colourPair(st.fg, st.bg, depth)), nullptr);
-        mvwadd_wch(stdscr, index / kScreenCols, index % kScreenCols, &cc);
+        mvwadd_wch(stdscr, row, col, &cc);
+    }
+    void drawCell(int index, Cell cell, const CellStyle& st) {
+        drawCell(rowOffset + index / kScreenCols, colOffset + index % kScreenCols, cell, st);
     }
 
     void placeCursor(const CursorState& c) {
@@ -179,7 +244,7 @@ struct TerminalBackend::State {
         leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
         const int row = std::clamp(c.row, 1, kScreenRows) - 1;
         const int col = std::clamp(c.col, 1, kScreenCols) - 1;
-        wmove(stdscr, row, col);
+        wmove(stdscr, rowOffset + row, colOffset + col);
     }
 
     bool changed(int i) const {
@@ -238,16 +303,75 @@ struct TerminalBackend::State {
         doupdate();
     }
 
+    // The rows that matter on a viewer's screen: down to the last one that shows anything
+    // or holds the cursor.
+    int contentRows() const {
+        int rows = latestCursor.visible ? std::clamp(latestCursor.row, 1, kScreenRows) : 1;
+        for (int r = kScreenRows; r > rows; --r) {
+            for (int c = 0; c < kScreenCols; ++c) {
+                const Cell cell = latest[(static_cast<std::size_t>(r - 1) * kScreenCols) +
+                                         static_cast<std::size_t>(c)];
+                const bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 255;
+                if (!blank || (cell.attr & 0x70) != 0) {
+                    return r;
+                }
+            }
+        }
+        return rows;
+    }
+
+    // The part of the picture the viewer shows now, with a last row saying which rows they
+    // are when there are more parts.
+    void drawPart() {
+        partTops = screenParts(contentRows(), LINES);
+        part = std::min(part, partTops.size() - 1);
+        const bool several = partTops.size() > 1;
+        const int rows = several ? LINES - 1 : std::min(LINES, kScreenRows);
+        const int top = partTops[part];
+        werase(stdscr);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kScreenCols; ++c) {
+                const Cell cell = latest[(static_cast<std::size_t>(top + r) * kScreenCols) +
+                                         static_cast<std::size_t>(c)];
+                drawCell(r, colOffset + c, cell, cellStyle(cell.attr, depth, blinkBit));
+            }
+        }
+        if (several) {
+            std::string note = "-- rows " + std::to_string(top + 1) + "-" +
+                               std::to_string(top + rows) + " of " +
+                               std::to_string(partTops.back() + rows);
+            note += part + 1 < partTops.size() ? ": any key for the rest --" : " --";
+            wattr_set(stdscr, A_REVERSE, 0, nullptr);
+            mvwaddnstr(stdscr, LINES - 1, colOffset, note.c_str(), -1);
+            wattr_set(stdscr, A_NORMAL, 0, nullptr);
+        }
+        CursorState cursor = latestCursor;
+        cursor.row -= top;
+        if (cursor.row < 1 || cursor.row > rows) {
+            cursor.visible = false;
+        }
+        const int keepRow = rowOffset;
+        rowOffset = 0;
+        placeCursor(cursor);
+        rowOffset = keepRow;
+        shown.reset(); // leaving the parts, the whole picture goes again
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
     void showTooSmall() {
         werase(stdscr);
         wattr_set(stdscr, A_NORMAL, 0, nullptr);
-        const std::string first = "This program needs a screen of 80 columns by 25 rows.";
+        const std::string first = options.shortScreenInParts
+                                      ? "This program needs a screen of 80 columns."
+                                      : "This program needs a screen of 80 columns by 25 rows.";
         const std::string second = "This terminal has " + std::to_string(COLS) + " columns by " +
                                    std::to_string(LINES) + " rows: please enlarge it.";
+        const std::string third = "Press q or Esc to leave.";
         mvwaddnstr(stdscr, 0, 0, first.c_str(), -1);
-        if (LINES > 3) {
-            mvwaddnstr(stdscr, LINES / 2, 0, second.c_str(), -1);
-        }
+        const int middle = std::max(LINES / 2, 1);
+        mvwaddnstr(stdscr, middle, 0, second.c_str(), -1);
+        mvwaddnstr(stdscr, std::min(middle + 2, LINES - 1), 0, third.c_str(), -1);
         wnoutrefresh(stdscr);
         doupdate();
         shown.reset();
@@ -262,7 +386,8 @@ struct TerminalBackend::State {
         return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
-    // Blocks while the terminal is below 80 x 25; Ctrl+C and the like still end the program.
+    // Blocks while the terminal is below 80 x 25; q or Esc leave, and Ctrl+C and the like
+    // still end the program.
     void waitForSize() {
         if (!tooSmall()) {
             return;
@@ -275,15 +400,21 @@ struct TerminalBackend::State {
             if (r == ERR && errno != EINTR) {
                 throw InputClosed();
             }
+            if (r == OK && (ch == 'q' || ch == 'Q' || ch == 27)) {
+                throw LeftWhileTooSmall();
+            }
         }
         repaint();
     }
 
     void repaint() {
         prepareRestoreBytes(); // the bottom row moves with the terminal's size
-        wclear(stdscr);
+        placePicture();
+        wclear(stdscr); // the cells around the picture in the terminal's own colours
         shown.reset();
-        if (haveLatest) {
+        if (haveLatest && inParts()) {
+            drawPart();
+        } else if (haveLatest) {
             drawChanged();
         } else {
             wnoutrefresh(stdscr);
@@ -432,14 +563,11 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     s.out = s.options.output != nullptr ? s.options.output : stdout;
     s.tonesAsBell = s.options.tonesAsBell;
 
-    // The glyphs need a UTF-8 character type; C.UTF-8 stands in when the environment names
-    // none. Only the character type: numbers, messages and sorting stay as the C library
-    // starts them, the same on every machine.
+    // The character type decides the bytes the glyphs are sent as. Only the character type:
+    // numbers, messages and sorting stay as the C library starts them, the same on every
+    // machine.
     (void)std::setlocale(LC_CTYPE, "");
-    if (!localeIsUtf8()) {
-        (void)std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-    s.glyphs = screenGlyphs();
+    s.utf8 = localeIsUtf8();
 
     RestoreBlock& b = restoreBlock();
     b.inFd = fileno(s.in);
@@ -485,6 +613,8 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     set_escdelay(25); // Esc is a key of its own here, not only the start of a sequence
     s.setUpColours();
     s.teachKeys();
+    s.glyphs = screenGlyphs(s.utf8);
+    s.placePicture();
 
     s.prepareRestoreBytes();
     b.active = 1;
@@ -513,6 +643,10 @@ ColourDepth TerminalBackend::colourDepth() const {
     return state_->depth;
 }
 
+bool TerminalBackend::utf8() const {
+    return state_->utf8;
+}
+
 void TerminalBackend::present(const CellGrid& cells, const CursorState& cursor) {
     State& s = *state_;
     s.latest = cells;
@@ -520,6 +654,11 @@ void TerminalBackend::present(const CellGrid& cells, const CursorState& cursor) 
     s.haveLatest = true;
     if (s.tooSmall()) {
         s.waitForSize(); // draws the latest picture once the terminal is large enough
+        return;
+    }
+    if (s.inParts()) {
+        s.part = 0; // a new picture starts at its top
+        s.drawPart();
         return;
     }
     s.drawChanged();
@@ -629,6 +768,11 @@ int TerminalBackend::readKey(int timeoutMs) {
             key = s.afterEscape();
         } else {
             key = pcKeyFromChar(static_cast<char32_t>(ch));
+        }
+        if (key != kNoKey && s.inParts() && s.part + 1 < s.partTops.size()) {
+            ++s.part; // the key shows the rest of the picture; the program waits on
+            s.drawPart();
+            continue;
         }
         if (key != kNoKey) {
             return key;

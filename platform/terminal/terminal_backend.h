@@ -10,8 +10,11 @@
 // every other tone is silent unless the option `tonesAsBell` is set (each program takes it from
 // its environment), which rings the bell for each tone.
 //
-// A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged.
-// A terminal without colours (or too few colour pairs) runs as video mode 7.
+// A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged
+// or the user leaves; a larger one shows the picture in its middle, the cells around it in
+// the terminal's own colours. A terminal without colours (or too few colour pairs) runs as
+// video mode 7. The glyphs follow the locale: UTF-8 where its character set is UTF-8, else
+// the terminal's line-drawing set and ASCII stand-ins.
 #pragma once
 
 #include "platform/backend.h"
@@ -34,7 +37,14 @@ struct TerminalOptions {
     // iCE colours: the blink bit as a bright background where the terminal has sixteen
     // background colours; elsewhere the plain background, not blinking.
     bool brightBackgrounds = false;
+    // A viewer: on a terminal of 80 columns but fewer than 25 rows each picture is shown in
+    // parts, the rest after a key, instead of waiting for a larger terminal.
+    bool shortScreenInParts = false;
 };
+
+// The user left at the request to enlarge the terminal (q or Esc): the program ends as it
+// does when its input is gone.
+class LeftWhileTooSmall : public InputClosed {};
 
 class TerminalBackend final : public Backend, public TerminalLender {
 public:
@@ -68,6 +78,8 @@ public:
     void takeTerminalBack() override;
 
     ColourDepth colourDepth() const;
+    // Whether text for the terminal goes as UTF-8 (see terminalText).
+    bool utf8() const;
 
 private:
     struct State;

@@ -18,26 +18,50 @@ constexpr int ext(int scanCode) {
     return extendedKey(scanCode);
 }
 
-CellStyle monoStyle(std::uint8_t attr) {
-    // The monochrome adapter knows only a few looks: foreground 0 on background 7 is reverse,
-    // black on black nothing, foreground 1 underlined; everything else light on dark.
+// The table behind monochromeRenditions, from the attribute byte alone.
+constexpr CellStyle monoRendition(std::uint8_t attr) {
     CellStyle s;
     const int fg = attr & 7;
+    const bool bright = (attr & 8) != 0;
     const int bg = attrBackground(attr);
-    s.blink = attrBlink(attr);
-    if (fg == 0 && bg == 0) {
-        s.invisible = true;
-        s.blink = false;
+    // Magenta bars and light grey ones mark the chosen item in every menu of the two programs
+    // (and light grey is how the adapter itself showed reverse video); the backgrounds of the
+    // windows and of the screen stay dark.
+    s.reverse = bg == 5 || bg == 7;
+    if (fg == bg && (!bright || fg == 0)) {
+        s.invisible = true; // the colours hid the text: so does the rendition
         return s;
     }
-    s.bold = (attr & 8) != 0;
-    if (fg == 0 && bg == 7) {
-        s.reverse = true;
-    } else if (fg == 1 && bg == 0) {
-        s.underline = true;
-    }
+    s.bold = bright;
+    s.blink = attrBlink(attr);
+    s.underline = fg == 1 && bg == 0;
     return s;
 }
+
+constexpr std::array<CellStyle, 256> kMonoRenditions = [] {
+    std::array<CellStyle, 256> t{};
+    for (std::size_t a = 0; a < t.size(); ++a) {
+        t[a] = monoRendition(static_cast<std::uint8_t>(a));
+    }
+    return t;
+}();
+
+// The line glyphs 179..218 by the arms they have, as the letter of the alternate character
+// set's single line of that shape.
+constexpr std::string_view kLineLetters = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+static_assert(kLineLetters.size() == 218 - 179 + 1);
+
+// Stand-ins for the glyphs below the blank and above the tilde that have one.
+// (Runs of "?" are split where they would read as trigraphs.)
+constexpr std::string_view kLowStandIns = " ??????*?o?????*><?!?"
+                                          "?-?^v><?-^v";
+static_assert(kLowStandIns.size() == 32);
+constexpr std::string_view kLatinStandIns = "CueaaaaceeeiiiAAEaAooouuyOUc?Y?faiounNao?--?"
+                                            "?!<>";
+static_assert(kLatinStandIns.size() == 176 - 128);
+constexpr std::string_view kGreekStandIns = "aB????u???????e?=?><?"
+                                            "?/~?..?n2# ";
+static_assert(kGreekStandIns.size() == 256 - 224);
 
 constexpr std::array kSequences = {
     // Home and End as tmux, screen and the vt220 family send them, and as xterm does in either
@@ -112,7 +136,7 @@ CellStyle cellStyle(std::uint8_t attr, ColourDepth depth, BlinkBit blinkBit) {
         attr &= 0x7F; // the bit changes the background, if anything, and never blinks
     }
     if (depth == ColourDepth::Mono) {
-        return monoStyle(attr);
+        return kMonoRenditions[attr];
     }
     CellStyle s;
     const int fg = attrForeground(attr);
@@ -165,6 +189,80 @@ int colourPair(int fg, int bg, ColourDepth depth) {
         break;
     }
     return 1 + (bg & 15) * 16 + (fg & 15);
+}
+
+const std::array<CellStyle, 256>& monochromeRenditions() {
+    return kMonoRenditions;
+}
+
+char acsLetter(std::uint8_t cp437) {
+    if (cp437 >= 179 && cp437 <= 218) {
+        return kLineLetters[cp437 - 179];
+    }
+    if (cp437 >= 176 && cp437 <= 178) {
+        return 'a'; // the shades as the checker board
+    }
+    if (cp437 >= 219 && cp437 <= 223) {
+        return '0'; // the full and half blocks as the solid block
+    }
+    return 0;
+}
+
+char asciiStandIn(std::uint8_t cp437) {
+    if (cp437 >= 32 && cp437 < 127) {
+        return static_cast<char>(cp437);
+    }
+    if (cp437 < 32) {
+        return kLowStandIns[cp437];
+    }
+    if (cp437 >= 128 && cp437 < 176) {
+        return kLatinStandIns[cp437 - 128];
+    }
+    if (cp437 >= 224) {
+        return kGreekStandIns[cp437 - 224];
+    }
+    switch (acsLetter(cp437)) {
+    case 'x':
+        return '|';
+    case 'q':
+        return '-';
+    case 'a':
+    case '0':
+        return '#';
+    case 0:
+        return '?'; // the house, 127
+    default:
+        return '+';
+    }
+}
+
+std::string terminalText(std::string_view cp437, bool utf8) {
+    if (utf8) {
+        return cp437ToUtf8(cp437);
+    }
+    std::string out;
+    out.reserve(cp437.size());
+    for (const char c : cp437) {
+        out += asciiStandIn(static_cast<std::uint8_t>(c));
+    }
+    return out;
+}
+
+int pictureOffset(int terminal, int picture) {
+    return terminal > picture ? (terminal - picture) / 2 : 0;
+}
+
+std::vector<int> screenParts(int contentRows, int terminalRows) {
+    if (contentRows <= terminalRows || terminalRows < 2) {
+        return {0};
+    }
+    const int each = terminalRows - 1;
+    std::vector<int> tops;
+    for (int top = 0; top + each < contentRows; top += each) {
+        tops.push_back(top);
+    }
+    tops.push_back(contentRows - each);
+    return tops;
 }
 
 int pcKeyFromCurses(int code) {

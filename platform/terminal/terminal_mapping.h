@@ -3,10 +3,12 @@
 // one of them can be checked as a table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::terminal {
 
@@ -45,6 +47,33 @@ std::string sgrSequence(const CellStyle& style, ColourDepth depth);
 // terminals offer only 64 pairs, so there pair 0 is made white on black and the numbering puts
 // (7, 0) on it. Always 0 in monochrome.
 int colourPair(int fg, int bg, ColourDepth depth);
+
+// How each attribute byte looks on a terminal without colours, the monochrome adapter's way
+// extended so that the programs' choices stay visible: bright as bold, blink as blink, a blue
+// foreground on black underlined, a foreground the background hides invisible, and the
+// backgrounds the programs mark a choice with (magenta and light grey) in reverse video.
+const std::array<CellStyle, 256>& monochromeRenditions();
+
+// Where the locale's character set is not UTF-8. The line and block glyphs of code page 437
+// have a letter of the terminal's alternate character set (terminfo acsc: 'q' a horizontal
+// line, 'l' an upper left corner, 'a' a checker board, '0' a solid block, ...; double lines
+// come out single); 0 for the other bytes.
+char acsLetter(std::uint8_t cp437);
+// A plain ASCII stand-in for every glyph: '-', '|' and '+' for lines, '#' for blocks, the base
+// letter of an accented one, '?' where there is none.
+char asciiStandIn(std::uint8_t cp437);
+// Text printed on the terminal outside the screen (a closing line): UTF-8 where the locale
+// says so, else the stand-ins.
+std::string terminalText(std::string_view cp437, bool utf8);
+
+// The first cell (0-based) of a picture of `picture` cells centred on `terminal` cells.
+int pictureOffset(int terminal, int picture);
+
+// A viewer's screen on a terminal with fewer rows than the screen: the first screen row
+// (0-based) of each part, in the order they are shown. The screen's rows that matter are its
+// first `contentRows`; one part of them all when they fit the terminal, else parts of
+// `terminalRows` - 1 rows (the last row says there is more), the last one ending with them.
+std::vector<int> screenParts(int contentRows, int terminalRows);
 
 // Key codes the backend teaches ncurses for sequences a terminfo entry may lack (tmux and
 // xterm variants of the editing keys, the keypad in application mode). They lie far above

@@ -33,11 +33,13 @@ struct PaneCell {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool acs = false; // the glyph is a letter of the terminal's line-drawing set
 };
 
 inline std::string cellText(const PaneCell& c) {
     return "'" + c.glyph + "' fg " + std::to_string(c.fg) + " bg " + std::to_string(c.bg) +
-           (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "");
+           (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "") +
+           (c.acs ? " acs" : "");
 }
 
 inline void applySgr(PaneCell& state, const std::string& params) {
@@ -90,9 +92,16 @@ inline void applySgr(PaneCell& state, const std::string& params) {
 inline std::vector<std::vector<PaneCell>> parseCapture(const std::string& text) {
     std::vector<std::vector<PaneCell>> rows(1);
     PaneCell state;
+    bool acs = false; // shifted out to the line-drawing set (SO, or ESC ( 0), until SI
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+        if (b == 0x0E || b == 0x0F) {
+            acs = b == 0x0E;
+            ++i;
+        } else if (b == 0x1B && i + 2 < text.size() && text[i + 1] == '(') {
+            acs = text[i + 2] == '0';
+            i += 3;
+        } else if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
             const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmsu", i + 2);
             if (end == std::string::npos) {
                 break;
@@ -115,6 +124,7 @@ inline std::vector<std::vector<PaneCell>> parseCapture(const std::string& text) 
             }
             PaneCell cell = state;
             cell.glyph = text.substr(i, len);
+            cell.acs = acs;
             rows.back().push_back(cell);
             i += len;
         }
@@ -128,6 +138,8 @@ struct PaneOptions {
     int rows = 25;
     // The folder the program runs in; empty: the test's own.
     std::string workDir{};
+    // LANG and LC_ALL of the program.
+    std::string locale = "C.UTF-8";
 };
 
 class TmuxPane {
@@ -156,8 +168,8 @@ public:
               << "printf 'AFTER\\n'\n"
               << "exec sleep 600\n";
         }
-        const std::string shell = "env -u PLACARD_DRIVES TERM=" + o.term +
-                                  " LANG=C.UTF-8 LC_ALL=C.UTF-8 bash --norc --noprofile " +
+        const std::string shell = "env -u PLACARD_DRIVES TERM=" + o.term + " LANG=" + o.locale +
+                                  " LC_ALL=" + o.locale + " bash --norc --noprofile " +
                                   shellQuoted(script);
         tmux("-f /dev/null new-session -d -x " + std::to_string(o.cols) + " -y " +
              std::to_string(o.rows) + " " + shellQuoted(shell));
@@ -184,6 +196,11 @@ public:
             ::pclose(p);
         }
         return out;
+    }
+
+    // The terminal's size changes, as when its window is dragged.
+    void resize(int cols, int rows) const {
+        tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
     }
 
     // Keys by tmux's names ("Down Enter", "C-End").

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -53,9 +54,20 @@ public:
         o.forceMonochrome = mono;
         o.tonesAsBell = tonesAsBell;
         o.brightBackgrounds = brightBackgrounds;
+        // The glyphs follow the locale: UTF-8 unless a test names another.
+        const bool localeNamed = std::getenv("LC_ALL") != nullptr;
+        if (!localeNamed) {
+            (void)::setenv("LC_ALL", "C.UTF-8", 1);
+        }
         try {
             backend_ = std::make_unique<TerminalBackend>(o);
+            if (!localeNamed) {
+                (void)::unsetenv("LC_ALL");
+            }
         } catch (...) {
+            if (!localeNamed) {
+                (void)::unsetenv("LC_ALL");
+            }
             (void)std::fclose(in_);
             (void)std::fclose(out_);
             closeOuterSide();
@@ -394,6 +406,64 @@ TEST(PtyBackend, TheRefusalBeepIsTheBellAndOtherTonesAreSilent) {
         t.backend().tone(50, 2);
         EXPECT_EQ(visible(t.sent()), "^G") << "with tones as the bell";
     }
+}
+
+// A locale whose character set is not UTF-8 gets no UTF-8: the line and block glyphs come
+// from the terminal's alternate character set where its acsc has them, the rest as stand-ins.
+TEST(PtyBackend, WithoutUtf8InTheLocaleTheGlyphsComeFromTheTerminal) {
+    struct Case {
+        const char* term;
+        Cell cell;
+        const char* shiftIn; // terminfo smacs: "" for a glyph from ASCII
+        char want;
+    };
+    // vt100 and screen keep the set in G1 (enacs) and shift out to it.
+    const std::array<Case, 7> cases = {{
+        {"vt100", {201, 0x07}, "\016", 'l'},            // ╔ as the set's upper left corner
+        {"xterm-256color", {205, 0x1F}, "\033(0", 'q'}, // ═ as its horizontal line
+        {"screen", {186, 0x07}, "\016", 'x'},           // ║
+        {"vt100", {176, 0x07}, "\016", 'a'},            // ░ as the checker board
+        {"xterm-256color", {219, 0x07}, "", '#'},       // █: xterm's acsc has no solid block
+        {"vt100", {130, 0x07}, "", 'e'},                // é where ASCII has no accents
+        {"vt100", {17, 0x07}, "", '<'},                 // ◄
+    }};
+    // The character after the last shift to the set and any change of colour.
+    const auto glyphAfter = [](const std::string& bytes, const std::string& shift) {
+        std::size_t i = bytes.rfind(shift);
+        if (i == std::string::npos) {
+            return '\0';
+        }
+        i += shift.size();
+        while (i < bytes.size() && bytes.compare(i, 2, "\033[") == 0) {
+            i = bytes.find('m', i) + 1;
+        }
+        return i < bytes.size() ? bytes[i] : '\0';
+    };
+    (void)::setenv("LC_ALL", "C", 1);
+    for (const Case& c : cases) {
+        PtyTerminal t(c.term);
+        CellGrid grid = filled(' ', 0x07);
+        at(grid, 5, 5) = c.cell;
+        t.backend().present(grid, hidden());
+        const std::string bytes = t.sent();
+        if (*c.shiftIn != '\0') {
+            EXPECT_EQ(glyphAfter(bytes, c.shiftIn), c.want)
+                << c.term << " byte " << int{c.cell.ch} << ": " << visible(bytes);
+        } else {
+            EXPECT_EQ(bytes.find('\016'), std::string::npos) << c.term << ": " << visible(bytes);
+            EXPECT_EQ(bytes.find("\033(0"), std::string::npos) << c.term << ": " << visible(bytes);
+            EXPECT_NE(bytes.find(c.want), std::string::npos)
+                << c.term << " byte " << int{c.cell.ch} << ": " << visible(bytes);
+        }
+        for (const char b : bytes) {
+            ASSERT_LT(static_cast<unsigned char>(b), 0x80)
+                << c.term << " byte " << int{c.cell.ch} << ": " << visible(bytes);
+        }
+        EXPECT_FALSE(t.backend().utf8());
+    }
+    (void)::unsetenv("LC_ALL");
+    PtyTerminal utf8("vt100");
+    EXPECT_TRUE(utf8.backend().utf8());
 }
 
 // Numbers read the same whatever the user's locale: the backend takes only the character type

@@ -10,6 +10,7 @@
 #include <array>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -135,6 +136,171 @@ TEST(AttributeStyle, MonochromeLooks) {
             platform::terminal::cellStyle(static_cast<std::uint8_t>(c.attr), ColourDepth::Mono),
             c.want)
             << describe(c.attr);
+    }
+}
+
+TEST(AttributeStyle, MonochromeMarksTheChoiceInReverseVideo) {
+    struct Mono {
+        int attr;
+        CellStyle want;
+    };
+    // {fg, bg, bold, blink, reverse, underline, invisible}
+    const std::array<Mono, 7> cases = {{
+        {0x5F, {7, 0, true, false, true}}, // bright white on magenta: a highlight bar
+        {0x5E, {7, 0, true, false, true}}, // yellow on magenta
+        {0x57, {7, 0, false, false, true}},
+        {0x71, {7, 0, false, false, true}}, // blue on light grey
+        {0x7F, {7, 0, true, false, true}},
+        {0x77, {7, 0, false, false, true, false, true}}, // grey on grey: a reverse blank
+        {0xD5, {7, 0, false, false, true, false, true}}, // hidden text hides its blink too
+    }};
+    for (const Mono& c : cases) {
+        EXPECT_EQ(platform::terminal::monochromeRenditions()[static_cast<std::size_t>(c.attr)],
+                  c.want)
+            << describe(c.attr);
+    }
+}
+
+// Every menu, bar and list of the two programs draws its choice beside the other items in a
+// pair of attributes; on a terminal without colours the chosen one must still stand out, and
+// in reverse video wherever the list itself is not.
+TEST(AttributeStyle, MonochromeKeepsEveryChosenItemApartFromTheOthers) {
+    struct Pair {
+        int items;
+        int chosen;
+        const char* where;
+        bool chosenInReverse = true;
+    };
+    const std::array<Pair, 13> pairs = {{
+        {0x1E, 0x5F, "placard's Config pull-down and Configure sub-menu"},
+        {0x1F, 0x5F, "placard's menu bar and the highlight box on it"},
+        {0x1E, 0x5F, "the bar's texts beside the highlight box"},
+        {0x1F, 0x70, "placard's colour item menu"},
+        {0x1E, 0x5F, "the STYLE menus, the mode menu and the external style list"},
+        {0x1F, 0x5E, "the FG Colors picker of both programs"},
+        // On a monochrome screen the background picker and the shade menus take the FG
+        // picker's colours; their own would swap roles with the menus above.
+        {0x1F, 0x5E, "the BG Colors picker and the shade menus, monochrome"},
+        {0x1E, 0x70, "framesmith's main menu and frame-count menu"},
+        {0x1F, 0x5E, "framesmith's colouring-stage frame menus"},
+        {0x70, 0x0F, "the file picker in video mode 7", false},
+        {0x1F, 0x70, "the demo's pickers"},
+        {0x70, 0x4F, "the demo's menu", false},
+        {0x0F, 0x70, "help and message windows beside a marked line"},
+    }};
+    const auto& mono = platform::terminal::monochromeRenditions();
+    for (const Pair& p : pairs) {
+        const CellStyle items = mono[static_cast<std::size_t>(p.items)];
+        const CellStyle chosen = mono[static_cast<std::size_t>(p.chosen)];
+        EXPECT_NE(items, chosen) << p.where << ": " << describe(p.items) << " and "
+                                 << describe(p.chosen);
+        if (p.chosenInReverse) {
+            EXPECT_TRUE(chosen.reverse && !items.reverse) << p.where;
+        } else {
+            EXPECT_TRUE(items.reverse && !chosen.reverse) << p.where;
+        }
+    }
+}
+
+TEST(Glyphs, LineAndBlockGlyphsFromTheAlternateCharacterSetElseStandIns) {
+    struct Glyph {
+        int cp437;
+        char letter; // 0: none in the alternate set
+        char standIn;
+        const char* what;
+    };
+    const std::array<Glyph, 27> cases = {{
+        {218, 'l', '+', "single upper left corner"},
+        {201, 'l', '+', "double upper left corner, single there"},
+        {191, 'k', '+', "upper right"},
+        {187, 'k', '+', "double upper right"},
+        {192, 'm', '+', "lower left"},
+        {200, 'm', '+', "double lower left"},
+        {217, 'j', '+', "lower right"},
+        {188, 'j', '+', "double lower right"},
+        {196, 'q', '-', "horizontal"},
+        {205, 'q', '-', "double horizontal"},
+        {179, 'x', '|', "vertical"},
+        {186, 'x', '|', "double vertical"},
+        {195, 't', '+', "tee to the right"},
+        {204, 't', '+', "double tee to the right"},
+        {185, 'u', '+', "double tee to the left"},
+        {203, 'w', '+', "double tee down"},
+        {202, 'v', '+', "double tee up"},
+        {216, 'n', '+', "cross, single across double"},
+        {176, 'a', '#', "light shade"},
+        {178, 'a', '#', "dark shade"},
+        {219, '0', '#', "full block"},
+        {220, '0', '#', "lower half block"},
+        {254, 0, '#', "small square"},
+        {17, 0, '<', "pointer left"},
+        {24, 0, '^', "arrow up"},
+        {130, 0, 'e', "e acute"},
+        {1, 0, '?', "smiling face: no stand-in"},
+    }};
+    for (const Glyph& g : cases) {
+        const auto b = static_cast<std::uint8_t>(g.cp437);
+        EXPECT_EQ(platform::terminal::acsLetter(b), g.letter) << g.cp437 << " " << g.what;
+        EXPECT_EQ(platform::terminal::asciiStandIn(b), g.standIn) << g.cp437 << " " << g.what;
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char c = platform::terminal::asciiStandIn(static_cast<std::uint8_t>(b));
+        EXPECT_TRUE(c >= 32 && c < 127) << "byte " << b << " has a printable ASCII stand-in";
+        if (b >= 32 && b < 127) {
+            EXPECT_EQ(c, static_cast<char>(b)) << "ASCII stands for itself";
+        }
+        if (b >= 179 && b <= 218) {
+            const char letter = platform::terminal::acsLetter(static_cast<std::uint8_t>(b));
+            EXPECT_NE(std::string_view("xqlkmjtuwvn").find(letter), std::string_view::npos)
+                << "line glyph " << b << " has a line of the alternate set";
+        }
+    }
+    EXPECT_EQ(platform::terminal::asciiStandIn(0), ' ');
+    EXPECT_EQ(platform::terminal::asciiStandIn(255), ' ');
+}
+
+TEST(Glyphs, TextForTheTerminalFollowsTheLocale) {
+    const std::string_view text = "Thanks \xCD\xCD \x82t\x82 \x10";
+    EXPECT_EQ(platform::terminal::terminalText(text, true), "Thanks ══ été ►");
+    EXPECT_EQ(platform::terminal::terminalText(text, false), "Thanks -- ete >");
+}
+
+TEST(TerminalSize, ThePictureSitsInTheMiddle) {
+    struct Offset {
+        int terminal, picture, want;
+    };
+    const std::array<Offset, 7> cases = {{
+        {80, 80, 0},
+        {25, 25, 0},
+        {132, 80, 26},
+        {43, 25, 9},
+        {30, 25, 2}, // an odd spare cell goes below and to the right
+        {81, 80, 0},
+        {24, 25, 0}, // smaller: from the top
+    }};
+    for (const Offset& c : cases) {
+        EXPECT_EQ(platform::terminal::pictureOffset(c.terminal, c.picture), c.want)
+            << c.terminal << " cells for " << c.picture;
+    }
+}
+
+TEST(TerminalSize, AViewersScreenInPartsOnAShortTerminal) {
+    struct Parts {
+        int contentRows, terminalRows;
+        std::vector<int> tops;
+    };
+    const std::array<Parts, 7> cases = {{
+        {25, 25, {0}},
+        {25, 24, {0, 2}}, // rows 1-23, then 3-25
+        {12, 24, {0}},    // what matters fits: one part
+        {24, 24, {0}},
+        {25, 10, {0, 9, 16}},
+        {18, 10, {0, 9}},
+        {25, 3, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23}},
+    }};
+    for (const Parts& c : cases) {
+        EXPECT_EQ(platform::terminal::screenParts(c.contentRows, c.terminalRows), c.tops)
+            << c.contentRows << " rows on " << c.terminalRows;
     }
 }
 

@@ -340,13 +340,20 @@ TEST_F(TerminalPane, SmallTerminalWaitsForTheResize) {
     pane.keys("Down"); // not taken while the screen is too small
     pane.tmux("resize-window -x 100 -y 30");
     ASSERT_TRUE(pane.waitForText(kOpening)) << pane.text();
-    EXPECT_EQ(pane.cell(5, 6).glyph, "◄");
-    EXPECT_TRUE(pane.waitFor([&] { return pane.cell(6, 54).bg == 1; }))
+    // Larger than 80 x 25: the picture in the middle, 2 rows down and 10 columns in.
+    EXPECT_EQ(pane.cell(2 + 5, 10 + 6).glyph, "◄");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.cell(2 + 6, 10 + 54).bg == 1; }))
         << "the bar stays on the first item";
-    EXPECT_EQ(pane.cell(1, 80).glyph, "╗");
-    for (int col = 81; col <= 100; ++col) {
-        const std::string g = pane.cell(1, col).glyph;
-        EXPECT_TRUE(g.empty() || g == " ") << "beyond column 80 the terminal stays blank: " << col;
+    EXPECT_EQ(pane.cell(2 + 1, 10 + 80).glyph, "╗");
+    for (int col = 1; col <= 100; ++col) {
+        for (const int row : {1, 2 + 1}) {
+            if (row == 3 && col > 10 && col <= 90) {
+                continue;
+            }
+            const std::string g = pane.cell(row, col).glyph;
+            EXPECT_TRUE(g.empty() || g == " ")
+                << "around the picture the terminal stays blank: " << row << "," << col;
+        }
     }
     pane.keys("Up Enter");
     expectRestored(pane, "rc=0", "quit after the resize");

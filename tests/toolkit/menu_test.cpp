@@ -1,4 +1,5 @@
 #include "tests/toolkit/toolkit_fixture.h"
+#include "toolkit/colour_picker.h"
 
 #include <ostream>
 
@@ -163,3 +164,26 @@ TEST_F(MenuTest, HelpOnF1DuringTheMenuReturnsToTheSameBar) {
 
 } // namespace
 } // namespace toolkit_tests
+
+// The background picker and the shade menus mark their choice in yellow on blue among white
+// on magenta items, the other way round from every other menu. A monochrome screen shows
+// magenta as reverse video in either role, so in video mode 7 they take the foreground
+// picker's colours: the bar is the magenta one there too.
+TEST(ColourPickerMenus, OnAMonochromeScreenTheBarIsTheMagentaOne) {
+    struct Mode {
+        int videoMode;
+        int items, bar;
+    };
+    for (const Mode& m : {Mode{3, 0x5F, 0x1E}, Mode{7, 0x1F, 0x5E}}) {
+        platform::HeadlessBackend screen(m.videoMode);
+        toolkit::Toolkit tk(screen, toolkit::kPlacardProfile);
+        screen.type("{Down}");
+        EXPECT_THROW((void)toolkit::PickBackgroundColour(tk, {5, 5, 0, 0}), platform::InputClosed);
+        // The menu at row 5, column 5, 15 wide: BLUE on row 6, the bar on GREEN below it.
+        EXPECT_EQ(screen.text(7, 6, 13), "GREEN        ") << "mode " << m.videoMode;
+        EXPECT_EQ(screen.attrs(6, 6, 13), toolkit_tests::attrRun(m.items, 13))
+            << "mode " << m.videoMode;
+        EXPECT_EQ(screen.attrs(7, 6, 13), toolkit_tests::attrRun(m.bar, 13))
+            << "mode " << m.videoMode;
+    }
+}
