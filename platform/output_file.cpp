@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/link_owners.h"
 
 #include <cerrno>
 #include <csignal>
@@ -192,28 +193,16 @@ OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& cal
 void OutputFile::open(Mode mode) {
     reportFileSizeLimitAsFailure();
     // Replace the file a link points to, not the link; where that file is not there yet, make
-    // it there, so that the link keeps pointing at the bulletin.
+    // it there, so that the link keeps pointing at the bulletin. Only links that lend no rights
+    // are followed (platform/link_owners.h); from here on the path holds no link.
+    target_ = followOwnLinks(target_).real;
     std::error_code ec;
-    if (fs::is_symlink(target_, ec)) {
-        fs::path real = target_;
-        for (int hop = 0; hop < 40 && fs::is_symlink(real, ec); ++hop) {
-            const fs::path to = fs::read_symlink(real, ec);
-            if (ec) {
-                break;
-            }
-            real = to.is_absolute() ? to : real.parent_path() / to;
-        }
-        real = fs::weakly_canonical(real, ec);
-        if (!ec) {
-            target_ = real;
-        }
-    }
     folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     if (!fs::is_directory(folder_, ec)) {
         throw DosError(code::PathNotFound, target_.string());
     }
     struct stat st {};
-    bool exists = ::stat(target_.c_str(), &st) == 0;
+    bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         throw DosError(code::PathFileAccess, target_.string());
     }
@@ -228,7 +217,7 @@ void OutputFile::open(Mode mode) {
     try {
         lock();
         // Another writer may have replaced the file while we waited.
-        exists = ::stat(target_.c_str(), &st) == 0;
+        exists = ::lstat(target_.c_str(), &st) == 0;
         if (exists && !S_ISREG(st.st_mode)) {
             throw DosError(code::PathFileAccess, target_.string());
         }
@@ -246,8 +235,8 @@ void OutputFile::open(Mode mode) {
 
 void OutputFile::openDevice(Mode mode) {
     // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
-    const int flags =
-        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW |
+                      (mode == Mode::Append ? O_APPEND : O_TRUNC);
     fd_ = ::open(target_.c_str(), flags);
     if (fd_ >= 0) {
         return;
@@ -347,7 +336,7 @@ void OutputFile::createTemporary(bool exists) {
         return;
     }
     struct stat st {};
-    if (::stat(target_.c_str(), &st) != 0) {
+    if (::lstat(target_.c_str(), &st) != 0) {
         return;
     }
     // The BBS reads the file as its own user: a replacement made by root stays the BBS's. An
@@ -358,7 +347,7 @@ void OutputFile::createTemporary(bool exists) {
 }
 
 void OutputFile::copyOldContent() {
-    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) {
         throwErrno(errno, false, target_.string());
     }
