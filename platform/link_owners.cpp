@@ -101,8 +101,8 @@ FollowedPath followOwnLinks(const fs::path& path) {
         checkLink(next, st);
         const fs::path to = fs::read_symlink(next, ec);
         struct stat target {};
-        if (ec || (!to.is_absolute() && ::stat(next.c_str(), &target) == 0 &&
-                   !fs::exists(at / to, ec))) {
+        if (ec ||
+            (!to.is_absolute() && ::stat(next.c_str(), &target) == 0 && !fs::exists(at / to, ec))) {
             // A link of the system's own that names no path (a process's open pipe under
             // /proc): the object itself is what the open reaches.
             out.real = next;

@@ -116,11 +116,15 @@ unsigned long otherNamesIn(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1 ? static_cast<unsigned long>(st.st_nlink) - 1 : 0;
 }
 
-bool isTemporaryName(std::string_view entry, std::string_view prefix) {
-    if (!entry.starts_with(prefix) || entry.size() != prefix.size() + kRandomChars) {
+// ".NAME.tmp-XXXXXX", the temporary of any file NAME: the name is written beside the old file
+// under a dot, so it never shows in a listing.
+bool isTemporaryName(std::string_view entry) {
+    const std::size_t tail = kTempMark.size() + kRandomChars;
+    if (entry.size() < 2 + tail || entry.front() != '.' ||
+        entry.substr(entry.size() - tail, kTempMark.size()) != kTempMark) {
         return false;
     }
-    for (const char c : entry.substr(prefix.size())) {
+    for (const char c : entry.substr(entry.size() - kRandomChars)) {
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum) {
@@ -256,7 +260,10 @@ void OutputFile::lock() {
         lockTarget(); // a folder this user may write but not read
         return;
     }
-    waitForLock(lockFd_);
+    if (!waitForLock(lockFd_)) {
+        ::close(lockFd_); // no locks here: nothing is held, and no temporary is known stale
+        lockFd_ = -1;
+    }
 }
 
 bool OutputFile::waitForLock(int fd) {
@@ -302,16 +309,18 @@ void OutputFile::lockTarget() {
 }
 
 void OutputFile::removeStaleTemporaries() {
-    // Every live writer of this file holds the lock while its temporary exists, and we hold it
-    // now: any temporary left is from a run that was killed.
-    DIR* dir = ::opendir(folder_.c_str());
-    if (dir == nullptr) {
+    // Every live writer in this folder holds its lock while its temporary exists, and we hold
+    // it now: any temporary left, of whichever file, is from a run that was killed.
+    if (lockFd_ < 0) {
         return;
     }
-    const std::string prefix = "." + stem_ + std::string(kTempMark);
+    DIR* dir = ::opendir(folder_.c_str());
+    if (dir == nullptr) {
+        return; // a folder that cannot be read is locked file by file: its listing is closed
+    }
     const int dfd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
-        if (!isTemporaryName(e->d_name, prefix)) {
+        if (!isTemporaryName(e->d_name)) {
             continue;
         }
         struct stat st {};

@@ -98,7 +98,7 @@ LoadedStyle readLoadedStyle(const platform::DosFs& fs, std::string_view styleNam
     LoadedStyle style;
     {
         platform::InputFile in(fs, stylefile::styleFileName(styleName),
-                           platform::InputFile::Kind::PlainFile);
+                               platform::InputFile::Kind::PlainFile);
         style = stylefile::readStyleRecords(in, frameCount);
     }
     settings.colourCode(ColourItem::Bulletin) = style.textColour;

@@ -98,9 +98,10 @@ TEST(ShortNames, ValidNamesKeepThemselvesOthersGetStableAliases) {
 TEST(ShortNames, OnePassGivesTheAliasesOfTheNameByNameSearch) {
     std::mt19937 rng(20240516);
     const std::vector<std::string> stems = {
-        "longname", "longnamb", "longnzzz", "LONGNA~1", "LONGN~10", "LONG~100", "longn",
-        "bull",     "Bull",     "BULL",     "my bulletin", ".profile", "caf\xc3\xa9", "a.b",
-        "x+y",      "ab",       "A~1",      "~",       "",          "averyveryverylongname"};
+        "longname",    "longnamb", "longnzzz",    "LONGNA~1", "LONGN~10",
+        "LONG~100",    "longn",    "bull",        "Bull",     "BULL",
+        "my bulletin", ".profile", "caf\xc3\xa9", "a.b",      "x+y",
+        "ab",          "A~1",      "~",           "",         "averyveryverylongname"};
     const std::vector<std::string> exts = {"", ".txt", ".TXT", ".text", ".a.b", ".", ".t x"};
     auto pick = [&rng](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];

@@ -84,24 +84,27 @@ void makeSocket(const fs::path& at) {
 const std::vector<Row>& rows() {
     static const std::vector<Row> kRows = {
         {.name = "fifo",
-         .plant = [](const Scene& s) {
-             fs::remove(s.bbs / "PLACARD.CFG");
-             ASSERT_EQ(::mkfifo((s.bbs / "PLACARD.CFG").c_str(), 0644), 0);
-         },
+         .plant =
+             [](const Scene& s) {
+                 fs::remove(s.bbs / "PLACARD.CFG");
+                 ASSERT_EQ(::mkfifo((s.bbs / "PLACARD.CFG").c_str(), 0644), 0);
+             },
          .startUpError = "PATH / FILE ACCESS ERROR!",
          .says = {"@/PLACARD.CFG", "a named pipe (FIFO), not a plain file", "[error 75]"}},
         {.name = "socket",
-         .plant = [](const Scene& s) {
-             fs::remove(s.bbs / "PCCOLOR.SET");
-             makeSocket(s.bbs / "PCCOLOR.SET");
-         },
+         .plant =
+             [](const Scene& s) {
+                 fs::remove(s.bbs / "PCCOLOR.SET");
+                 makeSocket(s.bbs / "PCCOLOR.SET");
+             },
          .startUpError = "PATH / FILE ACCESS ERROR!",
          .says = {"@/PCCOLOR.SET", "a socket, not a plain file", "[error 75]"}},
         {.name = "folder",
-         .plant = [](const Scene& s) {
-             fs::remove(s.bbs / "PLACARD.CFN");
-             fs::create_directory(s.bbs / "PLACARD.CFN");
-         },
+         .plant =
+             [](const Scene& s) {
+                 fs::remove(s.bbs / "PLACARD.CFN");
+                 fs::create_directory(s.bbs / "PLACARD.CFN");
+             },
          .startUpError = "PATH / FILE ACCESS ERROR!",
          .says = {"@/PLACARD.CFN", "a folder, not a plain file", "[error 75]"}},
         {.name = "device without end",
@@ -117,8 +120,8 @@ const std::vector<Row>& rows() {
          .plant =
              [](const Scene& s) {
                  // A sparse file: a gigabyte of NULs on the disk's account, none on the disk's.
-                 const int fd = ::open((s.bbs / "PLACARD.CFG").c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                 const int fd =
+                     ::open((s.bbs / "PLACARD.CFG").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                  ASSERT_GE(fd, 0);
                  ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
                  ::close(fd);
@@ -135,9 +138,7 @@ const std::vector<Row>& rows() {
          .bbsName = "Linked Board",
          .status = 0},
         {.name = "own link to a file not there yet",
-         .plant = [](const Scene& s) {
-             s.link("PCCOLOR.SET", s.outside / "colours", ::geteuid());
-         },
+         .plant = [](const Scene& s) { s.link("PCCOLOR.SET", s.outside / "colours", ::geteuid()); },
          .startUpError = "",
          .status = 0,
          .madeOutside = "colours"},
@@ -158,10 +159,7 @@ const std::vector<Row>& rows() {
          .status = 0,
          .needsRoot = true},
         {.name = "another user's link to a file not there yet",
-         .plant =
-             [](const Scene& s) {
-                 s.link("PCEDITOR.CFG", s.outside / "editor", kOther);
-             },
+         .plant = [](const Scene& s) { s.link("PCEDITOR.CFG", s.outside / "editor", kOther); },
          .startUpError = "PATH / FILE ACCESS ERROR!",
          .says = {"@/PCEDITOR.CFG", "symbolic link of user 12345", "anything there yet"},
          .needsRoot = true},
@@ -186,10 +184,7 @@ const std::vector<Row>& rows() {
          .says = {"@/WC30", "symbolic link of user 12345", "[error 75]"},
          .needsRoot = true},
         {.name = "another user's link as the text",
-         .plant =
-             [](const Scene& s) {
-                 s.link("BULL.TXT", s.outside / "shadow", kOther);
-             },
+         .plant = [](const Scene& s) { s.link("BULL.TXT", s.outside / "shadow", kOther); },
          .startUpError = "",
          .says = {"@/BULL.TXT", "symbolic link of user 12345", "[error 75]"},
          .needsRoot = true},
@@ -210,8 +205,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
         struct stat st {};
         ::lstat(e.path().c_str(), &st);
         std::string v = std::to_string(st.st_uid) + " " + std::to_string(st.st_mode) + " " +
-                        std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
-                        "." + std::to_string(st.st_mtim.tv_nsec);
+                        std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec);
         if (S_ISLNK(st.st_mode)) {
             v += " -> " + fs::read_symlink(e.path()).string();
         } else if (S_ISREG(st.st_mode)) {
@@ -226,19 +221,20 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 // writer that closes at once, so the wait ends and the test fails instead.
 class PipeWatch {
 public:
-    explicit PipeWatch(fs::path folder) : thread_([this, folder = std::move(folder)] {
-          for (int i = 0; i < 150 && !done_; ++i) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          }
-          for (const auto& e : fs::directory_iterator(folder)) {
-              if (e.is_fifo()) {
-                  const int fd = ::open(e.path().c_str(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0) {
-                      ::close(fd);
+    explicit PipeWatch(fs::path folder)
+        : thread_([this, folder = std::move(folder)] {
+              for (int i = 0; i < 150 && !done_; ++i) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+              for (const auto& e : fs::directory_iterator(folder)) {
+                  if (e.is_fifo()) {
+                      const int fd = ::open(e.path().c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0) {
+                          ::close(fd);
+                      }
                   }
               }
-          }
-      }) {}
+          }) {}
     ~PipeWatch() {
         done_ = true;
         thread_.join();
