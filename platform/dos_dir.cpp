@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
-#include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -209,16 +210,19 @@ std::vector<std::string> shortNames(const std::vector<std::string>& hostNames) {
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
 
-    std::multiset<std::string> upperForms;
-    for (const std::string& h : hostNames) {
-        upperForms.insert(upperAscii(h));
+    std::vector<std::string> upperForms(hostNames.size());
+    std::unordered_map<std::string, std::size_t> spellings; // host names per upper-case form
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        upperForms[i] = upperAscii(hostNames[i]);
+        ++spellings[upperForms[i]];
     }
     std::vector<std::string> out(hostNames.size());
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
+    taken.reserve(hostNames.size() * 2);
     std::vector<std::size_t> needAlias;
     for (std::size_t i : order) {
-        const std::string u = upperAscii(hostNames[i]);
-        const bool alone = upperForms.count(u) == 1;
+        const std::string& u = upperForms[i];
+        const bool alone = spellings[u] == 1;
         if (isValidShortName(u) && (alone || u == hostNames[i]) && !taken.contains(u)) {
             out[i] = u;
             taken.insert(u);
@@ -226,16 +230,33 @@ std::vector<std::string> shortNames(const std::vector<std::string>& hostNames) {
             needAlias.push_back(i);
         }
     }
+    // An alias takes the lowest number N whose BASE~N.EXT is free. The numbers of one width
+    // cut the base alike, so all names whose bases agree that far share one row of candidates;
+    // its cursor only moves forward, as names are only ever taken, so each candidate is looked
+    // at about once for the whole folder instead of once per name of the stem.
+    std::unordered_map<std::string, long long> cursors; // row -> lowest number maybe free
     for (std::size_t i : needAlias) {
         const auto [base, ext] = aliasBasis(hostNames[i]);
-        for (int n = 1;; ++n) {
-            const std::string tail = "~" + std::to_string(n);
-            std::string alias = base.substr(0, 8 - tail.size()) + tail;
-            if (!ext.empty()) {
-                alias += "." + ext;
+        for (long long width = 1, first = 1;; ++width, first *= 10) {
+            const std::size_t tailSize = 1 + static_cast<std::size_t>(width);
+            // Past eight characters of tail the base is kept whole, as the cut underflows.
+            const std::size_t keep = tailSize <= 8 ? 8 - tailSize : std::string::npos;
+            const std::string stem = base.substr(0, keep);
+            const std::string row = stem + '\0' + ext + '\0' + std::to_string(width);
+            long long& n = cursors.try_emplace(row, first).first->second;
+            std::string alias;
+            for (; n < first * 10; ++n) {
+                alias = stem + "~" + std::to_string(n);
+                if (!ext.empty()) {
+                    alias += "." + ext;
+                }
+                if (taken.insert(alias).second) {
+                    break;
+                }
             }
-            if (taken.insert(alias).second) {
+            if (n < first * 10) {
                 out[i] = std::move(alias);
+                ++n;
                 break;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/link_owners.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -21,15 +22,57 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kCtrlZ = 26;
 constexpr std::size_t kMaxField = 255;
 
-int openForReading(const std::filesystem::path& p) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe (FIFO)";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "a device";
+}
+
+[[noreturn]] void refuseNonPlain(const std::filesystem::path& p, mode_t mode) {
+    throw DosError(code::PathFileAccess, p.string(),
+                   std::string("it is ") + kindOf(mode) + ", not a plain file");
+}
+
+int openForReading(const std::filesystem::path& p, InputFile::Kind kind) {
+    const FollowedPath followed = followOwnLinks(p);
+    const bool plainOnly = kind == InputFile::Kind::PlainFile;
+    if (plainOnly && followed.object && !S_ISREG(followed.object->st_mode)) {
+        refuseNonPlain(p, followed.object->st_mode);
+    }
+    // Without O_NONBLOCK a pipe put in the file's place since would hold the open for ever.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | (plainOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         throwErrno(errno, false, p.string());
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
+        throwErrno(err, false, p.string());
+    }
+    // The file opened must be the one the links were checked on the way to: a link put in
+    // between reaches nothing.
+    if (!followed.object || !sameFile(st, *followed.object)) {
+        ::close(fd);
+        throw DosError(code::PathFileAccess, p.string(),
+                       "it was replaced while it was being opened");
+    }
+    if (S_ISDIR(st.st_mode) || (plainOnly && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        if (plainOnly) {
+            refuseNonPlain(p, st.st_mode);
+        }
         throw DosError(code::PathFileAccess, p.string());
+    }
+    if (plainOnly) {
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return fd;
 }
@@ -56,13 +99,13 @@ std::string ordinal(long n) {
     return std::to_string(n) + suffix;
 }
 
-InputFile::InputFile(const DosFs& fs, std::string_view dosPath)
-    : InputFile(fs.resolveExisting(dosPath)) {
+InputFile::InputFile(const DosFs& fs, std::string_view dosPath, Kind kind)
+    : InputFile(fs.resolveExisting(dosPath), kind) {
     name_ = std::string(dosPath);
 }
 
-InputFile::InputFile(const std::filesystem::path& hostPath)
-    : fd_(openForReading(hostPath)), name_(hostPath.string()),
+InputFile::InputFile(const std::filesystem::path& hostPath, Kind kind)
+    : fd_(openForReading(hostPath, kind)), name_(hostPath.string()),
       buf_(std::make_unique<unsigned char[]>(kBufferSize)) {}
 
 InputFile::~InputFile() {
@@ -214,9 +257,9 @@ bool InputFile::nextLine(std::string& out, std::size_t keep) {
     }
 }
 
-std::string InputFile::readLine() {
+std::string InputFile::readLine(std::size_t keep) {
     std::string s;
-    if (!nextLine(s)) {
+    if (!nextLine(s, keep)) {
         endsEarly(true);
     }
     return s;
@@ -278,7 +321,10 @@ std::string InputFile::readNumberToken() {
     tokenLine_ = lineEnds_ + 1;
     std::string token;
     for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = peek()) {
-        token.push_back(static_cast<char>(get()));
+        const int taken = get();
+        if (token.size() < kMaxField) {
+            token.push_back(static_cast<char>(taken));
+        }
     }
     while (peek() == ' ') {
         get();

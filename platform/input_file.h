@@ -14,10 +14,16 @@ class DosFs;
 
 class InputFile {
 public:
+    // What may be opened. Settings and style files are small plain files: a pipe, a device, a
+    // socket or a folder under such a name is refused (75) without being opened, so that
+    // nothing waits on it or reads it for ever.
+    enum class Kind { AnyFile, PlainFile };
+
     // Opens a DOS path through `fs`; throws the DosError of the failure (53, 76, 75, ...).
-    InputFile(const DosFs& fs, std::string_view dosPath);
+    // Symbolic links are followed only as platform/link_owners.h allows.
+    InputFile(const DosFs& fs, std::string_view dosPath, Kind kind = Kind::AnyFile);
     // Opens a host path as it is.
-    explicit InputFile(const std::filesystem::path& hostPath);
+    explicit InputFile(const std::filesystem::path& hostPath, Kind kind = Kind::AnyFile);
     ~InputFile();
     InputFile(InputFile&&) noexcept;
     InputFile& operator=(InputFile&&) noexcept;
@@ -36,8 +42,9 @@ public:
     // The length of the line last read by nextLine, in bytes, before any cut.
     std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 
-    // The *line* reader: as nextLine, but the end of the file is error 62.
-    std::string readLine();
+    // The *line* reader: as nextLine, but the end of the file is error 62. At most `keep`
+    // bytes of the line are kept, the rest skipped.
+    std::string readLine(std::size_t keep = std::string::npos);
 
     // The *field* reader: leading blanks skipped; a quoted field runs to the next quote, any
     // other to the next comma or line end (trailing blanks kept); at most 255 characters.
@@ -45,7 +52,8 @@ public:
     std::string readField();
 
     // The *number* reader: leading blanks and line ends skipped, then a decimal number up to a
-    // blank, comma or line end (text that is not a number reads as 0). Error 62 at the end.
+    // blank, comma or line end (text that is not a number reads as 0), of which the first 255
+    // characters count. Error 62 at the end.
     double readNumber();
 
     // readNumber stored in a 16-bit integer: nearest integer, halves to even; error 6 when it

@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/link_owners.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -160,11 +161,15 @@ TextToContinue textToContinue(int fd, const fs::path& name) {
     return t;
 }
 
-bool isTemporaryName(std::string_view entry, std::string_view prefix) {
-    if (!entry.starts_with(prefix) || entry.size() != prefix.size() + kRandomChars) {
+// ".NAME.tmp-XXXXXX", the temporary of any file NAME: the name is written beside the old file
+// under a dot, so it never shows in a listing.
+bool isTemporaryName(std::string_view entry) {
+    const std::size_t tail = kTempMark.size() + kRandomChars;
+    if (entry.size() < 2 + tail || entry.front() != '.' ||
+        entry.substr(entry.size() - tail, kTempMark.size()) != kTempMark) {
         return false;
     }
-    for (const char c : entry.substr(prefix.size())) {
+    for (const char c : entry.substr(entry.size() - kRandomChars)) {
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum) {
@@ -237,28 +242,16 @@ OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& cal
 void OutputFile::open(Mode mode) {
     reportFileSizeLimitAsFailure();
     // Replace the file a link points to, not the link; where that file is not there yet, make
-    // it there, so that the link keeps pointing at the bulletin.
+    // it there, so that the link keeps pointing at the bulletin. Only links that lend no rights
+    // are followed (platform/link_owners.h); from here on the path holds no link.
+    target_ = followOwnLinks(target_).real;
     std::error_code ec;
-    if (fs::is_symlink(target_, ec)) {
-        fs::path real = target_;
-        for (int hop = 0; hop < 40 && fs::is_symlink(real, ec); ++hop) {
-            const fs::path to = fs::read_symlink(real, ec);
-            if (ec) {
-                break;
-            }
-            real = to.is_absolute() ? to : real.parent_path() / to;
-        }
-        real = fs::weakly_canonical(real, ec);
-        if (!ec) {
-            target_ = real;
-        }
-    }
     folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     if (!fs::is_directory(folder_, ec)) {
         throw DosError(code::PathNotFound, target_.string());
     }
     struct stat st {};
-    bool exists = ::stat(target_.c_str(), &st) == 0;
+    bool exists = ::lstat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         throw DosError(code::PathFileAccess, target_.string());
     }
@@ -273,7 +266,7 @@ void OutputFile::open(Mode mode) {
     try {
         lock();
         // Another writer may have replaced the file while we waited.
-        exists = ::stat(target_.c_str(), &st) == 0;
+        exists = ::lstat(target_.c_str(), &st) == 0;
         if (exists && !S_ISREG(st.st_mode)) {
             throw DosError(code::PathFileAccess, target_.string());
         }
@@ -291,8 +284,8 @@ void OutputFile::open(Mode mode) {
 
 void OutputFile::openDevice(Mode mode) {
     // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
-    const int flags =
-        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW |
+                      (mode == Mode::Append ? O_APPEND : O_TRUNC);
     fd_ = ::open(target_.c_str(), flags);
     if (fd_ >= 0) {
         return;
@@ -312,7 +305,10 @@ void OutputFile::lock() {
         lockTarget(); // a folder this user may write but not read
         return;
     }
-    waitForLock(lockFd_);
+    if (!waitForLock(lockFd_)) {
+        ::close(lockFd_); // no locks here: nothing is held, and no temporary is known stale
+        lockFd_ = -1;
+    }
 }
 
 bool OutputFile::waitForLock(int fd) {
@@ -358,16 +354,18 @@ void OutputFile::lockTarget() {
 }
 
 void OutputFile::removeStaleTemporaries() {
-    // Every live writer of this file holds the lock while its temporary exists, and we hold it
-    // now: any temporary left is from a run that was killed.
-    DIR* dir = ::opendir(folder_.c_str());
-    if (dir == nullptr) {
+    // Every live writer in this folder holds its lock while its temporary exists, and we hold
+    // it now: any temporary left, of whichever file, is from a run that was killed.
+    if (lockFd_ < 0) {
         return;
     }
-    const std::string prefix = "." + stem_ + std::string(kTempMark);
+    DIR* dir = ::opendir(folder_.c_str());
+    if (dir == nullptr) {
+        return; // a folder that cannot be read is locked file by file: its listing is closed
+    }
     const int dfd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
-        if (!isTemporaryName(e->d_name, prefix)) {
+        if (!isTemporaryName(e->d_name)) {
             continue;
         }
         struct stat st {};
@@ -392,7 +390,7 @@ void OutputFile::createTemporary(bool exists) {
         return;
     }
     struct stat st {};
-    if (::stat(target_.c_str(), &st) != 0) {
+    if (::lstat(target_.c_str(), &st) != 0) {
         return;
     }
     // The BBS reads the file as its own user: a replacement made by root stays the BBS's. An
@@ -403,7 +401,7 @@ void OutputFile::createTemporary(bool exists) {
 }
 
 void OutputFile::copyOldContent() {
-    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) {
         throwErrno(errno, false, target_.string());
     }

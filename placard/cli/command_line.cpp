@@ -146,6 +146,13 @@ const std::string& externalStyleOrUsage(const std::string& name) {
     return name;
 }
 
+CLI::Validator nonEmptyPath() {
+    return {[](const std::string& value) {
+                return value.empty() ? std::string("an empty path names no file") : std::string();
+            },
+            "PATH"};
+}
+
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help) {
     cmd.add_option("--text-encoding", encoding, help)
         ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));

@@ -13,7 +13,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+} // namespace CLI
 
 namespace placard::cli {
 
@@ -47,6 +48,8 @@ void addStyleOptions(CLI::App& cmd, std::string& style, std::string& external,
 BuiltInStyle builtInStyleOrUsage(const std::string& text);
 // An external style's name as given; a usage error when it cannot name a style file.
 const std::string& externalStyleOrUsage(const std::string& name);
+// A check for an option that names a file: an empty value is a usage error, not the default.
+CLI::Validator nonEmptyPath();
 // --text-encoding cp437 (the default) or utf-8, in any letter case.
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help);
 bool isUtf8Encoding(const std::string& encoding);

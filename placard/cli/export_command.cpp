@@ -196,7 +196,8 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
     cmd->add_option("FILE", opts->file, "the display file")->required();
     cmd->add_option("-o,--output", opts->output,
                     "where to write (default: standard output); png: NAME.png gives NAME-1.png, "
-                    "NAME-2.png, ... one per screen");
+                    "NAME-2.png, ... one per screen")
+        ->check(nonEmptyPath());
     cmd->add_flag("--ice", opts->ice,
                   "the blink bit as a bright background (iCE colours; ctrl-a: Ctrl-A E) instead of "
                   "blinking");

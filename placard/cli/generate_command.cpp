@@ -99,7 +99,8 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
                     "title frame 1..7 (7: none); ignored with --add")
         ->check(CLI::Range(1, 7));
     cmd->add_option("--output", opts->output,
-                    "the display file for this run (default: the configured path)");
+                    "the display file for this run (default: the configured path)")
+        ->check(nonEmptyPath());
     addTextEncodingOption(*cmd, opts->textEncoding,
                           "how the text was saved: cp437 (default, copied unchanged) or utf-8 "
                           "(converted to CP437; characters without a CP437 form become \"?\")");

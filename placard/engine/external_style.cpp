@@ -88,7 +88,8 @@ private:
 } // namespace
 
 int readFrameCount(const platform::DosFs& fs, std::string_view styleName) {
-    platform::InputFile in(fs, stylefile::styleFileName(styleName));
+    platform::InputFile in(fs, stylefile::styleFileName(styleName),
+                           platform::InputFile::Kind::PlainFile);
     return stylefile::readFrameCountField(in);
 }
 
@@ -96,7 +97,8 @@ LoadedStyle readLoadedStyle(const platform::DosFs& fs, std::string_view styleNam
                             GeneratorSettings& settings) {
     LoadedStyle style;
     {
-        platform::InputFile in(fs, stylefile::styleFileName(styleName));
+        platform::InputFile in(fs, stylefile::styleFileName(styleName),
+                               platform::InputFile::Kind::PlainFile);
         style = stylefile::readStyleRecords(in, frameCount);
     }
     settings.colourCode(ColourItem::Bulletin) = style.textColour;

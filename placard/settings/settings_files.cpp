@@ -9,10 +9,13 @@ namespace placard {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// A settings line is kept to this many bytes and the rest skipped, so that a file of one
+// endless line costs no memory.
+constexpr std::size_t kLongestLine = 32767;
 
 platform::InputFile openSettings(const platform::DosFs& fs, SettingsFile f) {
     try {
-        return platform::InputFile(fs, fileName(f));
+        return platform::InputFile(fs, fileName(f), platform::InputFile::Kind::PlainFile);
     } catch (const platform::DosError& e) {
         if (e.code() == platform::code::FileNotFound) {
             throw SettingsFileMissing(f);
@@ -103,7 +106,7 @@ void touchStyleList(GeneratorSettings& s, const platform::DosFs& fs) {
 
 void readEditorLine(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::Editor);
-    s.editorCommand = in.readLine();
+    s.editorCommand = in.readLine(kLongestLine);
 }
 
 } // namespace
@@ -202,7 +205,7 @@ void loadSettingsWithoutWriting(GeneratorSettings& s, const platform::DosFs& fs)
 void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::MainConfig);
     for (std::string* v : {&s.bbsName, &s.sysopName, &s.outputPath, &s.linePause, &s.endPause}) {
-        *v = in.readLine();
+        *v = in.readLine(kLongestLine);
     }
 }
 
@@ -246,8 +249,8 @@ std::string readEditorField(const platform::DosFs& fs) {
 
 void readBannerFooter(GeneratorSettings& s, const platform::DosFs& fs) {
     platform::InputFile in = openSettings(fs, SettingsFile::BannerFooter);
-    s.bannerText = in.readLine();
-    s.footerText = in.readLine();
+    s.bannerText = in.readLine(kLongestLine);
+    s.footerText = in.readLine(kLongestLine);
 }
 
 void saveBannerFooter(const GeneratorSettings& s, const platform::DosFs& fs) {

@@ -143,19 +143,38 @@ TEST(ExportHtml, OneScreenPerPageInPaletteClassesWithBlinkAndPauseMarks) {
     EXPECT_NE(html.find("<span class=\"f15 b1\">&lt;&amp;&gt;</span>"), std::string::npos);
     EXPECT_NE(html.find("<span class=\"f14 b4 k\">z</span>"), std::string::npos);
     EXPECT_NE(html.find("class=\"pause\""), std::string::npos);
-    // Each screen has 25 rows of 80 cells at least.
-    const std::size_t p2 = html.find("id=\"page-2\"");
-    const std::size_t p3 = html.find("id=\"page-3\"");
-    std::size_t rows = 0;
-    for (std::size_t at = html.find("class=\"row\"", p2); at < p3;
-         at = html.find("class=\"row\"", at + 1)) {
-        ++rows;
-    }
-    EXPECT_EQ(rows, 25u);
+    // A screen holds the rows its page uses, and the style makes every screen 25 rows high at
+    // least. Page 2: the row the first line's end left, "z", and the row where the screen waits.
+    const auto rowsBetween = [&html](std::size_t from, std::size_t to) {
+        std::size_t rows = 0;
+        for (std::size_t at = html.find("class=\"row\"", from); at < to;
+             at = html.find("class=\"row\"", at + 1)) {
+            ++rows;
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsBetween(html.find("id=\"page-2\""), html.find("id=\"page-3\"")), 3u);
+    EXPECT_EQ(rowsBetween(html.find("id=\"page-3\""), std::string::npos), 1u);
+    EXPECT_NE(html.find("min-height: 25lh;"), std::string::npos);
 
     o.ice = true;
     EXPECT_NE(callers_test::html("@CE@z\r\n", o).find("<span class=\"f14 b12\">z</span>"),
               std::string::npos);
+}
+
+// A file of many one-character screens: each costs its one row and its screen's frame, never
+// 25 rows of blanks.
+TEST(ExportHtml, GrowsWithTheTextNotWithTheScreens) {
+    std::string display;
+    for (int i = 0; i < 1000; ++i) {
+        display += "@CLS@\r\nx\r\n";
+    }
+    const std::string one = callers_test::html("@CLS@\r\nx\r\n", HtmlOptions{});
+    const std::string many = callers_test::html(display, HtmlOptions{});
+    const std::size_t perScreen = (many.size() - one.size()) / 999;
+    // A row of 80 cells in one colour is about 120 bytes, its screen's frame some 40 more.
+    EXPECT_LT(perScreen, 250u);
+    EXPECT_NE(many.find("id=\"page-1000\""), std::string::npos);
 }
 
 // The reader takes a file in pieces; a code, a CR LF or a Ctrl-Z cut by a seam must read as if

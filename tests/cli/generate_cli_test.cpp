@@ -140,10 +140,14 @@ TEST_F(Generate, UsageErrorsExitWithTwo) {
          {"generate --style 5", "generate --text BULL.TXT", "generate --text BULL.TXT --style 15",
           "generate --text BULL.TXT --style thick_thin",
           "generate --text BULL.TXT --style 1 --title-frame 8",
-          "generate --text BULL.TXT --style 1 --external X", "frobnicate"}) {
+          "generate --text BULL.TXT --style 1 --external X", "frobnicate",
+          // An empty display path is a slip, not the configured path.
+          "generate --text BULL.TXT --style 1 --output ''",
+          "generate --text BULL.TXT --style 1 --output=", "export --to utf8 BULL.TXT -o ''"}) {
         const auto r = runPlacard(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
     }
     EXPECT_FALSE(fs::exists(dir / "WC30" / "BULL" / "BULL#.BBS"));
     const auto help = runPlacard(dir.path(), "generate --help");

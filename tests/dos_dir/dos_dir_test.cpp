@@ -1,12 +1,15 @@
 #include "platform/dos_dir.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "tests/support/alias_oracle.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <random>
+#include <set>
 
 #include <unistd.h>
 
@@ -84,6 +87,48 @@ TEST(ShortNames, ValidNamesKeepThemselvesOthersGetStableAliases) {
     EXPECT_EQ(aliases[9], "LONGF~10.TXT");
     for (const std::string& a : aliases) {
         EXPECT_TRUE(platform::isValidShortName(a)) << a;
+    }
+}
+
+// Random folders of names built to meet: long names of a few stems in many spellings, names
+// that already are the aliases others would get, bases that agree only in their first
+// characters (so that numbers of two and three digits cut them alike), names apart only in
+// letter case, dot files and bytes DOS refuses. The one-pass aliases must be the ones the
+// stem-by-stem search gives, which a SysOp may have typed.
+TEST(ShortNames, OnePassGivesTheAliasesOfTheNameByNameSearch) {
+    std::mt19937 rng(20240516);
+    const std::vector<std::string> stems = {
+        "longname",    "longnamb", "longnzzz",    "LONGNA~1", "LONGN~10",
+        "LONG~100",    "longn",    "bull",        "Bull",     "BULL",
+        "my bulletin", ".profile", "caf\xc3\xa9", "a.b",      "x+y",
+        "ab",          "A~1",      "~",           "",         "averyveryverylongname"};
+    const std::vector<std::string> exts = {"", ".txt", ".TXT", ".text", ".a.b", ".", ".t x"};
+    auto pick = [&rng](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int folder = 0; folder < 300; ++folder) {
+        // Most folders are small; some hold enough of one stem for numbers of three digits.
+        const std::size_t count = folder % 10 == 0 ? 1200 : 1 + rng() % 120;
+        std::set<std::string> names;
+        while (names.size() < count) {
+            std::string name = pick(stems);
+            if (rng() % 2 == 0) {
+                name += std::to_string(rng() % (folder % 10 == 0 ? 5000 : 40));
+            }
+            name += pick(exts);
+            for (char& c : name) {
+                if (rng() % 8 == 0 && std::isalpha(static_cast<unsigned char>(c))) {
+                    c = static_cast<char>(c ^ 0x20); // the other letter case
+                }
+            }
+            if (!name.empty()) {
+                names.insert(name);
+            }
+        }
+        std::vector<std::string> hosts(names.begin(), names.end());
+        std::shuffle(hosts.begin(), hosts.end(), rng);
+        ASSERT_EQ(platform::shortNames(hosts), testing_support::oracleShortNames(hosts))
+            << "folder " << folder << " of " << hosts.size() << " names";
     }
 }
 

@@ -230,21 +230,26 @@ TEST(OutputFiles, AWriterWaitsForTheOneBeforeIt) {
     EXPECT_EQ(readFile(dir / "BULL.BBS"), "a\r\nb\r\nc\r\n");
 }
 
+// A killed save of any file in the folder (PCCOLOR.SET while PLACARD.CFG is saved) leaves no
+// temporary past the next run there; names of another pattern, links and folders stay.
 TEST(OutputFiles, TemporariesOfKilledRunsAreRemovedOthersKept) {
     TempDir dir;
     writeFile(dir / "BULL.BBS", "old");
-    for (const char* n : {".BULL.BBS.tmp-a1B2c3", ".BULL.BBS.tmp-Zz9999", ".BULL.BBS.tmp-short",
-                          ".BULL.BBS.tmp-a1B2c3d", ".BULL.BBS.tmp-ab.def", ".OTHER.BBS.tmp-a1B2c3",
-                          "BULL.BBS.tmp-a1B2c3"}) {
+    for (const char* n :
+         {".BULL.BBS.tmp-a1B2c3", ".BULL.BBS.tmp-Zz9999", ".BULL.BBS.tmp-short",
+          ".BULL.BBS.tmp-a1B2c3d", ".BULL.BBS.tmp-ab.def", ".OTHER.BBS.tmp-a1B2c3",
+          ".PCCOLOR.SET.tmp-Q7w8E9", "BULL.BBS.tmp-a1B2c3", "..tmp-a1B2c3", ".tmp-a1B2c3"}) {
         writeFile(dir / n, "left by a kill");
     }
+    fs::create_directory(dir / ".DIR.tmp-a1B2c3");
+    fs::create_symlink(dir / "BULL.BBS", dir / ".LINK.tmp-a1B2c3");
     OutputFile out(dir / "BULL.BBS", OutputFile::Mode::Replace);
     out.write("new");
     out.commit();
     EXPECT_EQ(names(dir.path()),
               (std::set<std::string>{"BULL.BBS", ".BULL.BBS.tmp-short", ".BULL.BBS.tmp-a1B2c3d",
-                                     ".BULL.BBS.tmp-ab.def", ".OTHER.BBS.tmp-a1B2c3",
-                                     "BULL.BBS.tmp-a1B2c3"}));
+                                     ".BULL.BBS.tmp-ab.def", "BULL.BBS.tmp-a1B2c3", ".tmp-a1B2c3",
+                                     "..tmp-a1B2c3", ".DIR.tmp-a1B2c3", ".LINK.tmp-a1B2c3"}));
 }
 
 TEST(OutputFiles, CompanionNamesAlwaysFit) {
@@ -495,6 +500,43 @@ TEST(OutputFiles, ALinkToAFileNotYetThereGetsItsFileMadeWhereItPoints) {
     fs::create_symlink("gone/BULL.BBS", dir / "LINK.BBS");
     EXPECT_EQ(codeOf([&] { OutputFile out(dir / "LINK.BBS", OutputFile::Mode::Replace); }), 76);
     EXPECT_TRUE(fs::is_symlink(dir / "LINK.BBS"));
+}
+
+// A colour save through a link the folder's owner planted (uid 12345, no user entry needed)
+// replaces nothing of root's; a link of that user to that user's own file works as a link.
+TEST(OutputFiles, ALinkOfAnotherUserReachesOnlyThatUsersFiles) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    TempDir dir;
+    TempDir outside;
+    writeFile(outside / "decoy", "root's");
+    writeFile(outside / "theirs", "theirs");
+    ASSERT_EQ(::chown((outside / "theirs").c_str(), 12345, 12345), 0);
+    for (const char* to : {"decoy", "theirs", "missing"}) {
+        fs::create_symlink(outside / to, dir / to);
+        ASSERT_EQ(::lchown((dir / to).c_str(), 12345, 12345), 0);
+    }
+    for (const char* refused : {"decoy", "missing"}) {
+        try {
+            OutputFile out(dir / refused, OutputFile::Mode::Replace);
+            ADD_FAILURE() << refused << " was followed";
+        } catch (const platform::DosError& e) {
+            EXPECT_EQ(e.code(), 75);
+            EXPECT_EQ(e.detail(), (dir / refused).string());
+            EXPECT_NE(e.words().find("user 12345"), std::string::npos) << e.words();
+        }
+    }
+    EXPECT_EQ(readFile(outside / "decoy"), "root's");
+    EXPECT_FALSE(fs::exists(outside / "missing"));
+    OutputFile out(dir / "theirs", OutputFile::Mode::Replace);
+    out.write("new");
+    out.commit();
+    EXPECT_EQ(readFile(outside / "theirs"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "theirs"));
+    struct stat st {};
+    ASSERT_EQ(::stat((outside / "theirs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
 }
 
 TEST(OutputFiles, AReadOnlyFileIsRefusedWith70) {
