@@ -1,0 +1,36 @@
+#include "platform/terminal/terminal_modes.h"
+
+namespace platform::terminal {
+
+std::string programModes(const ModeStrings& m) {
+    std::string out = m.sgr0;
+    if (m.ansi) {
+        out += "\033(B"; // G0 as ASCII: a child may have made it the line-drawing set
+    }
+    out += m.enacs;
+    out += m.rmacs;
+    out += m.rmir;
+    if (m.ansi) {
+        out += "\033[?6l"; // origin mode off: terminfo has no name for it
+    }
+    out += m.csr;
+    out += m.autoMargins ? m.smam : m.rmam;
+    if (m.mouse) {
+        // Every kind of report and encoding a terminal of the xterm family knows.
+        out += "\033[?9l\033[?1000l\033[?1002l\033[?1003l\033[?1005l\033[?1006l\033[?1015l";
+    }
+    return out;
+}
+
+CursorLook cursorLook(const CursorState& c) {
+    if (!c.visible) {
+        return CursorLook::Hidden;
+    }
+    return c.endLine - c.startLine >= 3 ? CursorLook::Block : CursorLook::Line;
+}
+
+int cursorStyle(CursorLook look) {
+    return look == CursorLook::Block ? 1 : 3;
+}
+
+} // namespace platform::terminal
