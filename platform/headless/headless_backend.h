@@ -74,6 +74,8 @@ public:
         bells_ = 0;
         refusalTones_ = 0;
     }
+    // Off: tones are recorded but take no time, as on a terminal without a speaker.
+    bool speaker = true;
     // The clock starts at noon and runs on by the recorded pauses.
     void setTimeOfDay(double seconds) { clock_ = seconds; }
 
@@ -87,6 +89,7 @@ public:
         tones_.push_back({hz, ticks});
         ++refusalTones_;
     }
+    bool speakerOn() const override { return speaker; }
     void pause(int ms) override;
     double timeOfDay() override { return clock_; }
 
