@@ -599,10 +599,13 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     set_escdelay(25); // Esc is a key of its own here, not only the start of a sequence
+    // An update goes out whole: no look for typed keys between its lines, which costs a
+    // flush and a poll for each line and leaves half pictures behind a burst of keys.
+    typeahead(-1);
     s.setUpColours();
     s.teachKeys();
     s.lookUpModes();
-    s.send(s.pasteOn);
+    s.send(s.modes + s.pasteOn);
 
     s.prepareRestoreBytes();
     b.active = 1;

@@ -14,7 +14,13 @@ std::string programModes(const ModeStrings& m) {
         out += "\033[?6l"; // origin mode off: terminfo has no name for it
     }
     out += m.csr;
-    out += m.autoMargins ? m.smam : m.rmam;
+    // Autowrap as the entry draws: its own string, else DEC's (tmux and screen name none).
+    const std::string& wrap = m.autoMargins ? m.smam : m.rmam;
+    if (!wrap.empty()) {
+        out += wrap;
+    } else if (m.ansi) {
+        out += m.autoMargins ? "\033[?7h" : "\033[?7l";
+    }
     if (m.mouse) {
         // Every kind of report and encoding a terminal of the xterm family knows.
         out += "\033[?9l\033[?1000l\033[?1002l\033[?1003l\033[?1005l\033[?1006l\033[?1015l";

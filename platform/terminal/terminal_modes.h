@@ -27,7 +27,8 @@ struct ModeStrings {
 // The bytes that leave a child's modes behind before the whole screen is sent anew: renditions
 // reset, the ordinary character set, insert and origin mode off, no scrolling region, autowrap
 // as the entry draws, mouse reporting off. The DEC family's own sequences stand in for what
-// terminfo has no name for.
+// the entry has no string for. (The entries' reset strings are not sent whole: on xterm and
+// tmux they begin with a full reset, which leaves the alternate screen or the palette.)
 std::string programModes(const ModeStrings& m);
 
 // How the cursor looks: hidden, the thin line of overwrite or the tall block of insert (a

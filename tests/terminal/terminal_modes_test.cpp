@@ -125,8 +125,8 @@ TEST(ProgramModes, ForEachKindOfEntry) {
          "xterm-256color"},
         {tmux,
          "\033(B\033[m" + std::string("\033(B") + "\033(B\033)0" + "\017" + "\033[4l" + "\033[?6l" +
-             "\033[1;25r" + mouseOff,
-         "tmux-256color, autowrap without strings of its own"},
+             "\033[1;25r" + "\033[?7h" + mouseOff,
+         "tmux-256color: autowrap without strings of its own"},
         {vt100,
          "\033[m\017" + std::string("\033(B") + "\033(B\033)0" + "\017" + "\033[?6l" +
              "\033[1;24r" + "\033[?7h",
