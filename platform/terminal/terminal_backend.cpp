@@ -143,6 +143,8 @@ struct TerminalBackend::State {
     std::string pasteOn;       // BE/BD: bracketed paste, where the terminal takes it
     std::string pasteOff;
     std::string modes;         // the terminal's modes as the program draws with them
+    std::string modesKeepingCursor; // the same before the alternate screen is entered again
+    std::string originOff;
     bool tonesAsBell = false;
     std::array<struct sigaction, kHandledSignals.size()> previous{};
     bool signalsRemembered = false;
@@ -508,6 +510,8 @@ struct TerminalBackend::State {
         m.ansi = capability("cup").starts_with("\033[");
         m.mouse = !capability("kmous").empty() || !capability("XM").empty();
         modes = programModes(m);
+        modesKeepingCursor = programModes(m, true);
+        originOff = originModeOff(m);
         shapeCap = capability("Ss");
         shapeReset = capability("Se");
         pasteOn = capability("BE");
@@ -517,6 +521,8 @@ struct TerminalBackend::State {
             pasteOff.clear();
         }
     }
+
+    void takeBack(bool screenKept);
 
     void shutDown() {
         removeSignals();
@@ -657,14 +663,26 @@ void TerminalBackend::suspend() {
 }
 
 void TerminalBackend::resume() {
-    State& s = *state_;
+    state_->takeBack(false);
+}
+
+void TerminalBackend::State::takeBack(bool screenKept) {
     restoreBlock().active = 1;
-    // Whatever modes the child left, before a single cell is drawn.
-    s.send(s.modes + s.pasteOn);
-    s.cursorVisibility = -1; // the child may have changed it
-    s.cursorShape = -1;
-    s.repaint(); // the first update takes the terminal back
-    s.waitForSize();
+    // Whatever modes the child left, before a single cell is drawn. Where the first update
+    // enters the alternate screen again, the cursor it saves for the user's screen stays where
+    // the child left it: origin mode waits for the alternate screen, where the whole screen is
+    // drawn with a full scrolling region (in which origin mode places nothing elsewhere).
+    send((screenKept ? modes : modesKeepingCursor) + pasteOn);
+    cursorVisibility = -1; // the child may have changed it
+    cursorShape = -1;
+    repaint(); // the first update takes the terminal back
+    if (!screenKept && !originOff.empty()) {
+        send(originOff);
+        // ncurses' notion of the cursor is stale now: an absolute move puts both right.
+        (void)mvcur(-1, -1, getcury(stdscr), getcurx(stdscr));
+        doupdate();
+    }
+    waitForSize();
 }
 
 void TerminalBackend::lendTerminal(bool keepPicture) {
@@ -701,7 +719,7 @@ void TerminalBackend::takeTerminalBack() {
         (void)std::fputs(keypadOn.c_str(), s.out);
         (void)std::fflush(s.out);
     }
-    resume();
+    s.takeBack(true);
 }
 
 int TerminalBackend::readKey(int timeoutMs) {

@@ -2,7 +2,11 @@
 
 namespace platform::terminal {
 
-std::string programModes(const ModeStrings& m) {
+std::string originModeOff(const ModeStrings& m) {
+    return m.ansi ? "\033[?6l" : ""; // terminfo has no name for it
+}
+
+std::string programModes(const ModeStrings& m, bool keepCursor) {
     std::string out = m.sgr0;
     if (m.ansi) {
         out += "\033(B"; // G0 as ASCII: a child may have made it the line-drawing set
@@ -10,10 +14,14 @@ std::string programModes(const ModeStrings& m) {
     out += m.enacs;
     out += m.rmacs;
     out += m.rmir;
-    if (m.ansi) {
-        out += "\033[?6l"; // origin mode off: terminfo has no name for it
+    if (keepCursor) {
+        if (!m.csr.empty() && m.ansi) {
+            out += "\0337" + m.csr + "\0338"; // the region may go, the cursor stays
+        }
+    } else {
+        out += originModeOff(m);
+        out += m.csr;
     }
-    out += m.csr;
     // Autowrap as the entry draws: its own string, else DEC's (tmux and screen name none).
     const std::string& wrap = m.autoMargins ? m.smam : m.rmam;
     if (!wrap.empty()) {

@@ -29,7 +29,13 @@ struct ModeStrings {
 // as the entry draws, mouse reporting off. The DEC family's own sequences stand in for what
 // the entry has no string for. (The entries' reset strings are not sent whole: on xterm and
 // tmux they begin with a full reset, which leaves the alternate screen or the palette.)
-std::string programModes(const ModeStrings& m);
+//
+// keepCursor: for a terminal about to enter its alternate screen, which saves the cursor for
+// the screen it leaves: the scrolling region goes without moving the cursor, and origin mode,
+// which cannot, is left for the alternate screen (originModeOff).
+std::string programModes(const ModeStrings& m, bool keepCursor = false);
+// Origin mode off, where the terminal has it; the cursor goes to the top-left corner.
+std::string originModeOff(const ModeStrings& m);
 
 // How the cursor looks: hidden, the thin line of overwrite or the tall block of insert (a
 // shape of more than half the cell height, as the PC's scan lines give it).

@@ -142,6 +142,23 @@ TEST(ProgramModes, ForEachKindOfEntry) {
     }
 }
 
+// Before the alternate screen is entered again the cursor must stay: the region goes inside a
+// save and restore of the cursor, origin mode (which homes the cursor) is left out.
+TEST(ProgramModes, KeepingTheCursor) {
+    ModeStrings m;
+    m.sgr0 = "\033[m";
+    m.rmir = "\033[4l";
+    m.csr = "\033[1;25r";
+    m.smam = "\033[?7h";
+    m.autoMargins = true;
+    m.ansi = true;
+    EXPECT_EQ(visible(platform::terminal::programModes(m, true)),
+              visible("\033[m\033(B\033[4l\0337\033[1;25r\0338\033[?7h"));
+    EXPECT_EQ(visible(platform::terminal::originModeOff(m)), visible("\033[?6l"));
+    m.ansi = false;
+    EXPECT_EQ(platform::terminal::originModeOff(m), "");
+}
+
 TEST(CursorLooks, FromThePcsScanLines) {
     struct Case {
         CursorState cursor;
