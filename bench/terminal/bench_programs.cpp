@@ -195,8 +195,8 @@ double startUp(const std::string& placard, const std::string& term, bool animati
 
 // The same for dialog's menu of the six commands.
 const std::vector<std::string> kDialogMenu = {
-    "dialog", "--menu", "Main menu", "15",       "50", "6",        "1", "Config", "2",
-    "Colors", "3",      "Banner",    "4",        "Bulletin", "5",  "Generate", "6", "Quit"};
+    "dialog", "--menu", "Main menu", "15", "50",       "6", "1",        "Config", "2",
+    "Colors", "3",      "Banner",    "4",  "Bulletin", "5", "Generate", "6",      "Quit"};
 
 double dialogStartUp(const std::string& term, const std::string& dir) {
     const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);

@@ -142,15 +142,15 @@ struct TerminalBackend::State {
     std::string shapeToSend;   // a change of shape, sent once ncurses has sent the update
     std::string pasteOn;       // BE/BD: bracketed paste, where the terminal takes it
     std::string pasteOff;
-    std::string modes;         // the terminal's modes as the program draws with them
+    std::string modes;              // the terminal's modes as the program draws with them
     std::string modesKeepingCursor; // the same before the alternate screen is entered again
     std::string originOff;
     bool tonesAsBell = false;
     std::array<struct sigaction, kHandledSignals.size()> previous{};
     bool signalsRemembered = false;
     bool lentKeepingPicture = false;
-    bool utf8 = true;    // typed bytes are UTF-8 (else the locale's single-byte set)
-    Utf8Decoder typed;   // a typed character whose bytes are still coming
+    bool utf8 = true;  // typed bytes are UTF-8 (else the locale's single-byte set)
+    Utf8Decoder typed; // a typed character whose bytes are still coming
 
     bool tooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
 

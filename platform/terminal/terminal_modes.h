@@ -12,13 +12,13 @@ namespace platform::terminal {
 // The strings of an entry that put a terminal into the program's state; empty where the
 // entry has none.
 struct ModeStrings {
-    std::string sgr0;  // all renditions off
-    std::string enacs; // the character sets as the entry's alternate set wants them
-    std::string rmacs; // back from the alternate set
-    std::string rmir;  // insert mode off
-    std::string smam;  // autowrap on
-    std::string rmam;  // autowrap off
-    std::string csr;   // the scrolling region as the whole screen, parameters filled in
+    std::string sgr0;         // all renditions off
+    std::string enacs;        // the character sets as the entry's alternate set wants them
+    std::string rmacs;        // back from the alternate set
+    std::string rmir;         // insert mode off
+    std::string smam;         // autowrap on
+    std::string rmam;         // autowrap off
+    std::string csr;          // the scrolling region as the whole screen, parameters filled in
     bool autoMargins = false; // the entry draws with autowrap (am)
     bool ansi = false;        // cursor addressing by CSI: the ANSI and DEC family
     bool mouse = false;       // the terminal reports the mouse (kmous, XM)

@@ -173,9 +173,8 @@ std::string looks(PaneCell c) {
 bool sameCells(const std::vector<std::vector<PaneCell>>& a,
                const std::vector<std::vector<PaneCell>>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
-            return looks(p) == looks(q);
-        });
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const auto& p, const auto& q) { return looks(p) == looks(q); });
     });
 }
 
@@ -190,8 +189,8 @@ std::string differences(const std::vector<std::vector<PaneCell>>& a,
             const std::string x = c < wa ? looks(a[r][c]) : "none";
             const std::string y = c < wb ? looks(b[r][c]) : "none";
             if (x != y && out.size() < 2000) {
-                out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) +
-                       ": " + x + " / " + y + "\n";
+                out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
+                       x + " / " + y + "\n";
             }
         }
     }
@@ -220,7 +219,8 @@ TEST_F(PlacardPane, BytesThatAreNoKeyLeaveTheMenuAsItWas) {
         pane.tmux("send-keys -H " + highBytesThenALetter(afterEsc));
         // A key the menu acts on, after them all: when it has acted, they have been read.
         pane.keys("Right");
-        ASSERT_TRUE(pane.waitForLine(2, "BANNER")) << (afterEsc ? "after Esc: " : "") << pane.text();
+        ASSERT_TRUE(pane.waitForLine(2, "BANNER"))
+            << (afterEsc ? "after Esc: " : "") << pane.text();
         EXPECT_FALSE(pane.exited()) << pane.exitLine();
         pane.keys("Left");
         ASSERT_TRUE(pane.waitForLine(2, "COLORS")) << pane.text();
@@ -261,9 +261,8 @@ TEST_F(PlacardPane, AChildsModesDoNotSurviveItsReturn) {
 
 // A command interpreter that cannot start: the reason stands under the header until Enter.
 TEST_F(PlacardPane, AShellThatCannotStartSaysWhy) {
-    testing_support::TmuxPane pane("env SHELL=/nonexistent " +
-                                       testing_support::shellQuoted(PLACARD_PATH),
-                                   options());
+    testing_support::TmuxPane pane(
+        "env SHELL=/nonexistent " + testing_support::shellQuoted(PLACARD_PATH), options());
     toMenu(pane);
     pane.keys("Enter Down Enter");
     ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
