@@ -201,7 +201,7 @@ const std::vector<std::string> kDialogMenu = {
 double dialogStartUp(const std::string& term, const std::string& dir) {
     const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);
     if (!p.waitFor("Quit")) {
-        std::fprintf(stderr, "dialog showed no menu\n");
+        (void)std::fprintf(stderr, "dialog showed no menu\n");
         std::exit(1);
     }
     p.settle();
