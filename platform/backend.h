@@ -36,6 +36,12 @@ struct CursorState {
 inline constexpr int kExtendedKey = 0x100;
 inline constexpr int kNoKey = -1;
 
+// Text the user pasted (where the terminal marks it) arrives between these two marks, its
+// characters as keys in between, so that a field can take it as typing and nothing else acts
+// on it.
+inline constexpr int kPasteBegin = kExtendedKey + 0x100;
+inline constexpr int kPasteEnd = kPasteBegin + 1;
+
 // Thrown by readKey when no key can ever come again (script exhausted, terminal closed), so a
 // program under test stops instead of hanging.
 class InputClosed : public std::runtime_error {
@@ -66,6 +72,10 @@ public:
     // A tone of the refusal beep, after its bell: a backend that rings the bell for tones keeps
     // quiet for these, so one refusal gives one signal.
     virtual void refusalTone(int hz, double ticks) { tone(hz, ticks); }
+
+    // Whether tones are heard. A tone nobody hears takes no time: the caller waits for a tone
+    // only while this holds.
+    virtual bool speakerOn() const { return true; }
 
     // Waits `ms` milliseconds (recorded, not waited, by the headless backend).
     virtual void pause(int ms) = 0;

@@ -1,10 +1,14 @@
 #include "platform/child_program.h"
 
+#include "platform/visible_text.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -40,7 +44,7 @@ std::string userShell() {
     return "/bin/sh";
 }
 
-int runAndWait(const std::vector<std::string>& argv) {
+int runAndWait(const std::vector<std::string>& argv, std::string* failure) {
     if (argv.empty()) {
         return -1;
     }
@@ -72,6 +76,9 @@ int runAndWait(const std::vector<std::string>& argv) {
     const int started = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (started != 0) {
+        if (failure != nullptr) {
+            *failure = visibleText(argv[0]) + " cannot start: " + std::strerror(started);
+        }
         return -1;
     }
     int status = 0;
@@ -91,13 +98,48 @@ int runAndWait(const std::vector<std::string>& argv) {
 
 namespace {
 
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Where the child would have written, while the terminal is still the shell's: the reason,
+// then a wait for Enter (the line as the shell's line discipline reads it), so that the
+// program's screen does not come back over it unread.
+void sayWhyNot(const std::string& failure) {
+    writeAll(STDERR_FILENO, failure + "\nPress Enter to go back.\n");
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 || c == '\n' || c == '\r') {
+            return; // a closed terminal has nothing more to say either
+        }
+    }
+}
+
 // The terminal is lent for the child's run and given back on every way out.
 int runOnLentTerminal(TerminalLender& lender, bool keepPicture,
                       const std::vector<std::string>& argv) {
     lender.lendTerminal(keepPicture);
     int status = -1;
     try {
-        status = runAndWait(argv);
+        std::string failure;
+        status = runAndWait(argv, &failure);
+        if (!failure.empty()) {
+            sayWhyNot(failure);
+        }
     } catch (...) {
         lender.takeTerminalBack();
         throw;

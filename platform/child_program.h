@@ -34,7 +34,8 @@ public:
 };
 
 // Starts host programs on the terminal of `lender`. While a child runs, Ctrl+C and Ctrl+\ reach
-// the child only, as they would in the shell.
+// the child only, as they would in the shell. A child that cannot start is said so on the lent
+// terminal, with the reason, and the program goes on once the user has pressed Enter.
 class HostChildProgram final : public ChildProgram {
 public:
     explicit HostChildProgram(TerminalLender& lender) : lender_(lender) {}
@@ -46,8 +47,10 @@ private:
 };
 
 // Runs argv[0] (looked up on PATH) with the arguments and waits for it; SIGINT and SIGQUIT are
-// ignored by the caller meanwhile and default in the child. Status as ChildProgram's.
-int runAndWait(const std::vector<std::string>& argv);
+// ignored by the caller meanwhile and default in the child. Status as ChildProgram's; when it
+// could not start, why, in `failure` (when given): "/bin/zsh cannot start: No such file or
+// directory".
+int runAndWait(const std::vector<std::string>& argv, std::string* failure = nullptr);
 
 // The interpreter runShell starts: $SHELL when it is set and not empty, else /bin/sh.
 std::string userShell();

@@ -95,6 +95,31 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
     };
 
     int pos = 1;
+    // A printable character: inserted while there is room, or put over the cell at the cursor
+    // while the cursor is in the field. False when the field does not take it.
+    const auto type = [&](int key) {
+        const int length = static_cast<int>(text.size());
+        const bool printable = key >= 32 && key <= 126;
+        const bool fits = ed.InsertMode ? length < maxLen : pos <= maxLen;
+        if (!printable || !fits) {
+            return false;
+        }
+        const char c = static_cast<char>(key);
+        if (ed.InsertMode) {
+            text.insert(static_cast<std::size_t>(pos - 1), 1, c);
+            redraw();
+        } else {
+            if (pos <= length) {
+                text[static_cast<std::size_t>(pos - 1)] = c;
+            } else {
+                text += c;
+            }
+            pc.print(std::string(1, c));
+        }
+        ++pos;
+        return true;
+    };
+    std::vector<int> pasted;
     // Acts on one key; true when the field is finished.
     const auto act = [&](int key) {
         const int length = static_cast<int>(text.size());
@@ -161,34 +186,30 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
                 ErrorBeep(tk);
             }
             break;
-        default: {
-            // A printable character: inserted while there is room, or put over the cell at
-            // the cursor while the cursor is in the field.
-            const bool printable = key >= 32 && key <= 126;
-            const bool fits = ed.InsertMode ? length < maxLen : pos <= maxLen;
-            if (!printable || !fits) {
-                ErrorBeep(tk);
-                break;
-            }
-            const char c = static_cast<char>(key);
-            if (ed.InsertMode) {
-                text.insert(static_cast<std::size_t>(pos - 1), 1, c);
-                redraw();
-            } else {
-                if (pos <= length) {
-                    text[static_cast<std::size_t>(pos - 1)] = c;
-                } else {
-                    text += c;
+        case platform::kPasteBegin: {
+            // Typed as far as the field takes it; whatever it does not take is refused once.
+            const PastedLine line = FirstPastedLine(pasted);
+            bool refused = line.rest;
+            for (const int k : line.keys) {
+                if (!type(k)) {
+                    refused = true;
+                    break;
                 }
-                pc.print(std::string(1, c));
             }
-            ++pos;
+            if (refused) {
+                ErrorBeep(tk);
+            }
             break;
         }
+        default:
+            if (!type(key)) {
+                ErrorBeep(tk);
+            }
+            break;
         }
         return done;
     };
-    for (int key = platform::kNoKey;; key = pc.waitKey()) {
+    for (int key = platform::kNoKey;; key = pc.waitKeyOrPaste(pasted)) {
         // A key's effect and the cursor and mode shown for the next one make one picture.
         Pc::Batch batch(pc);
         if (key != platform::kNoKey && act(key)) {
@@ -226,6 +247,15 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
                std::string_view defaultText, int recolour, double upper) {
     std::string copy(defaultText);
     EditField(tk, row, col, maxLen, fg, bg, prompt, copy, recolour, upper);
+}
+
+PastedLine FirstPastedLine(std::span<const int> pasted) {
+    PastedLine line;
+    const auto end = std::find(pasted.begin(), pasted.end(), kKeyEnter);
+    line.keys.assign(pasted.begin(), end);
+    // A copied line brings its line end (CR, LF or both, each an Enter) along: no more text.
+    line.rest = std::any_of(end, pasted.end(), [](int k) { return k != kKeyEnter; });
+    return line;
 }
 
 } // namespace toolkit

@@ -3,9 +3,11 @@
 // goes to EditResult (empty after Esc).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -42,5 +44,14 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
 // The same for callers that keep none of the written-back values.
 void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
                std::string_view defaultText, int recolour, double upper);
+
+// What a paste types into a field: its keys up to the first line end (Enter), and whether
+// anything other than line ends follows, which the field does not take.
+struct PastedLine {
+    std::vector<int> keys;
+    bool rest = false;
+    friend bool operator==(const PastedLine&, const PastedLine&) = default;
+};
+PastedLine FirstPastedLine(std::span<const int> pasted);
 
 } // namespace toolkit

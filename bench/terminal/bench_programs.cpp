@@ -1,7 +1,8 @@
 // Whole programs on a pseudo-terminal: how long placard takes from its start to a complete
-// opening screen (window animation off and on), and the bytes and time from a key press to
-// the finished update when the main menu moves one position, against dialog's menu moving one
-// item under the same harness in the same run.
+// opening screen (window animation off and on, the speaker off as by default) against dialog
+// from its start to its complete menu, and the bytes and time from a key press to the
+// finished update when the main menu moves one position, against dialog's menu moving one
+// item, under the same harness in the same run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -180,11 +181,27 @@ std::string tempDir() {
 // opening window's text, once the program waits for a key.
 double startUp(const std::string& placard, const std::string& term, bool animation,
                const std::string& dir) {
-    const PtyProgram p(
-        {placard}, {"TERM=" + term, std::string("PLACARD_ANIMATION=") + (animation ? "on" : "off")},
-        dir);
+    const PtyProgram p({placard},
+                       {"TERM=" + term, "PLACARD_SPEAKER=off",
+                        std::string("PLACARD_ANIMATION=") + (animation ? "on" : "off")},
+                       dir);
     if (!p.waitFor("v2.2")) {
         std::fprintf(stderr, "placard showed no opening screen\n");
+        std::exit(1);
+    }
+    p.settle();
+    return ms(p.lastByte() - p.started());
+}
+
+// The same for dialog's menu of the six commands.
+const std::vector<std::string> kDialogMenu = {
+    "dialog", "--menu", "Main menu", "15", "50",       "6", "1",        "Config", "2",
+    "Colors", "3",      "Banner",    "4",  "Bulletin", "5", "Generate", "6",      "Quit"};
+
+double dialogStartUp(const std::string& term, const std::string& dir) {
+    const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);
+    if (!p.waitFor("Quit")) {
+        (void)std::fprintf(stderr, "dialog showed no menu\n");
         std::exit(1);
     }
     p.settle();
@@ -215,9 +232,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> off;
     std::vector<double> on;
+    std::vector<double> dialog;
     for (int i = 0; i < kRuns; ++i) {
         off.push_back(startUp(placard, term, false, dir));
         on.push_back(startUp(placard, term, true, dir));
+        dialog.push_back(dialogStartUp(term, dir));
     }
 
     Moves ours;
@@ -231,9 +250,7 @@ int main(int argc, char** argv) {
     }
     Moves theirs;
     {
-        const PtyProgram p({"dialog", "--menu", "Main menu", "15", "50", "6", "1", "Config", "2",
-                            "Colors", "3", "Banner", "4", "Bulletin", "5", "Generate", "6", "Quit"},
-                           {"TERM=" + term}, dir);
+        const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);
         p.waitFor("Generate");
         theirs = measureMoves(p, down, up, kMoves);
     }
@@ -242,6 +259,12 @@ int main(int argc, char** argv) {
     std::printf("Whole programs on a pty (TERM=%s, 80 x 25), medians\n", term.c_str());
     std::printf("  placard start to opening screen, animation off  %8.1f ms\n", median(off));
     std::printf("  placard start to opening screen, animation on   %8.1f ms\n", median(on));
+    std::printf("  dialog --menu start to its menu                 %8.1f ms\n", median(dialog));
+    const double startRatio = median(dialog) > 0 ? median(off) / median(dialog) : 0.0;
+    const double animatedRatio = median(dialog) > 0 ? median(on) / median(dialog) : 0.0;
+    std::printf("  start-up placard / dialog: %.2f, animated %.2f (goal: at most 1 without "
+                "the animation)\n",
+                startRatio, animatedRatio);
     std::printf("  main-menu move, placard     %6.0f bytes  %6.2f ms key to screen\n", ours.bytes,
                 ours.ms);
     std::printf("  menu move, dialog --menu    %6.0f bytes  %6.2f ms key to screen\n", theirs.bytes,

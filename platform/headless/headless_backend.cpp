@@ -42,6 +42,8 @@ constexpr std::array kNamedKeys{
     NamedKey{"F11", extendedKey(scan::F11)},
     NamedKey{"F12", extendedKey(scan::F12)},
     NamedKey{"wait", kWaitMark},
+    NamedKey{"Paste", kPasteBegin},
+    NamedKey{"PasteEnd", kPasteEnd},
 };
 
 // A read that can never be answered ends the run; so do this many fruitless polls in a row

@@ -18,7 +18,8 @@ namespace platform {
 //   {PgDn} {Ins} {Del} {CtrlLeft} {CtrlRight} {CtrlHome} {CtrlEnd} {CtrlPgUp} {CtrlPgDn}
 //   {F1} .. {F12}; {Alt+X} Alt with a capital letter; {13} a plain code in decimal; {ext:59}
 //   an extended key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in
-//   typing: the first poll that meets it finds no key, a waiting read goes straight past it.
+//   typing: the first poll that meets it finds no key, a waiting read goes straight past it;
+//   {Paste}text{PasteEnd} text pasted where the terminal marks pastes.
 // Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
 inline constexpr int kWaitMark = -2;
 std::vector<int> parseKeyScript(std::string_view script);
@@ -73,6 +74,8 @@ public:
         bells_ = 0;
         refusalTones_ = 0;
     }
+    // Off: tones are recorded but take no time, as on a terminal without a speaker.
+    bool speaker = true;
     // The clock starts at noon and runs on by the recorded pauses.
     void setTimeOfDay(double seconds) { clock_ = seconds; }
 
@@ -86,6 +89,7 @@ public:
         tones_.push_back({hz, ticks});
         ++refusalTones_;
     }
+    bool speakerOn() const override { return speaker; }
     void pause(int ms) override;
     double timeOfDay() override { return clock_; }
 

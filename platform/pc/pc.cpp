@@ -185,11 +185,51 @@ bool Pc::takeTrap(int key) {
     return true;
 }
 
+void Pc::readPaste(std::vector<int>* into) {
+    if (into != nullptr) {
+        into->clear();
+    }
+    // The end mark follows at once; a terminal that never sends it (line noise that looked
+    // like a start) gives the keyboard back after a moment's quiet.
+    constexpr int kQuietMs = 500;
+    for (;;) {
+        const int key = backend_.readKey(kQuietMs);
+        if (key == kNoKey || key == kPasteEnd) {
+            return;
+        }
+        if (key == kPasteBegin) {
+            continue;
+        }
+        if (into != nullptr && into->size() < kMaxPaste) {
+            into->push_back(key);
+        }
+    }
+}
+
 int Pc::waitKey() {
     for (;;) {
         presentNow();
         const int key = backend_.readKey(-1);
-        if (key == kNoKey || takeTrap(key)) {
+        if (key == kPasteBegin) {
+            readPaste(nullptr);
+            continue;
+        }
+        if (key == kNoKey || key == kPasteEnd || takeTrap(key)) {
+            continue;
+        }
+        return key;
+    }
+}
+
+int Pc::waitKeyOrPaste(std::vector<int>& pasted) {
+    for (;;) {
+        presentNow();
+        const int key = backend_.readKey(-1);
+        if (key == kPasteBegin) {
+            readPaste(&pasted);
+            return kPasteBegin;
+        }
+        if (key == kNoKey || key == kPasteEnd || takeTrap(key)) {
             continue;
         }
         return key;
@@ -199,7 +239,11 @@ int Pc::waitKey() {
 int Pc::pollKey() {
     presentNow();
     const int key = backend_.readKey(0);
-    if (key == kNoKey || takeTrap(key)) {
+    if (key == kPasteBegin) {
+        readPaste(nullptr);
+        return kNoKey;
+    }
+    if (key == kNoKey || key == kPasteEnd || takeTrap(key)) {
         return kNoKey;
     }
     return key;
@@ -228,13 +272,17 @@ void Pc::disarmAllKeyTraps() {
 void Pc::sound(int hz, double ticks) {
     presentNow();
     backend_.tone(hz, ticks);
-    backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
+    if (backend_.speakerOn()) {
+        backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
+    }
 }
 
 void Pc::refusalSound(int hz, double ticks) {
     presentNow();
     backend_.refusalTone(hz, ticks);
-    backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
+    if (backend_.speakerOn()) {
+        backend_.pause(static_cast<int>(std::lround(ticksToMs(ticks))));
+    }
 }
 
 void Pc::pause(int ms) {

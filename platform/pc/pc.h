@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -110,10 +111,14 @@ public:
     // --- Keyboard -----------------------------------------------------------------------
     // Waits for a key: 0..255 plain, kExtendedKey + scan extended. Armed function-key traps
     // run their handler in the wait and the wait goes on. Throws InputClosed when no key can
-    // come any more.
+    // come any more. Pasted text is no key: it is passed over and the wait goes on.
     int waitKey();
+    // The same, except that a paste ends the wait too: kPasteBegin, with its keys in `pasted`
+    // (a field types them; at most kMaxPaste are kept, a longer paste ends in kPasteEnd).
+    int waitKeyOrPaste(std::vector<int>& pasted);
+    static constexpr std::size_t kMaxPaste = 4096;
     // The next key if one is waiting, else kNoKey; a trapped function key runs its handler
-    // and counts as no key.
+    // and counts as no key, and so does a paste.
     int pollKey();
     // Binds function key n (1..10) to a handler; the trap starts disarmed.
     void setKeyTrap(int n, std::function<void()> handler);
@@ -122,7 +127,8 @@ public:
     void disarmAllKeyTraps();
 
     // --- Speaker and clock --------------------------------------------------------------
-    // Sounds `hz` for `ticks` clock ticks and waits for it to end before going on.
+    // Sounds `hz` for `ticks` clock ticks and waits for it to end before going on; a tone the
+    // speaker does not sound takes no time.
     void sound(int hz, double ticks);
     // The same for a tone of the refusal beep, which the backend's bell has signalled already.
     void refusalSound(int hz, double ticks);
@@ -138,6 +144,8 @@ private:
     };
     // Runs the trap of key if it is one and armed; true when the key was taken by a trap.
     bool takeTrap(int key);
+    // The rest of a paste after its kPasteBegin, up to its end; the keys into `into` when given.
+    void readPaste(std::vector<int>* into);
     void scroll();
     // Cursor to column 1 of the next row, scrolling below row 25.
     void startNextRow();

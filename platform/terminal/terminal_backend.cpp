@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal_backend.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/typed_characters.h"
 
 #include <algorithm>
 #include <array>
@@ -172,7 +174,7 @@ struct TerminalBackend::State {
     std::FILE* out = nullptr;
     ColourDepth depth = ColourDepth::Mono;
     BlinkBit blinkBit = BlinkBit::Blinks;
-    bool utf8 = false;
+    bool utf8 = false; // the locale is UTF-8: glyphs sent and typed bytes read as UTF-8
     std::array<Glyph, 256> glyphs{};
     // Where the picture's first cell stands on a larger terminal.
     int rowOffset = 0;
@@ -184,11 +186,21 @@ struct TerminalBackend::State {
     CursorState latestCursor{};
     bool haveLatest = false;
     std::optional<CellGrid> shown; // what the curses screen holds
-    int cursorVisibility = -1;
+    int cursorVisibility = -1; // as curs_set was last told; -1 unknown (a child had the terminal)
+    int cursorShape = -1;      // the DECSCUSR style last sent; -1 none or unknown
+    std::string shapeCap;      // Ss: cursor shapes, where the terminal has them
+    std::string shapeReset;    // Se: the user's own shape back
+    std::string shapeToSend;   // a change of shape, sent once ncurses has sent the update
+    std::string pasteOn;       // BE/BD: bracketed paste, where the terminal takes it
+    std::string pasteOff;
+    std::string modes;              // the terminal's modes as the program draws with them
+    std::string modesKeepingCursor; // the same before the alternate screen is entered again
+    std::string originOff;
     bool tonesAsBell = false;
     std::array<struct sigaction, kHandledSignals.size()> previous{};
     bool signalsRemembered = false;
     bool lentKeepingPicture = false;
+    Utf8Decoder typed; // a typed character whose bytes are still coming
 
     // A viewer makes do with fewer rows, in parts; a program needs them all.
     bool tooSmall() const {
@@ -230,18 +242,44 @@ struct TerminalBackend::State {
         drawCell(rowOffset + index / kScreenCols, colOffset + index % kScreenCols, cell, st);
     }
 
-    void placeCursor(const CursorState& c) {
-        int visibility = 0;
-        if (c.visible) {
-            // A cursor of more than half the cell height reads as the block cursor.
-            visibility = c.endLine - c.startLine >= 3 ? 2 : 1;
+    void setVisibility(int visibility) {
+        if (cursorVisibility == -1) {
+            curs_set(0); // ncurses' own notion may be stale: from hidden, the show is sent
+        }
+        if (visibility != 0 && cursorVisibility != 1) {
+            // Visible first, on every terminal: under tmux and screen cvvis alone does not
+            // show a hidden cursor, cnorm does. It may also reset the shape.
+            curs_set(1);
+            cursorVisibility = 1;
+            cursorShape = -1;
         }
         if (visibility != cursorVisibility) {
             curs_set(visibility);
             cursorVisibility = visibility;
         }
+    }
+
+    // Insert and overwrite as two shapes where the terminal can show them: DECSCUSR through Ss,
+    // else cvvis for the block where the entry has one; the INS/OVR indicator says it anyway.
+    void placeCursor(const CursorState& c) {
+        const CursorLook look = cursorLook(c);
+        if (look == CursorLook::Hidden) {
+            setVisibility(0);
+        } else if (!shapeCap.empty()) {
+            setVisibility(1);
+            const int style = cursorStyle(look);
+            if (style != cursorShape) {
+                const char* bytes = tiparm(shapeCap.c_str(), style);
+                if (bytes != nullptr) {
+                    shapeToSend = bytes; // after the update, which shows the cursor
+                }
+                cursorShape = style;
+            }
+        } else {
+            setVisibility(look == CursorLook::Block && !capability("cvvis").empty() ? 2 : 1);
+        }
         // A hidden cursor may stay wherever the update left it: no moves to send.
-        leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+        leaveok(stdscr, look == CursorLook::Hidden ? TRUE : FALSE);
         const int row = std::clamp(c.row, 1, kScreenRows) - 1;
         const int col = std::clamp(c.col, 1, kScreenCols) - 1;
         wmove(stdscr, rowOffset + row, colOffset + col);
@@ -301,6 +339,8 @@ struct TerminalBackend::State {
         placeCursor(latestCursor);
         wnoutrefresh(stdscr);
         doupdate();
+        send(shapeToSend);
+        shapeToSend.clear();
     }
 
     // The rows that matter on a viewer's screen: down to the last one that shows anything
@@ -395,12 +435,12 @@ struct TerminalBackend::State {
         while (tooSmall()) {
             showTooSmall();
             wtimeout(stdscr, -1);
-            wint_t ch = 0;
-            const int r = wget_wch(stdscr, &ch);
+            errno = 0;
+            const int r = wgetch(stdscr);
             if (r == ERR && errno != EINTR) {
                 throw InputClosed();
             }
-            if (r == OK && (ch == 'q' || ch == 'Q' || ch == 27)) {
+            if (r == 'q' || r == 'Q' || r == 27) {
                 throw LeftWhileTooSmall();
             }
         }
@@ -408,7 +448,8 @@ struct TerminalBackend::State {
     }
 
     void repaint() {
-        prepareRestoreBytes(); // the bottom row moves with the terminal's size
+        lookUpModes();         // the scrolling region follows the terminal's size
+        prepareRestoreBytes(); // and so does the bottom row
         placePicture();
         wclear(stdscr); // the cells around the picture in the terminal's own colours
         shown.reset();
@@ -432,8 +473,10 @@ struct TerminalBackend::State {
                 bytes += moved;
             }
         }
-        bytes += capability("sgr0");
+        bytes += modes;
         bytes += capability("cnorm");
+        bytes += shapeReset;
+        bytes += pasteOff;
         bytes += capability("rmkx");
         bytes += capability("rmcup");
         b.length = std::min(bytes.size(), b.bytes.size());
@@ -507,40 +550,116 @@ struct TerminalBackend::State {
 
     // ncurses has waited for a sequence after Esc already; what it holds now came with the
     // Esc. Nothing: the Esc key. "[" or "O": a sequence the terminfo entry does not know,
-    // swallowed whole rather than read as Esc and litter. Anything else: Alt with that key.
+    // swallowed whole rather than read as Esc and litter. A byte of a character outside ASCII
+    // (Alt with it, or a byte that is no character): no key the PC had, swallowed with the
+    // rest of its character. Anything else: Alt with that key.
     int afterEscape() {
         wtimeout(stdscr, 0);
-        wint_t next = 0;
-        const int r = wget_wch(stdscr, &next);
-        if (r == ERR) {
+        int next = wgetch(stdscr);
+        if (next == ERR) {
             return 27;
         }
-        if (r == KEY_CODE_YES) {
+        if (next > 0xFF) {
             return kNoKey; // Alt with a function key: none the programs know
         }
         if (next == '[') {
             // Parameters and intermediates up to the final byte, 0x40..0x7E.
             for (int i = 0; i < 32; ++i) {
-                if (wget_wch(stdscr, &next) != OK || (next >= 0x40 && next <= 0x7E)) {
+                next = wgetch(stdscr);
+                if (next == ERR || (next >= 0x40 && next <= 0x7E)) {
                     break;
                 }
             }
             return kNoKey;
         }
         if (next == 'O') {
-            (void)wget_wch(stdscr, &next);
+            (void)wgetch(stdscr);
             return kNoKey;
         }
         if (next == 27) {
-            unget_wch(static_cast<wchar_t>(27)); // two presses of Esc
+            ungetch(27); // two presses of Esc
             return 27;
+        }
+        if (next >= 0x80) {
+            Utf8Decoder rest;
+            (void)rest.feed(static_cast<std::uint8_t>(next));
+            while (utf8 && rest.pending()) {
+                next = wgetch(stdscr);
+                if (next == ERR) {
+                    break;
+                }
+                if (next > 0xFF || !rest.continues(static_cast<std::uint8_t>(next))) {
+                    ungetch(next); // the start of the next key
+                    break;
+                }
+                (void)rest.feed(static_cast<std::uint8_t>(next));
+            }
+            return kNoKey;
         }
         return pcKeyFromAltChar(static_cast<char32_t>(next));
     }
 
+    // A typed byte as a key: through the UTF-8 decoder, or in another locale's character set
+    // as its single byte. kNoKey while a character is under way or for a byte that is none.
+    int keyFromByte(std::uint8_t byte) {
+        if (!utf8) {
+            const std::wint_t wc = ::btowc(byte);
+            return wc == WEOF ? kNoKey : pcKeyFromChar(static_cast<char32_t>(wc));
+        }
+        const std::optional<char32_t> c = typed.feed(byte);
+        return c ? pcKeyFromChar(*c) : kNoKey;
+    }
+
+    // Sent straight to the terminal, after what ncurses has sent already.
+    void send(const std::string& bytes) const {
+        if (!bytes.empty()) {
+            (void)std::fputs(bytes.c_str(), out);
+            (void)std::fflush(out);
+        }
+    }
+
+    // What the program set for itself goes before the terminal is another's: the user's own
+    // cursor shape, pastes unmarked.
+    void handOver() const { send(shapeReset + pasteOff); }
+
+    void lookUpModes() {
+        ModeStrings m;
+        m.sgr0 = capability("sgr0");
+        m.enacs = capability("enacs");
+        m.rmacs = capability("rmacs");
+        m.rmir = capability("rmir");
+        m.smam = capability("smam");
+        m.rmam = capability("rmam");
+        const std::string csr = capability("csr");
+        if (!csr.empty()) {
+            const char* whole = tiparm(csr.c_str(), 0, LINES - 1);
+            if (whole != nullptr) {
+                m.csr = whole;
+            }
+        }
+        m.autoMargins = tigetflag("am") > 0;
+        m.ansi = capability("cup").starts_with("\033[");
+        m.mouse = !capability("kmous").empty() || !capability("XM").empty();
+        modes = programModes(m);
+        modesKeepingCursor = programModes(m, true);
+        originOff = originModeOff(m);
+        shapeCap = capability("Ss");
+        shapeReset = capability("Se");
+        pasteOn = capability("BE");
+        pasteOff = capability("BD");
+        if (pasteOn.empty() || pasteOff.empty()) {
+            pasteOn.clear();
+            pasteOff.clear();
+        }
+    }
+
+    void takeBack(bool screenKept);
+
     void shutDown() {
         removeSignals();
         restoreBlock().active = 0;
+        send(modes);
+        handOver();
         endwin();
         delscreen(screen);
         screen = nullptr;
@@ -611,10 +730,15 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     set_escdelay(25); // Esc is a key of its own here, not only the start of a sequence
+    // An update goes out whole: no look for typed keys between its lines, which costs a
+    // flush and a poll for each line and leaves half pictures behind a burst of keys.
+    typeahead(-1);
     s.setUpColours();
     s.teachKeys();
     s.glyphs = screenGlyphs(s.utf8);
     s.placePicture();
+    s.lookUpModes();
+    s.send(s.modes + s.pasteOn);
 
     s.prepareRestoreBytes();
     b.active = 1;
@@ -670,15 +794,31 @@ void TerminalBackend::repaintAll() {
 
 void TerminalBackend::suspend() {
     restoreBlock().active = 0; // the child owns the terminal meanwhile
+    state_->handOver();
     endwin();
 }
 
 void TerminalBackend::resume() {
-    State& s = *state_;
+    state_->takeBack(false);
+}
+
+void TerminalBackend::State::takeBack(bool screenKept) {
     restoreBlock().active = 1;
-    s.cursorVisibility = -1; // the child may have changed it
-    s.repaint();             // the first update takes the terminal back
-    s.waitForSize();
+    // Whatever modes the child left, before a single cell is drawn. Where the first update
+    // enters the alternate screen again, the cursor it saves for the user's screen stays where
+    // the child left it: origin mode waits for the alternate screen, where the whole screen is
+    // drawn with a full scrolling region (in which origin mode places nothing elsewhere).
+    send((screenKept ? modes : modesKeepingCursor) + pasteOn);
+    cursorVisibility = -1; // the child may have changed it
+    cursorShape = -1;
+    repaint(); // the first update takes the terminal back
+    if (!screenKept && !originOff.empty()) {
+        send(originOff);
+        // ncurses' notion of the cursor is stale now: an absolute move puts both right.
+        (void)mvcur(-1, -1, getcury(stdscr), getcurx(stdscr));
+        doupdate();
+    }
+    waitForSize();
 }
 
 void TerminalBackend::lendTerminal(bool keepPicture) {
@@ -689,6 +829,7 @@ void TerminalBackend::lendTerminal(bool keepPicture) {
         return;
     }
     restoreBlock().active = 0;
+    s.handOver();
     // Without endwin the alternate screen, and with it the picture, stays.
     for (const char* cap : {"sgr0", "cnorm", "rmkx"}) {
         const std::string bytes = capability(cap);
@@ -714,7 +855,7 @@ void TerminalBackend::takeTerminalBack() {
         (void)std::fputs(keypadOn.c_str(), s.out);
         (void)std::fflush(s.out);
     }
-    resume();
+    s.takeBack(true);
 }
 
 int TerminalBackend::readKey(int timeoutMs) {
@@ -729,10 +870,11 @@ int TerminalBackend::readKey(int timeoutMs) {
             wait = static_cast<int>(std::max<long long>(left.count(), 0));
         }
         wtimeout(stdscr, wait);
-        wint_t ch = 0;
         errno = 0;
         const auto started = Clock::now();
-        const int r = wget_wch(stdscr, &ch);
+        // Bytes one at a time, decoded here: ncurses' own decoding would hold up the keys after
+        // a byte that is no character, or report it as an error like the end of input.
+        const int r = wgetch(stdscr);
         if (r == ERR) {
             if (errno == EINTR) {
                 continue;
@@ -747,9 +889,9 @@ int TerminalBackend::readKey(int timeoutMs) {
             return kNoKey;
         }
         int key = kNoKey;
-        if (r == KEY_CODE_YES) {
-            const int code = static_cast<int>(ch);
-            if (code == KEY_RESIZE) {
+        if (r > 0xFF) {
+            s.typed.reset();
+            if (r == KEY_RESIZE) {
                 if (s.tooSmall()) {
                     s.waitForSize();
                 } else {
@@ -757,17 +899,18 @@ int TerminalBackend::readKey(int timeoutMs) {
                 }
                 continue;
             }
-            key = pcKeyFromCurses(code);
-            if (key == kNoKey && code > KEY_MAX) {
-                const char* name = keyname(code);
+            key = pcKeyFromCurses(r);
+            if (key == kNoKey && r > KEY_MAX) {
+                const char* name = keyname(r);
                 if (name != nullptr) {
                     key = pcKeyFromKeyName(name);
                 }
             }
-        } else if (ch == 27) {
+        } else if (r == 27) {
+            s.typed.reset();
             key = s.afterEscape();
         } else {
-            key = pcKeyFromChar(static_cast<char32_t>(ch));
+            key = s.keyFromByte(static_cast<std::uint8_t>(r));
         }
         if (key != kNoKey && s.inParts() && s.part + 1 < s.partTops.size()) {
             ++s.part; // the key shows the rest of the picture; the program waits on
@@ -781,6 +924,10 @@ int TerminalBackend::readKey(int timeoutMs) {
             return kNoKey;
         }
     }
+}
+
+bool TerminalBackend::speakerOn() const {
+    return state_->tonesAsBell;
 }
 
 void TerminalBackend::tone(int hz, double ticks) {

@@ -7,8 +7,15 @@
 // has gone for good makes readKey (and a wait for a larger terminal) throw InputClosed.
 //
 // The speaker: the refusal beep is the terminal bell, rung once (its own tones are silent);
-// every other tone is silent unless the option `tonesAsBell` is set (each program takes it from
-// its environment), which rings the bell for each tone.
+// every other tone is silent, and takes no time, unless the option `tonesAsBell` is set (each
+// program takes it from its environment), which rings the bell for each tone and keeps the
+// tones' timing (keys typed meanwhile wait their turn).
+//
+// Pastes are marked (bracketed paste) where the terminfo entry says the terminal takes it
+// (BE, BD); the marks arrive as kPasteBegin and kPasteEnd. A child program gets the terminal
+// without them, and with the user's own cursor shape; when it gives the terminal back, the
+// modes it may have left (character set, insert, origin, scrolling region, autowrap, mouse,
+// renditions) are put right before the screen is sent anew, and again when the program ends.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged
 // or the user leaves; a larger one shows the picture in its middle, the cells around it in
@@ -60,6 +67,7 @@ public:
     void tone(int hz, double ticks) override;
     void bell() override;
     void refusalTone(int /*hz*/, double /*ticks*/) override {}
+    bool speakerOn() const override;
     void pause(int ms) override;
     double timeOfDay() override;
 

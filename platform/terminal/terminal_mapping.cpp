@@ -108,6 +108,9 @@ constexpr std::array kSequences = {
     KeySequence{"\033[1;5H", kKeyCtrlHome},
     KeySequence{"\033[1;5~", kKeyCtrlHome},
     KeySequence{"\033[7^", kKeyCtrlHome},
+    // The marks of bracketed paste, as every terminal that has it sends them.
+    KeySequence{"\033[200~", kKeyPasteBegin},
+    KeySequence{"\033[201~", kKeyPasteEnd},
     // The keypad in application mode carries its characters.
     KeySequence{"\033Op", kKeypadChar + '0', true},
     KeySequence{"\033Oq", kKeypadChar + '1', true},
@@ -303,6 +306,10 @@ int pcKeyFromCurses(int code) {
         return ext(scan::CtrlEnd);
     case kKeyCtrlHome:
         return ext(scan::CtrlHome);
+    case kKeyPasteBegin:
+        return kPasteBegin;
+    case kKeyPasteEnd:
+        return kPasteEnd;
     case KEY_BTAB: // Shift+Tab
         return ext(scan::ShiftTab);
     case KEY_BACKSPACE:

@@ -81,6 +81,9 @@ std::vector<int> screenParts(int contentRows, int terminalRows);
 inline constexpr int kPrivateKeyBase = 0x4000;
 inline constexpr int kKeyCtrlEnd = kPrivateKeyBase;
 inline constexpr int kKeyCtrlHome = kPrivateKeyBase + 1;
+// The marks around pasted text (bracketed paste).
+inline constexpr int kKeyPasteBegin = kPrivateKeyBase + 2;
+inline constexpr int kKeyPasteEnd = kPrivateKeyBase + 3;
 // The keypad in application mode: kKeypadChar + the character the key carries.
 inline constexpr int kKeypadChar = kPrivateKeyBase + 0x100;
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -70,6 +72,24 @@ TEST(FramesmithTerminal, DesignSaveAndExit) {
     ASSERT_TRUE(p.waitForText("Frame 2/2")) << p.text();
     p.keys("Down Down Down Down Down Down Down Down Down Enter");
     ASSERT_TRUE(p.waitForText("Save It")) << p.text();
+    // Bytes that are no key, alone and after Esc, each with a letter the menu ignores: the
+    // design stays, on the same screen.
+    const auto screen = [&] { return p.tmux("capture-pane -p -e -N"); };
+    const std::string menu = screen();
+    for (const bool afterEsc : {false, true}) {
+        std::string bytes;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            std::array<char, 16> hex{};
+            (void)std::snprintf(hex.data(), hex.size(), "%s%02x 78 ", afterEsc ? "1b " : "", b);
+            bytes += hex.data();
+        }
+        p.tmux("send-keys -H " + bytes);
+        p.keys("Down"); // read once the menu has moved
+        ASSERT_TRUE(p.waitFor([&] { return screen() != menu; })) << p.text();
+        p.keys("Up");
+        EXPECT_TRUE(p.waitFor([&] { return screen() == menu; })) << p.text();
+        EXPECT_FALSE(p.exited()) << p.exitLine();
+    }
     p.keys("Down Enter");
     ASSERT_TRUE(p.waitForText("Create Style")) << p.text();
     p.keys("Down Down Enter");

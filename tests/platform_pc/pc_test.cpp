@@ -266,4 +266,47 @@ TEST_F(PcTest, SoundIsRecordedAndWaitedFor) {
     EXPECT_DOUBLE_EQ(pc.timeOfDay(), before + 1.0);
 }
 
+// Without a speaker a tone takes no time: a start-up sweep or a burst of refused keys does not
+// hold up the screen or the keys.
+TEST_F(PcTest, ToneWithoutASpeakerTakesNoTime) {
+    screen.speaker = false;
+    const double before = pc.timeOfDay();
+    pc.sound(540, 0.5);
+    pc.refusalSound(380, 0.5);
+    EXPECT_EQ(screen.tones().size(), 2U);
+    EXPECT_TRUE(screen.pauses().empty());
+    EXPECT_DOUBLE_EQ(pc.timeOfDay(), before);
+    pc.pause(20);
+    EXPECT_EQ(screen.pauses(), std::vector<int>{20}) << "a pause of its own is still waited";
+}
+
+// --- Pastes --------------------------------------------------------------------------------
+
+TEST_F(PcTest, KeyWaitsPassPastesOver) {
+    screen.type("{Paste}a{Enter}{PasteEnd}b{Paste}{Esc}{PasteEnd}c");
+    EXPECT_EQ(pc.waitKey(), 'b');
+    EXPECT_EQ(pc.pollKey(), platform::kNoKey) << "the paste is no key for a poll either";
+    EXPECT_EQ(pc.pollKey(), 'c');
+}
+
+TEST_F(PcTest, AFieldsWaitGetsThePastedKeys) {
+    int runs = 0;
+    pc.setKeyTrap(1, [&] { ++runs; });
+    pc.armKeyTrap(1, true);
+    screen.type("x{Paste}a{F1}{Enter}{PasteEnd}");
+    std::vector<int> pasted;
+    EXPECT_EQ(pc.waitKeyOrPaste(pasted), 'x');
+    EXPECT_EQ(pc.waitKeyOrPaste(pasted), platform::kPasteBegin);
+    const std::vector<int> want = {'a', platform::kExtendedKey + platform::scan::F1,
+                                   platform::kKeyEnter};
+    EXPECT_EQ(pasted, want);
+    EXPECT_EQ(runs, 0) << "a pasted key is text, no hot key";
+}
+
+// Line noise that looks like the start of a paste gives the keyboard back once input is quiet.
+TEST_F(PcTest, APasteWhoseEndNeverComesEndsWhenTheInputIsQuiet) {
+    screen.type("{Paste}ab{wait}c");
+    EXPECT_EQ(pc.waitKey(), 'c');
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -156,6 +157,172 @@ TEST_F(PlacardPane, DosShellRoundTrip) {
     EXPECT_EQ(pane.format("#{cursor_flag}"), "0");
 
     quit(pane);
+}
+
+// How a cell looks: a blank's foreground does not show (the backend draws blanks with the pen
+// of the text beside them), so it does not count.
+std::string looks(PaneCell c) {
+    if (c.glyph == " " && !c.reverse) {
+        c.fg = -1;
+        c.bold = false;
+    }
+    return cellText(c);
+}
+
+// The screens cell for cell alike, glyphs and looks.
+bool sameCells(const std::vector<std::vector<PaneCell>>& a,
+               const std::vector<std::vector<PaneCell>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const auto& p, const auto& q) { return looks(p) == looks(q); });
+    });
+}
+
+// Where two screens differ, for a failure's message.
+std::string differences(const std::vector<std::vector<PaneCell>>& a,
+                        const std::vector<std::vector<PaneCell>>& b) {
+    std::string out;
+    for (std::size_t r = 0; r < std::max(a.size(), b.size()); ++r) {
+        const std::size_t wa = r < a.size() ? a[r].size() : 0;
+        const std::size_t wb = r < b.size() ? b[r].size() : 0;
+        for (std::size_t c = 0; c < std::max(wa, wb); ++c) {
+            const std::string x = c < wa ? looks(a[r][c]) : "none";
+            const std::string y = c < wb ? looks(b[r][c]) : "none";
+            if (x != y && out.size() < 2000) {
+                out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
+                       x + " / " + y + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+// Every byte 0x80..0xFF, alone and after Esc, each followed by a letter the menu ignores, as
+// send-keys -H arguments: a Latin-1 letter, an 8-bit Meta key, line noise.
+std::string highBytesThenALetter(bool afterEsc) {
+    std::string args;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char hex[16];
+        (void)std::snprintf(hex, sizeof hex, "%s%02x 78 ", afterEsc ? "1b " : "", b);
+        args += hex;
+    }
+    return args;
+}
+
+TEST_F(PlacardPane, BytesThatAreNoKeyLeaveTheMenuAsItWas) {
+    testing_support::TmuxPane pane(command(), options());
+    toMenu(pane);
+    pane.keys("Right");
+    ASSERT_TRUE(pane.waitForLine(2, "COLORS")) << pane.text();
+    const auto before = pane.cells();
+    for (const bool afterEsc : {false, true}) {
+        pane.tmux("send-keys -H " + highBytesThenALetter(afterEsc));
+        // A key the menu acts on, after them all: when it has acted, they have been read.
+        pane.keys("Right");
+        ASSERT_TRUE(pane.waitForLine(2, "BANNER"))
+            << (afterEsc ? "after Esc: " : "") << pane.text();
+        EXPECT_FALSE(pane.exited()) << pane.exitLine();
+        pane.keys("Left");
+        ASSERT_TRUE(pane.waitForLine(2, "COLORS")) << pane.text();
+        EXPECT_TRUE(pane.waitFor([&] { return sameCells(pane.cells(), before); }))
+            << differences(pane.cells(), before);
+    }
+    quit(pane);
+}
+
+// A child that leaves the terminal in modes of its own: the screen comes back cell for cell as
+// it was, and the modes are the program's while it runs and the shell's after it.
+TEST_F(PlacardPane, AChildsModesDoNotSurviveItsReturn) {
+    const std::string shell = (dir / "modes.sh").string();
+    testing_support::writeFile(
+        shell, "#!/bin/sh\n"
+               // insert mode, the line-drawing set, origin mode and a scrolling region, autowrap
+               // off, mouse reports, renditions
+               "printf '\\033[4h\\033(0\\033[5;10r\\033[?6h\\033[?7l\\033[?1000h\\033[?1006h"
+               "\\033[1;5;7;31;44m'\n");
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    testing_support::TmuxPane pane("env SHELL=" + testing_support::shellQuoted(shell) + " " +
+                                       testing_support::shellQuoted(PLACARD_PATH),
+                                   options());
+    toMenu(pane);
+    const auto before = pane.cells();
+    pane.keys("Enter Down Enter");
+    ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText("Current Color Settings")) << pane.text();
+    EXPECT_TRUE(pane.waitFor([&] { return sameCells(pane.cells(), before); }))
+        << differences(pane.cells(), before);
+    EXPECT_EQ(pane.format("#{insert_flag}#{origin_flag}#{wrap_flag}#{mouse_any_flag}"), "0010");
+    quit(pane);
+    EXPECT_EQ(pane.format("#{insert_flag}#{origin_flag}#{wrap_flag}#{mouse_any_flag}"), "0010");
+    EXPECT_EQ(pane.lines().back().find("AFTER"), std::string::npos)
+        << "the shell's words in its own letters";
+}
+
+// A command interpreter that cannot start: the reason stands under the header until Enter.
+TEST_F(PlacardPane, AShellThatCannotStartSaysWhy) {
+    testing_support::TmuxPane pane(
+        "env SHELL=/nonexistent " + testing_support::shellQuoted(PLACARD_PATH), options());
+    toMenu(pane);
+    pane.keys("Enter Down Enter");
+    ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText("/nonexistent cannot start: No such file or directory"))
+        << pane.text();
+    EXPECT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+    EXPECT_TRUE(pane.waitForText("Press Enter to go back.")) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText("Current Color Settings")) << pane.text();
+    EXPECT_EQ(pane.text().find("cannot start"), std::string::npos) << pane.text();
+    quit(pane);
+}
+
+// Under tmux and screen a cursor once hidden comes back in every field, in Insert mode too; a
+// paste types its first line into the field, and the menu takes no paste for keys.
+TEST_F(PlacardPane, FieldsKeepTheCursorAndTakePastesOnTmuxAndScreen) {
+    for (const char* term : {"tmux-256color", "screen"}) {
+        SCOPED_TRACE(term);
+        testing_support::PaneOptions o = options();
+        o.term = term;
+        testing_support::TmuxPane pane(command(), o);
+        toMenu(pane);
+        const bool marksPastes = std::string(term) == "tmux-256color";
+        if (marksPastes) {
+            pane.tmux("set-buffer -b menu " + testing_support::shellQuoted("-6\n"));
+            pane.tmux("paste-buffer -p -b menu");
+            pane.keys("x"); // read after the paste
+            EXPECT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
+            EXPECT_EQ(pane.text().find("Configure Placard"), std::string::npos) << pane.text();
+        }
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("Configure Placard")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("Main Configuration")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("BBS Name: ")) << pane.text();
+        ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
+        pane.keys("IC");
+        ASSERT_TRUE(pane.waitForLine(25, "INS")) << pane.text();
+        EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("SysOp...: ")) << pane.text();
+        EXPECT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }))
+            << "the cursor in the next field, in Insert mode";
+        pane.keys("C-End");
+        pane.tmux("set-buffer -b field " + testing_support::shellQuoted("Ann Ex\nsecond line"));
+        pane.tmux("paste-buffer -p -b field");
+        pane.keys("End");
+        if (marksPastes) {
+            EXPECT_TRUE(pane.waitFor([&] {
+                return pane.text().find("SysOp...: Ann Ex\xE2\x96\x91") != std::string::npos;
+            })) << pane.text();
+            EXPECT_EQ(pane.text().find("Path\\File - BULL#.BBS"), std::string::npos)
+                << "the pasted line end is no Enter";
+            pane.keys("Enter");
+            EXPECT_TRUE(pane.waitForText("Path\\File - BULL#.BBS")) << pane.text();
+        }
+        EXPECT_FALSE(pane.exited());
+    }
 }
 
 // Without a terminal (a pipe, cron) the full-screen program says so in one line and leaves

@@ -366,7 +366,7 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         {"xterm-256color", "\033x", ext(45), "Alt+X"},
         {"xterm-256color", "\0331", ext(120), "Alt+1"},
         {"screen", "\033[1;2Aq", 'q', "Shift+Up, unknown to the entry, swallowed whole"},
-        {"screen", "\033[200~q", 'q', "a sequence with parameters, swallowed"},
+        {"screen", "\033[27;5;13~q", 'q', "a sequence with parameters, swallowed"},
         {"vt100", "\033Ozq", 'q', "SS3 sequence unknown to the entry, swallowed"},
         {"vt100", "\033Ox", '8', "keypad 8, which the entry calls F10"},
         {"vt100", "\033Oq", '1', "keypad 1, which the entry calls the upper-left corner"},
@@ -377,6 +377,36 @@ TEST(PtyBackend, KeysFromTheBytesTerminalsSend) {
         t.type(c.bytes);
         EXPECT_EQ(t.backend().readKey(5000), c.want) << c.term << ": " << c.what;
         EXPECT_EQ(t.backend().readKey(0), kNoKey) << c.term << ": " << c.what << " left more";
+    }
+}
+
+// A byte that cannot start or continue a character (a Latin-1 letter, an 8-bit Meta key, line
+// noise) is no key, alone or after Esc; the keys after it arrive as sent, in a wait without end
+// as in a timed one.
+TEST(PtyBackend, BytesThatAreNoCharacterAreIgnored) {
+    struct Case {
+        const char* bytes;
+        int want;
+        const char* what;
+    };
+    const std::array<Case, 9> cases = {{
+        {"\351x", 'x', "0xE9 alone"},
+        {"\200x", 'x', "0x80, a continuation without a start"},
+        {"\377x", 'x', "0xFF, never in UTF-8"},
+        {"\303x", 'x', "0xC3, a start without its continuation"},
+        {"\033\351x", 'x', "0xE9 after Esc"},
+        {"\033\377x", 'x', "0xFF after Esc"},
+        {"\351\033[C", ext(77), "0xE9, then Right"},
+        {"\033\351\033[A", ext(72), "Esc 0xE9, then Up"},
+        {"\351\303\251", 130, "0xE9, then a real e acute"},
+    }};
+    for (const Case& c : cases) {
+        for (const int timeout : {-1, 5000}) {
+            PtyTerminal t("xterm-256color");
+            t.type(c.bytes);
+            EXPECT_EQ(t.backend().readKey(timeout), c.want) << c.what << ", wait " << timeout;
+            EXPECT_EQ(t.backend().readKey(0), kNoKey) << c.what << " left more";
+        }
     }
 }
 

@@ -81,8 +81,43 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "", 0},
         EditCase{"ctrlEndThenType", "{End}{CtrlEnd}z{Enter}", "abcd", 10, false, 0, "z", 0},
         EditCase{"otherKeysBeep", "{Tab}{PgUp}{F3}{200}{127}{Up}{Enter}", "ok", 5, false, 0, "ok",
-                 6}),
+                 6},
+        // A paste types its first line as far as the field takes it; the rest gets one refusal.
+        EditCase{"pasteTypes", "{Paste}xyz{PasteEnd}{Enter}", "abcd", 10, false, 0, "xyzd", 0},
+        EditCase{"pasteInserts", "{Right}{Paste}XY{PasteEnd}{Enter}", "abc", 10, true, 0, "aXYbc",
+                 0},
+        EditCase{"pasteWithItsLineEndsOnly", "{Paste}abc{13}{13}{PasteEnd}{Enter}", "", 10, false,
+                 0, "abc", 0},
+        EditCase{"pasteOfTwoLinesTypesTheFirst", "{Paste}abc{13}def{13}{PasteEnd}{Enter}", "", 10,
+                 false, 0, "abc", 1},
+        EditCase{"pasteLongerThanTheFieldOneRefusal",
+                 "{Paste}abcdefghijklmnopqrstuvwxyz{PasteEnd}{Enter}", "", 3, false, 0, "abc", 1},
+        EditCase{"pasteIntoAFullFieldInInsertMode", "{Paste}xy{PasteEnd}{Enter}", "abc", 3, true, 0,
+                 "abc", 1},
+        EditCase{"pasteStopsAtWhatTheFieldRefuses", "{Paste}ab{Tab}cd{PasteEnd}{Enter}", "", 10,
+                 false, 0, "ab", 1},
+        EditCase{"pastedLineEndDoesNotFinish", "{Paste}{13}{PasteEnd}x{Enter}", "", 10, false, 0,
+                 "x", 0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PastedLines, TheFirstLineAndWhetherMoreFollows) {
+    struct Case {
+        std::vector<int> pasted;
+        PastedLine want;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{}, false}},
+        {{'a', 'b'}, {{'a', 'b'}, false}},
+        {{'a', 13}, {{'a'}, false}},
+        {{'a', 13, 13, 13}, {{'a'}, false}},
+        {{'a', 13, 'b'}, {{'a'}, true}},
+        {{13, 'b'}, {{}, true}},
+        {{'a', 9, 'b', 13, 13, ' '}, {{'a', 9, 'b'}, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirstPastedLine(c.pasted), c.want) << ::testing::PrintToString(c.pasted);
+    }
+}
 
 TEST_F(EditTest, LayoutWhileEditingPromptFieldIndicatorAndCursor) {
     screen.type("{Right}");

@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"4{Enter}", 4, 2, 0, 1}, KeyCase{"2{Enter}", 4, 2, 0, 3},
                       KeyCase{"6{Enter}", 4, 2, 0, 3}, KeyCase{"-{Enter}", 4, 2, 0, 1},
                       KeyCase{"+{Enter}", 4, 2, 0, 3},
-                      KeyCase{"{Home}{PgDn}{Tab}x{Enter}", 4, 2, 0, 2}));
+                      KeyCase{"{Home}{PgDn}{Tab}x{Enter}", 4, 2, 0, 2},
+                      // Pasted text moves nothing and chooses nothing.
+                      KeyCase{"{Paste}-+2{13}{PasteEnd}{Enter}", 4, 2, 0, 2},
+                      KeyCase{"{Paste}{Esc}{PasteEnd}{Down}{Enter}", 4, 2, 0, 3}));
 
 TEST_F(MenuTest, LayoutItemsCentredAndTheBarOnTheStartingItem) {
     setUpMenu(2, 0, 1);

@@ -1,0 +1,50 @@
+#include "platform/terminal/terminal_modes.h"
+
+namespace platform::terminal {
+
+std::string originModeOff(const ModeStrings& m) {
+    return m.ansi ? "\033[?6l" : ""; // terminfo has no name for it
+}
+
+std::string programModes(const ModeStrings& m, bool keepCursor) {
+    std::string out = m.sgr0;
+    if (m.ansi) {
+        out += "\033(B"; // G0 as ASCII: a child may have made it the line-drawing set
+    }
+    out += m.enacs;
+    out += m.rmacs;
+    out += m.rmir;
+    if (keepCursor) {
+        if (!m.csr.empty() && m.ansi) {
+            out += "\0337" + m.csr + "\0338"; // the region may go, the cursor stays
+        }
+    } else {
+        out += originModeOff(m);
+        out += m.csr;
+    }
+    // Autowrap as the entry draws: its own string, else DEC's (tmux and screen name none).
+    const std::string& wrap = m.autoMargins ? m.smam : m.rmam;
+    if (!wrap.empty()) {
+        out += wrap;
+    } else if (m.ansi) {
+        out += m.autoMargins ? "\033[?7h" : "\033[?7l";
+    }
+    if (m.mouse) {
+        // Every kind of report and encoding a terminal of the xterm family knows.
+        out += "\033[?9l\033[?1000l\033[?1002l\033[?1003l\033[?1005l\033[?1006l\033[?1015l";
+    }
+    return out;
+}
+
+CursorLook cursorLook(const CursorState& c) {
+    if (!c.visible) {
+        return CursorLook::Hidden;
+    }
+    return c.endLine - c.startLine >= 3 ? CursorLook::Block : CursorLook::Line;
+}
+
+int cursorStyle(CursorLook look) {
+    return look == CursorLook::Block ? 1 : 3;
+}
+
+} // namespace platform::terminal

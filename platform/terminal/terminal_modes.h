@@ -1,0 +1,49 @@
+// The terminal's modes as the program needs them, and the cursor's looks: pure functions of
+// the strings a terminfo entry holds, so that what each terminal is sent can be checked as a
+// table.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <string>
+
+namespace platform::terminal {
+
+// The strings of an entry that put a terminal into the program's state; empty where the
+// entry has none.
+struct ModeStrings {
+    std::string sgr0;         // all renditions off
+    std::string enacs;        // the character sets as the entry's alternate set wants them
+    std::string rmacs;        // back from the alternate set
+    std::string rmir;         // insert mode off
+    std::string smam;         // autowrap on
+    std::string rmam;         // autowrap off
+    std::string csr;          // the scrolling region as the whole screen, parameters filled in
+    bool autoMargins = false; // the entry draws with autowrap (am)
+    bool ansi = false;        // cursor addressing by CSI: the ANSI and DEC family
+    bool mouse = false;       // the terminal reports the mouse (kmous, XM)
+};
+
+// The bytes that leave a child's modes behind before the whole screen is sent anew: renditions
+// reset, the ordinary character set, insert and origin mode off, no scrolling region, autowrap
+// as the entry draws, mouse reporting off. The DEC family's own sequences stand in for what
+// the entry has no string for. (The entries' reset strings are not sent whole: on xterm and
+// tmux they begin with a full reset, which leaves the alternate screen or the palette.)
+//
+// keepCursor: for a terminal about to enter its alternate screen, which saves the cursor for
+// the screen it leaves: the scrolling region goes without moving the cursor, and origin mode,
+// which cannot, is left for the alternate screen (originModeOff).
+std::string programModes(const ModeStrings& m, bool keepCursor = false);
+// Origin mode off, where the terminal has it; the cursor goes to the top-left corner.
+std::string originModeOff(const ModeStrings& m);
+
+// How the cursor looks: hidden, the thin line of overwrite or the tall block of insert (a
+// shape of more than half the cell height, as the PC's scan lines give it).
+enum class CursorLook { Hidden, Line, Block };
+CursorLook cursorLook(const CursorState& c);
+
+// The DECSCUSR style (the Ss capability's parameter) for a visible look: the PC's cursor
+// blinks, as a block or as an underline.
+int cursorStyle(CursorLook look);
+
+} // namespace platform::terminal
