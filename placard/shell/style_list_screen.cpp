@@ -1,10 +1,6 @@
 #include "placard/shell/style_list_screen.h"
 
-#include "common/style_file/style_name.h"
-#include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
-#include "placard/shell/generate_command.h"
-#include "placard/shell/generation_front_end.h"
 #include "placard/shell/shell.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/screen.h"
@@ -51,29 +47,6 @@ void runStyleListScreen(ShellContext& ctx) {
         saveStyleList(s, ctx.fs);
     }
     toolkit::CloseWindow(tk);
-}
-
-void generateExternal(ShellContext& ctx) {
-    GeneratorSettings& s = ctx.settings;
-    readStyleList(s, ctx.fs, false);
-    prepareBannerAndFooter(s, ctx.engine, ctx.fs, BannerDecoration::External,
-                           [&ctx] { askPathBannerFooter(ctx); });
-    for (int k = 1; k <= kStyleSlots; ++k) {
-        ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
-            s.styleFiles[static_cast<std::size_t>(k - 1)];
-    }
-    const int slot = chooseStyleFromMenu(ctx, kStyleSlots);
-    if (slot == 0) {
-        return;
-    }
-    // A slot of blanks names no style, as an empty one does.
-    const std::string name(
-        stylefile::styleNameOf(s.styleFiles[static_cast<std::size_t>(slot - 1)]));
-    if (name.empty() || name == kEmptySlot) {
-        return;
-    }
-    runGeneration(s, ctx.engine, ctx.fs, ExternalStyleName{name}, ctx.text.textFile, nullptr,
-                  screenHooks(ctx, ModeItems::External));
 }
 
 } // namespace placard::shell
