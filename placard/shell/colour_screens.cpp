@@ -75,13 +75,12 @@ void openColourSettingsWindow(ShellContext& ctx) {
 
 ForegroundChoice chooseForeground(ShellContext& ctx) {
     const int number = toolkit::PickForegroundColour(ctx.tk, kPickerPlace);
-    return {std::string{platform::colourDigit(number), '@'}, number};
+    return {platform::foregroundCodePart(number), number};
 }
 
 BackgroundChoice chooseBackground(ShellContext& ctx) {
     const toolkit::BackgroundColour bg = toolkit::PickBackgroundColour(ctx.tk, kPickerPlace);
-    return {std::string{'@', platform::colourDigit(bg.number + (bg.blink ? 8 : 0))}, bg.number,
-            bg.blink};
+    return {platform::backgroundCodePart(bg.number, bg.blink), bg.number, bg.blink};
 }
 
 void runColourCommand(ShellContext& ctx) {
@@ -112,8 +111,9 @@ void runColourCommand(ShellContext& ctx) {
         s.colourCodes[i] = fg.part;
         const BackgroundChoice bg = chooseBackground(ctx);
         s.colourCodes[i] = bg.part + fg.part;
-        s.colourPairs[i] = {static_cast<std::int16_t>(fg.number + (bg.blink ? 16 : 0)),
-                            static_cast<std::int16_t>(bg.number)};
+        s.colourPairs[i] = {
+            static_cast<std::int16_t>(platform::pickedForeground(fg.number, bg.blink)),
+            static_cast<std::int16_t>(bg.number)};
         drawColourSamples(ctx);
     }
     saveColours(s, ctx.fs);
