@@ -3,7 +3,6 @@
 #include "framesmith/about_screen.h"
 #include "framesmith/create_style.h"
 #include "framesmith/hot_keys.h"
-#include "platform/number_text.h"
 #include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
@@ -104,10 +103,7 @@ void RunFramesmith(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     toolkit::CloseWindow(tk); // the banner background: the screen from before comes back
     d.thanks = std::string(kThanksLine);
-    toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
-    // ZoomText opens the line from the middle of columns 1..80 outwards.
-    d.thanksCol = static_cast<int>(platform::roundHalfEven((80 - 1) / 2.0)) -
-                  static_cast<int>(d.thanks.size() / 2);
+    d.thanksCol = toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
     tk.pc.locate(d.savedRow, d.savedCol);
     tk.pc.showCursor(true);
     tk.pc.presentNow();

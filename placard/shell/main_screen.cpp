@@ -6,11 +6,15 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
+#include <string_view>
+
 namespace placard::shell {
 
 namespace {
 
 using toolkit::ColorAttr;
+
+constexpr std::string_view kMakerLine = " -== Orrin Labs ==-"; // bottom row of the main screen
 
 // Background, bottom rows and the frame of the menu bar; the bar texts come separately
 // because start-up sounds its sweep in between.
@@ -23,7 +27,7 @@ void drawBackground(ShellContext& ctx) {
     toolkit::QPRINT(tk, 25, 1, "F1 = Help", ColorAttr(14, 1));
     pc.locate(1, 1);
     pc.showCursor(false);
-    toolkit::ZoomText(tk, 25, 1, 80, 14, 1, ctx.makerLine);
+    toolkit::ZoomText(tk, 25, 1, 80, 14, 1, kMakerLine);
     toolkit::TitledBox(tk, 1, 1, 3, 80, 15, 1, "");
 }
 
@@ -46,7 +50,6 @@ void startMainScreen(ShellContext& ctx) {
     tk.editor.NormalFg = 14;
     tk.editor.NormalBg = 1;
     ctx.menuPosition = 1;
-    ctx.makerLine = " -== Orrin Labs ==-";
     tk.pc.disarmAllKeyTraps();
     {
         const platform::Pc::Batch batch(tk.pc);
