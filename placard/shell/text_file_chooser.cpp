@@ -99,8 +99,8 @@ void chooseTextFile(ShellContext& ctx) {
     std::string picked;
     int pickedAttr = 0;
     std::string key = platform::keyText(platform::kKeyEsc);
-    toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, 0, " Files ", 2000, 1,
-                      toolkit::accept::PlainFile, picked, pickedAttr, key);
+    toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, " Files ", 2000, 1, picked,
+                      pickedAttr, key);
     // The cell's trailing blanks stay: the file layer ignores them in a name.
     c.textFile = c.textDir + picked;
 
