@@ -64,7 +64,7 @@ std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) 
 }
 
 // The program of the editor setting on the host: a path as the file layer reads it (DOS or
-// host), a bare name in the current directory (as DOS looked first) and then on PATH.
+// host), a bare name in the current directory first and then on PATH.
 std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env,
                                     bool currentDirFirst = true) {
     if (program.empty()) {
@@ -143,7 +143,8 @@ std::string shellQuote(const std::string& word) {
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const fs::path& hostText,
                                              const EditorEnvironment& env) {
-    // A name of blanks only names no file, as DOS dropped trailing blanks from the command.
+    // A name of blanks only names no file: the command interpreter drops a command's trailing
+    // blanks.
     const std::string file = hostText.empty() ? std::string{} : " " + shellQuote(hostText.string());
     const std::size_t start = editorCommand.find_first_not_of(' ');
     if (start != std::string::npos) {
