@@ -8,10 +8,13 @@
 
 namespace framesmith {
 
+using toolkit::Explode;
+using toolkit::Shadow;
+
 namespace {
 
 // Both pickers stand at row 8, column 1, without shadow or opening animation.
-constexpr toolkit::ColourPickerPlace kPickerPlace{8, 1, 0, 0};
+constexpr toolkit::ColourPickerPlace kPickerPlace{8, 1, Shadow::None, Explode::Off};
 
 } // namespace
 

@@ -12,6 +12,9 @@
 namespace framesmith {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 namespace {
 
@@ -25,10 +28,12 @@ void openingScreen(Designer& d) {
     tk.pc.showCursor(false);
     OpenBannerBackground(d);
     tk.pc.disarmAllKeyTraps();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 1);
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                        Explode::On);
     toolkit::WindowCenter(tk, 1, "Placard Companion!");
     toolkit::WindowCenter(tk, 7, "Please Press ENTER");
-    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), 4, 2, 1);
+    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), Frame::DoubleLines, Shadow::Right,
+                        Explode::On);
     toolkit::WindowCenter(tk, 1, "Framesmith! v1.1");
     tk.pc.present();
     while (tk.pc.waitKey() != platform::kKeyEnter) {
@@ -48,7 +53,8 @@ int mainMenu(Designer& d) {
         }
     }
     d.normalColours();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 0);
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 2, "[ Main Menu ]");
     const int choice = DialogueMenu(d, {"Create Style", "About       ", "Exit        "});
     toolkit::CloseWindow(tk);
@@ -69,9 +75,9 @@ int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
     m.MenuWidth = 26;
     m.MenuAttr = ColorAttr(14, 1);
     m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuTitle.clear();
     m.MenuDefault = 1;
     m.MenuChoice = 0;
@@ -82,7 +88,8 @@ int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
 void OpenBannerBackground(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), 1, 0, 0);
+    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), Frame::Single, Shadow::None,
+                        Explode::Off);
     for (int line = 1; line <= 23; ++line) {
         toolkit::WindowCenter(tk, line, kBanner);
     }

@@ -25,6 +25,9 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
@@ -113,7 +116,8 @@ void sayNoEditor(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), 2, 2, 1);
+        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), Frame::Double, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "NO EDITOR FOUND!");
         toolkit::WindowCenter(tk, 2, "Set one with Config, or VISUAL or EDITOR");
         toolkit::WindowTitle(tk, 5, "[ Press Esc ]");
@@ -173,7 +177,8 @@ void runBulletinCommand(ShellContext& ctx) {
     std::string& textFile = ctx.text.textFile;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), 2, 2, 1);
+        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), Frame::Double, Shadow::Right,
+                            Explode::On);
         toolkit::WindowTitle(tk, 2, "[ Enter Path\\Filename to Edit/Create ]");
     }
     toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
@@ -196,7 +201,8 @@ void runBulletinCommand(ShellContext& ctx) {
 
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), Frame::Single, Shadow::Right,
+                            Explode::On);
     }
     toolkit::EditField(tk, 6, 6, 1, 14, 1, "Generate Bulletin Now? [Y/N]: ", "N", 1, 1);
     toolkit::CloseWindow(tk);

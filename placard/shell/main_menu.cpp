@@ -17,6 +17,9 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 // A command that always returns to the menu.
 template <void (*Command)(ShellContext&)> bool thenBackToTheMenu(ShellContext& ctx) {
@@ -58,7 +61,8 @@ void openHighlightBox(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const MenuPosition& p = current(ctx);
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), 1, 0, 0);
+    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), Frame::Single,
+                        Shadow::None, Explode::Off);
     toolkit::WindowCenter(tk, 1, p.boxText);
     toolkit::QFILL(tk, 24, 1, 1, 80, ' ', ColorAttr(14, 1));
     toolkit::ZoomText(tk, 24, 1, 80, 14, 1, p.status);
@@ -70,7 +74,8 @@ bool confirmQuit(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), Frame::Single, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "Quit? (Y/N/Esc)");
     }
     const int key = tk.pc.waitKey();

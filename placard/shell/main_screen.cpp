@@ -13,6 +13,9 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 constexpr std::string_view kMakerLine = " -== Orrin Labs ==-"; // bottom row of the main screen
 
@@ -59,9 +62,11 @@ void startMainScreen(ShellContext& ctx) {
     {
         const platform::Pc::Batch batch(tk.pc);
         drawMenuBar(ctx);
-        toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(15, 1), 3, 2, 1);
+        toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(15, 1), Frame::DoubleSides, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "-== Orrin Labs ==-");
-        toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 5), 4, 2, 1);
+        toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "Placard! v2.2");
     }
     toolkit::WaitAnyKey(tk);

@@ -9,6 +9,9 @@
 namespace placard::shell {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 std::string styleSlotLabel(int slot) {
     std::string label = "Style " + std::to_string(slot) + " Filename";
@@ -22,7 +25,8 @@ void runStyleListScreen(ShellContext& ctx) {
     readStyleList(s, ctx.fs, true);
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
+                            Explode::Off);
         tk.pc.color(tk.editor.NormalFg, tk.editor.NormalBg);
         for (int k = 1; k <= kStyleSlots; ++k) {
             tk.pc.locate(k + 1, 2);

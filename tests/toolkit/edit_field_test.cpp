@@ -163,7 +163,8 @@ TEST_F(EditTest, AFieldOnRow25EndsByColumn79AndTypingToItsEndNeverScrolls) {
 
 TEST_F(EditTest, HelpOnF1KeepsTheTextTypedSoFar) {
     tk.pc.setKeyTrap(1, [&] {
-        OpenWindow(tk, 8, 1, 6, 40, ColorAttr(15, 2), 3, 1, 1);
+        OpenWindow(tk, 8, 1, 6, 40, ColorAttr(15, 2), Frame::DoubleSides, Shadow::Left,
+                   Explode::On);
         while (tk.pc.waitKey() != 27) {
         }
         CloseWindow(tk);
