@@ -32,24 +32,6 @@ bool offerQuit(ShellContext& ctx) {
     return !confirmQuit(ctx);
 }
 
-} // namespace
-
-constinit const std::array<MenuPosition, 6> kMenuPositions = {{
-    {"Config", 3, 2, 8, "CONFIG", "Configure Menu, DOS Shell, Directory options.",
-     thenBackToTheMenu<runConfigMenu>},
-    {"Colors", 17, 16, 8, "COLORS", "Use this option to select the colors for your bulletin file.",
-     thenBackToTheMenu<runColourCommand>},
-    {"Banner", 32, 30, 10, "BANNER", "Here you can set the banner of your choice.",
-     thenBackToTheMenu<editBanner>},
-    {"Bulletin", 46, 45, 10, "BULLETIN", "This option allows you to enter your bulletin info.",
-     thenBackToTheMenu<runBulletinCommand>},
-    {"Generate", 60, 59, 10, "GENERATE", "This will generate your bulletin file.",
-     thenBackToTheMenu<runGenerateCommand>},
-    {"Quit", 75, 74, 6, "QUIT", "This option will return you to your operating system.", offerQuit},
-}};
-
-namespace {
-
 constexpr int kLeft = platform::extendedKey(platform::scan::Left);
 constexpr int kRight = platform::extendedKey(platform::scan::Right);
 
@@ -69,6 +51,20 @@ void openHighlightBox(ShellContext& ctx) {
 }
 
 } // namespace
+
+constinit const std::array<MenuPosition, 6> kMenuPositions = {{
+    {"Config", 3, 2, 8, "CONFIG", "Configure Menu, DOS Shell, Directory options.",
+     thenBackToTheMenu<runConfigMenu>},
+    {"Colors", 17, 16, 8, "COLORS", "Use this option to select the colors for your bulletin file.",
+     thenBackToTheMenu<runColourCommand>},
+    {"Banner", 32, 30, 10, "BANNER", "Here you can set the banner of your choice.",
+     thenBackToTheMenu<editBanner>},
+    {"Bulletin", 46, 45, 10, "BULLETIN", "This option allows you to enter your bulletin info.",
+     thenBackToTheMenu<runBulletinCommand>},
+    {"Generate", 60, 59, 10, "GENERATE", "This will generate your bulletin file.",
+     thenBackToTheMenu<runGenerateCommand>},
+    {"Quit", 75, 74, 6, "QUIT", "This option will return you to your operating system.", offerQuit},
+}};
 
 bool confirmQuit(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
