@@ -11,6 +11,10 @@
 
 namespace framesmith {
 
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
+
 namespace {
 
 // Every line of the note is padded to this width, so the lines start in one column.
@@ -41,7 +45,8 @@ void ShowAbout(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     {
         platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, toolkit::ColorAttr(15, 3), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 19, 80, toolkit::ColorAttr(15, 3), Frame::Single,
+                            Shadow::None, Explode::Off);
         toolkit::WindowTitle(tk, 2, "\xAE Thank You! \xAF");
         toolkit::WindowTitle(tk, 5, "[ Press Esc to Return ]");
         for (std::size_t i = 0; i < kNote.size(); ++i) {

@@ -8,25 +8,26 @@
 
 namespace framesmith {
 
+using toolkit::Explode;
+using toolkit::Shadow;
+
 namespace {
 
 // Both pickers stand at row 8, column 1, without shadow or opening animation.
-constexpr toolkit::ColourPickerPlace kPickerPlace{8, 1, 0, 0};
+constexpr toolkit::ColourPickerPlace kPickerPlace{8, 1, Shadow::None, Explode::Off};
 
 } // namespace
 
 void PickForeground(Designer& d) {
     d.pick.fgNumber = toolkit::PickForegroundColour(d.tk, kPickerPlace);
-    d.pick.fgPart = std::string{platform::colourDigit(d.pick.fgNumber), '@'};
+    d.pick.fgPart = platform::foregroundCodePart(d.pick.fgNumber);
 }
 
 void PickBackground(Designer& d) {
     const toolkit::BackgroundColour bg = toolkit::PickBackgroundColour(d.tk, kPickerPlace);
-    d.pick.bgPart = std::string{'@', platform::colourDigit(bg.number + (bg.blink ? 8 : 0))};
+    d.pick.bgPart = platform::backgroundCodePart(bg.number, bg.blink);
     d.pick.bgNumber = bg.number;
-    if (bg.blink) {
-        d.pick.fgNumber += 16;
-    }
+    d.pick.fgNumber = platform::pickedForeground(d.pick.fgNumber, bg.blink);
 }
 
 std::string pickCode(const ColourPick& p) {

@@ -15,6 +15,9 @@ namespace framesmith {
 
 using stylefile::FrameElement;
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 namespace {
 
@@ -80,9 +83,9 @@ std::optional<Item> frameMenu(Designer& d, int k, int n) {
     m.MenuWidth = 15;
     m.MenuAttr = ColorAttr(15, 1);
     m.MenuHighlight = ColorAttr(14, 5);
-    m.MenuFrame = 3;
-    m.MenuShadow = 0;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleSides;
+    m.MenuShadow = Shadow::None;
+    m.MenuExplode = Explode::On;
     m.MenuTitle = "Frame " + std::to_string(k) + "/" + std::to_string(n);
     m.MenuDefault = 1;
     m.MenuChoice = 0;

@@ -21,6 +21,9 @@ namespace framesmith {
 
 using stylefile::FrameElement;
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 namespace {
 
@@ -96,7 +99,8 @@ bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
     {
         platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), 4, 0, 0);
+        toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
+                            Explode::Off);
         toolkit::WindowTitle(tk, 1, n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]");
         toolkit::WindowCenter(
             tk, 2,
@@ -124,7 +128,8 @@ bool askStyleName(Designer& d, int n) {
 void openCharacterWindow(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), 4, 0, 0);
+    toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 2, "[ Create Style - Select Characters ]");
     toolkit::WindowTitle(tk, 4, "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]");
     toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
@@ -201,7 +206,8 @@ void blackboard(Designer& d, int n) {
         }
         tk.pc.color(0, 0);
         tk.pc.clearScreen();
-        toolkit::OpenWindow(tk, 1, 1, 3, 80, ColorAttr(15, 1), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 3, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
+                            Explode::Off);
         toolkit::WindowCenter(tk, 1, "[ Style Display Blackboard - " + framesText(n) + " ]");
     }
     ColourStage(d, n);
@@ -221,7 +227,8 @@ void showSaveFailure(Designer& d, std::string_view message) {
     toolkit::Toolkit& tk = d.tk;
     {
         platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 6, 7, 70, ColorAttr(15, 4), 1, 1, 1);
+        toolkit::OpenWindow(tk, 10, 6, 7, 70, ColorAttr(15, 4), Frame::Single, Shadow::Left,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "ERROR  --  ERROR  --  ERROR");
         toolkit::WindowCenter(tk, 3, message);
         toolkit::WindowCenter(tk, 5, "Style not saved - Press ESCAPE to return...");

@@ -3,7 +3,6 @@
 #include "framesmith/about_screen.h"
 #include "framesmith/create_style.h"
 #include "framesmith/hot_keys.h"
-#include "platform/number_text.h"
 #include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
@@ -13,6 +12,9 @@
 namespace framesmith {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 namespace {
 
@@ -26,10 +28,12 @@ void openingScreen(Designer& d) {
     tk.pc.showCursor(false);
     OpenBannerBackground(d);
     tk.pc.disarmAllKeyTraps();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 1);
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                        Explode::On);
     toolkit::WindowCenter(tk, 1, "Placard Companion!");
     toolkit::WindowCenter(tk, 7, "Please Press ENTER");
-    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), 4, 2, 1);
+    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), Frame::DoubleLines, Shadow::Right,
+                        Explode::On);
     toolkit::WindowCenter(tk, 1, "Framesmith! v1.1");
     tk.pc.present();
     while (tk.pc.waitKey() != platform::kKeyEnter) {
@@ -49,7 +53,8 @@ int mainMenu(Designer& d) {
         }
     }
     d.normalColours();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), 4, 2, 0);
+    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 2, "[ Main Menu ]");
     const int choice = DialogueMenu(d, {"Create Style", "About       ", "Exit        "});
     toolkit::CloseWindow(tk);
@@ -70,9 +75,9 @@ int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
     m.MenuWidth = 26;
     m.MenuAttr = ColorAttr(14, 1);
     m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuTitle.clear();
     m.MenuDefault = 1;
     m.MenuChoice = 0;
@@ -83,7 +88,8 @@ int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
 void OpenBannerBackground(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), 1, 0, 0);
+    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), Frame::Single, Shadow::None,
+                        Explode::Off);
     for (int line = 1; line <= 23; ++line) {
         toolkit::WindowCenter(tk, line, kBanner);
     }
@@ -104,10 +110,7 @@ void RunFramesmith(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     toolkit::CloseWindow(tk); // the banner background: the screen from before comes back
     d.thanks = std::string(kThanksLine);
-    toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
-    // ZoomText opens the line from the middle of columns 1..80 outwards.
-    d.thanksCol = static_cast<int>(platform::roundHalfEven((80 - 1) / 2.0)) -
-                  static_cast<int>(d.thanks.size() / 2);
+    d.thanksCol = toolkit::ZoomText(tk, 1, 1, 80, 14, 1, d.thanks);
     tk.pc.locate(d.savedRow, d.savedCol);
     tk.pc.showCursor(true);
     tk.pc.presentNow();

@@ -13,6 +13,9 @@
 namespace framesmith {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 namespace {
 
@@ -98,7 +101,8 @@ void ShowHelp(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     {
         platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 3), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 3), Frame::Single, Shadow::None,
+                            Explode::Off);
         toolkit::WindowTitle(tk, 2, "\xAE HELP! \xAF");
         toolkit::WindowTitle(tk, 5, "[ Press Esc to Return ]");
         for (const HelpLine& h : kHelp) {
@@ -113,7 +117,8 @@ void ShowCharacterChart(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     {
         platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 2), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 2), Frame::Single, Shadow::None,
+                            Explode::Off);
         const std::array<std::string, 17> lines = chartLines();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             toolkit::WindowCenter(tk, static_cast<int>(i) + 1, lines[i]);

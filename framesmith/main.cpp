@@ -16,9 +16,9 @@
 
 namespace {
 
-// The thank-you line as the designer printed it on row 1, over the terminal's own screen, in
-// yellow on blue as the program's own screen showed that colour; then the cursor goes back to
-// where the shell had it when framesmith started.
+// The thank-you line again on row 1, now over the terminal's own screen: from the column the
+// designer wrote it at, in yellow on blue as the terminal shows that attribute; then the cursor
+// goes back to where the shell had it when framesmith started.
 std::string thanksOnTheShellScreen(const framesmith::Designer& d,
                                    const platform::terminal::TerminalBackend& backend) {
     const platform::terminal::ColourDepth depth = backend.colourDepth();

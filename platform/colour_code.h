@@ -46,4 +46,18 @@ inline std::string colourCodeOf(std::uint8_t attr) {
     return {'@', colourDigit(attr >> 4), colourDigit(attr & 0x0F), '@'};
 }
 
+// A colour pick builds its code in two halves, foreground first: "X@" for foreground 0..15,
+// then "@Y" for background 0..7, where a blinking foreground adds 8 to the background digit.
+// The code is the background half followed by the foreground half.
+inline std::string foregroundCodePart(int foreground) {
+    return {colourDigit(foreground), '@'};
+}
+inline std::string backgroundCodePart(int background, bool blink) {
+    return {'@', colourDigit(background + (blink ? 8 : 0))};
+}
+// The picked foreground as a screen colour takes it: 16..31 for colour (value - 16) blinking.
+constexpr int pickedForeground(int foreground, bool blink) {
+    return foreground + (blink ? 16 : 0);
+}
+
 } // namespace platform

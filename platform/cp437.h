@@ -1,5 +1,6 @@
 // Code page 437, the PC's character set: the one table from bytes to Unicode glyphs for the
-// whole suite (terminal, exports, snapshots). Bytes 1..31 and 127 show as the PC showed them.
+// whole suite (terminal, exports, snapshots). Bytes 1..31 and 127 have glyphs of their own
+// (faces, card suits, arrows, the house) instead of being controls.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
-// Directory search as DOS find-first / find-next gave it, on a host directory: every host name
-// shown as a valid 8.3 name (a stable alias where it is not one), patterns with "*" and "?"
-// matched the DOS way, and failures as DOS codes instead of exceptions.
+// Directory search by find-first / find-next on a host directory: every host name shows as a
+// valid 8.3 name (a stable alias where it is not one), patterns with "*" and "?" match the name
+// and extension parts separately, and failures come as DOS codes instead of exceptions.
 #pragma once
 
 #include <cstdint>

@@ -180,7 +180,7 @@ DosFs::Split DosFs::split(std::string_view dosPath) const {
             throw DosError(code::DeviceUnavailable, std::string(dosPath));
         }
         // A drive whose folder is not there is a medium not mounted: not ready, as an empty
-        // floppy drive was.
+        // floppy drive is.
         if (!isDirectory(*root)) {
             throw DosError(code::DiskNotReady, std::string(dosPath));
         }

@@ -62,7 +62,7 @@ int pickAt(Toolkit& tk, const ColourPickerPlace& at, int width, int attr, int hi
     m.MenuWidth = width;
     m.MenuAttr = attr;
     m.MenuHighlight = highlight;
-    m.MenuFrame = 3;
+    m.MenuFrame = Frame::DoubleSides;
     m.MenuShadow = at.shadow;
     m.MenuExplode = at.explode;
     m.MenuTitle = std::move(title);

@@ -40,9 +40,10 @@ void cutTo(std::string& text, int length) {
 
 } // namespace
 
-void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
-               std::string_view prompt, std::string& defaultText, int recolour, double upper) {
+void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
+               std::string_view defaultAnswer, int recolour, double upper) {
     Pc& pc = tk.pc;
+    std::string defaultText(defaultAnswer);
     EditorState& ed = tk.editor;
     const bool generator = ed.flavour == EditorFlavour::Generator;
     const int promptLength = static_cast<int>(prompt.size());
@@ -241,12 +242,6 @@ void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
     pc.showCursor(false);
     pc.color(ed.NormalFg, ed.NormalBg);
     ed.EditResult = text;
-}
-
-void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
-               std::string_view defaultText, int recolour, double upper) {
-    std::string copy(defaultText);
-    EditField(tk, row, col, maxLen, fg, bg, prompt, copy, recolour, upper);
 }
 
 PastedLine FirstPastedLine(std::span<const int> pasted) {

@@ -35,13 +35,10 @@ struct EditorState {
     }
 };
 
-// Edits a field after `prompt` at (row, col); 0 means the cursor's row or column. Writes back
-// row and col found, maxLen cut until the field ends by column 80, and defaultText cut to the
-// field. recolour > 0 redraws the answer in the normal colours; upper > 0 upper-cases it.
-// Returns on Enter or Esc with the answer in EditResult.
-void EditField(Toolkit& tk, int& row, int& col, int& maxLen, int fg, int bg,
-               std::string_view prompt, std::string& defaultText, int recolour, double upper);
-// The same for callers that keep none of the written-back values.
+// Edits a field after `prompt` at (row, col); 0 means the cursor's row or column. maxLen is cut
+// until the field ends by column 80, and defaultText to the field. recolour > 0 redraws the
+// answer in the normal colours; upper > 0 upper-cases it. Returns on Enter or Esc with the
+// answer in EditResult.
 void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
                std::string_view defaultText, int recolour, double upper);
 

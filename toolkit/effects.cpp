@@ -14,7 +14,7 @@ namespace toolkit {
 
 using platform::Pc;
 
-void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, std::string& text) {
+int ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, std::string& text) {
     const int centre = static_cast<int>(platform::roundHalfEven((rightCol - leftCol) / 2.0));
     if (text.size() % 2 != 0) {
         text += ' ';
@@ -26,17 +26,19 @@ void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, s
         tk.pc.color(fg, bg);
         tk.pc.print(text.substr(0, i) + text.substr(text.size() - i));
     }
+    return centre - static_cast<int>(n);
 }
 
-void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg,
-              std::string_view text) {
+int ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg,
+             std::string_view text) {
     std::string copy(text);
-    ZoomText(tk, row, leftCol, rightCol, fg, bg, copy);
+    return ZoomText(tk, row, leftCol, rightCol, fg, bg, copy);
 }
 
-void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int& fg, int& bg,
-               std::string& title) {
+void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int fg, int bg,
+               std::string_view titleText) {
     Pc& pc = tk.pc;
+    std::string title(titleText);
     const int columns = Pc::columns();
     const int mode = pc.videoMode();
     const bool colourText = mode >= 0 && mode <= 3;
@@ -102,12 +104,6 @@ void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int& fg, int
     if (colourText) {
         pc.setTextAttr(savedAttr);
     }
-}
-
-void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int fg, int bg,
-               std::string_view title) {
-    std::string copy(title);
-    TitledBox(tk, row1, col1, row2, col2, fg, bg, copy);
 }
 
 void SweepSound(Toolkit& tk) {

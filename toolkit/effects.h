@@ -10,15 +10,14 @@ namespace toolkit {
 class Toolkit;
 
 // Prints text opening from the middle of (leftCol, rightCol) outwards in fg on bg, by cursor
-// output without line breaks. An odd-length text gets a trailing blank (written back).
-void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, std::string& text);
-void ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg,
-              std::string_view text);
+// output without line breaks. An odd-length text gets a trailing blank (written back). Returns
+// the column the whole text stands from.
+int ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg, std::string& text);
+int ZoomText(Toolkit& tk, int row, int leftCol, int rightCol, int fg, int bg,
+             std::string_view text);
 // A double-line box from (row1, col1) to (row2, col2), blank inside, with "[ title ]" centred
-// on the screen width on its top line when it fits. Clamps fg to 0..31 and bg to 0..7 and
-// brackets the title (written back). Too flat or narrow a box only sounds a low 50 Hz tone.
-void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int& fg, int& bg,
-               std::string& title);
+// on the screen width on its top line when it fits. Clamps fg to 0..31 and bg to 0..7. Too
+// flat or narrow a box only sounds a low 50 Hz tone.
 void TitledBox(Toolkit& tk, int row1, int col1, int row2, int col2, int fg, int bg,
                std::string_view title);
 // The rising tone sweep of start-up, seeded from the clock.

@@ -14,6 +14,8 @@ namespace toolkit {
 namespace {
 
 constexpr int kCell = 12;
+// No search attributes: DOS finds plain files only.
+constexpr int kPlainFiles = 0;
 
 std::string cellText(std::string_view text) {
     std::string t(text.substr(0, kCell));
@@ -211,8 +213,8 @@ std::string GridMenu(Toolkit& tk, int top, int left, int height, int width, cons
     return key;
 }
 
-void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int searchMask,
-                 int maxCount, std::string& names, std::string& attrs, int& code) {
+void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int maxCount,
+                 std::string& names, std::string& attrs, int& code) {
     if (mode == ReadMode::First) {
         pager.pattern = std::string(pattern);
         pager.firstEntry = 1;
@@ -224,7 +226,7 @@ void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int s
         if (mode == ReadMode::Next) {
             code = pager.pending ? platform::dircode::Ok : pager.search.findNext();
         } else {
-            code = pager.search.findFirst(*pager.fs, pager.pattern, searchMask & 63);
+            code = pager.search.findFirst(*pager.fs, pager.pattern, kPlainFiles);
         }
         pager.pending = false;
         const int from = mode == ReadMode::Previous ? pager.firstEntry - maxCount : 1;
@@ -232,15 +234,11 @@ void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int s
         int collected = 0;
         while (code == 0 && collected < maxCount) {
             const platform::DirEntry& e = pager.search.entry();
-            const bool dir = (e.attributes & platform::attr::Directory) != 0;
-            if ((dir || (searchMask & kDirectoriesOnly) == 0) &&
-                (e.name != "." || (searchMask & kWithoutDot) == 0)) {
-                ++number;
-                if (number >= from) {
-                    names += cellText(e.name);
-                    attrs.push_back(static_cast<char>(e.attributes));
-                    ++collected;
-                }
+            ++number;
+            if (number >= from) {
+                names += cellText(e.name);
+                attrs.push_back(static_cast<char>(e.attributes));
+                ++collected;
             }
             // After the chunk's last entry too, so that a directory ending with a full chunk
             // gives 18 and no page is offered beyond it.
@@ -315,8 +313,8 @@ std::optional<std::string> PickerFailureText(int code) {
 }
 
 void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int height, int width,
-              std::string pattern, int searchMask, std::string title, int bufferBytes,
-              int chunkLimit, int accept, std::string& result, int& resultAttr, std::string& key) {
+              std::string pattern, std::string title, int bufferBytes, int chunkLimit,
+              std::string& result, int& resultAttr, std::string& key) {
     const PickerConstants& k = tk.picker;
     const std::size_t first = pattern.find_first_not_of(' ');
     pattern = first == std::string::npos ? std::string{} : pattern.substr(first);
@@ -350,7 +348,7 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
     std::string attrs;
     int code = 0;
     auto read = [&](ReadMode mode) {
-        ReadDirPage(pager, mode, pattern, searchMask, chunkSize, names, attrs, code);
+        ReadDirPage(pager, mode, pattern, chunkSize, names, attrs, code);
         if (code >= 0) {
             SortEntries(names, attrs);
         }
@@ -399,24 +397,13 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
         selection = std::min(selection, static_cast<int>(pageAttrs.size()));
         key = GridMenu(tk, top, left, height, width, page, selection, result, resultAttr);
 
-        if (key.size() == 1 && key[0] >= 32 && key[0] <= 126 &&
-            (accept & accept::AnyPrintable) != 0) {
-            break;
-        }
         if (key == platform::keyText(platform::kKeyEnter)) {
             const bool plain =
                 (resultAttr & (platform::attr::Directory | platform::attr::Volume)) == 0;
-            const bool ok = !failureShown && ((plain && (accept & accept::PlainFile) != 0) ||
-                                              ((resultAttr & platform::attr::Directory) != 0 &&
-                                               (accept & accept::Directory) != 0) ||
-                                              ((resultAttr & platform::attr::Volume) != 0 &&
-                                               (accept & accept::VolumeLabel) != 0));
-            if (ok) {
+            if (!failureShown && plain) {
                 break;
             }
-            if (accept != 0) {
-                tk.pc.sound(800, 4.5);
-            }
+            tk.pc.sound(800, 4.5);
             continue;
         }
         if (key == platform::keyText(platform::kKeyEsc)) {

@@ -78,10 +78,11 @@ struct DirPager {
     // The search stands on an entry not yet collected: the first of the next chunk.
     bool pending = false;
 };
-// Fills names and attrs with up to maxCount matching entries; code is the DOS code of the
-// last search call (18 the directory ended, 0 the chunk filled), or a trapped failure negated.
-void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int searchMask,
-                 int maxCount, std::string& names, std::string& attrs, int& code);
+// Fills names and attrs with up to maxCount plain files matching the pattern; code is the DOS
+// code of the last search call (18 the directory ended, 0 the chunk filled), or a trapped
+// failure negated.
+void ReadDirPage(DirPager& pager, ReadMode mode, std::string_view pattern, int maxCount,
+                 std::string& names, std::string& attrs, int& code);
 
 // Directories upper case and first (after a volume label), other names lower case; no
 // alphabetical order.
@@ -91,23 +92,11 @@ void SortEntries(std::string& names, std::string& attrs);
 // exhausted list memory, which shows the entries read so far.
 std::optional<std::string> PickerFailureText(int code);
 
-// Accept bits of PickFile.
-namespace accept {
-inline constexpr int PlainFile = 1;
-inline constexpr int Directory = 2;
-inline constexpr int VolumeLabel = 4;
-inline constexpr int AnyPrintable = 128;
-} // namespace accept
-
-// Search mask bits beyond DOS's own.
-inline constexpr int kDirectoriesOnly = 64;
-inline constexpr int kWithoutDot = 128;
-
-// Lists `pattern` in the box and lets the user pick. result is the highlighted 12-character
-// cell (also after Esc; the caller tells by key), resultAttr its attribute, key the key that
-// ended the picker.
+// Lists the plain files matching `pattern` in the box and lets the user pick one with Enter.
+// result is the highlighted 12-character cell (also after Esc; the caller tells by key),
+// resultAttr its attribute, key the key that ended the picker.
 void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int height, int width,
-              std::string pattern, int searchMask, std::string title, int bufferBytes,
-              int chunkLimit, int accept, std::string& result, int& resultAttr, std::string& key);
+              std::string pattern, std::string title, int bufferBytes, int chunkLimit,
+              std::string& result, int& resultAttr, std::string& key);
 
 } // namespace toolkit

@@ -74,7 +74,6 @@ void QREST(Toolkit& tk, int row, int col, int rows, int cols, const std::uint16_
 
 void InitVideo(Toolkit& tk) {
     tk.pickerVideo.segment = tk.pc.videoMode() < 7 ? 0xB800 : 0xB000;
-    tk.pickerVideo.retraceWait = tk.pickerVideo.segment == 0xB800;
 }
 
 void ScreenToStrings(Toolkit& tk, int row, int col, int rows, int cols, std::string& chars,

@@ -31,11 +31,10 @@ void QSAVE(Toolkit& tk, int row, int col, int rows, int cols, std::uint16_t* buf
 void QREST(Toolkit& tk, int row, int col, int rows, int cols, const std::uint16_t* buffer,
            int start);
 
-// The string-pair family (used by the file picker): the video segment and retrace flag it set
-// up with InitVideo.
+// The string-pair family (used by the file picker): the video segment InitVideo finds, which
+// tells the picker which adapter's colours to use.
 struct PickerVideo {
     std::uint16_t segment = 0xB800;
-    bool retraceWait = true;
 };
 // Reads the video mode once: segment B800h below mode 7, B000h otherwise.
 void InitVideo(Toolkit& tk);

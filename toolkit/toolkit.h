@@ -12,7 +12,8 @@
 
 namespace toolkit {
 
-// What differs between the two programs' copies of the toolkit.
+// What the toolkit does differently in each program: how many windows it holds and how its
+// fields look.
 struct Profile {
     WindowCapacity capacity;
     EditorFlavour editor;

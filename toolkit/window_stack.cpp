@@ -34,9 +34,9 @@ struct Area {
 // What a window covers: itself, plus two columns beside and one row below for a shadow.
 Area savedArea(const WindowRecord& w) {
     switch (w.ShadowType) {
-    case 1:
+    case Shadow::Left:
         return {w.Row, w.Col - 2, w.Height + 1, w.Width + 2};
-    case 2:
+    case Shadow::Right:
         return {w.Row, w.Col, w.Height + 1, w.Width + 2};
     default:
         return {w.Row, w.Col, w.Height, w.Width};
@@ -143,7 +143,7 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
     ws.table_[static_cast<std::size_t>(ws.depth_)] = w;
     QSAVE(tk, area.row, area.col, area.rows, area.cols, ws.pool_.data(), w.SaveStart);
 
-    if (explode == 1 && tk.pc.animateWindows) {
+    if (explode == Explode::On && tk.pc.animateWindows) {
         const std::vector<Box> steps = explodeSteps(row, col, height, width);
         const int stepMs =
             std::min(kExplodeStepMaxMs, kExplodeBudgetMs / static_cast<int>(steps.size()));
@@ -157,10 +157,10 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
         DrawFrame(tk, row, col, height, width, attr, frameType);
     }
 
-    if (shadowType == 1) {
+    if (shadowType == Shadow::Left) {
         QFILL(tk, row + 1, col - 2, height - 1, 2, 32, 0);
         QFILL(tk, row + height, col - 2, 1, width, 32, 0);
-    } else if (shadowType == 2) {
+    } else if (shadowType == Shadow::Right) {
         QFILL(tk, row + 1, col + width, height - 1, 2, 32, 0);
         QFILL(tk, row + height, col + 2, 1, width, 32, 0);
     }
@@ -222,11 +222,11 @@ void DrawFrame(Toolkit& tk, int row, int col, int height, int width, int attr, i
         return;
     }
     platform::Pc::Batch batch(tk.pc);
-    if (frameType < 1 || frameType > 5) {
+    if (frameType < Frame::Single || frameType > Frame::DoublePointer) {
         QFILL(tk, row, col, height, width, 32, attr);
         return;
     }
-    const FrameChars& f = kFrames[static_cast<std::size_t>(frameType - 1)];
+    const FrameChars& f = kFrames[static_cast<std::size_t>(frameType - Frame::Single)];
     const int right = col + width - 1;
     const int bottom = row + height - 1;
     QFILL(tk, row, col, 1, 1, f.topLeft, attr);

@@ -25,6 +25,25 @@ public:
     using std::logic_error::logic_error;
 };
 
+// The window options OpenWindow, DrawFrame and the menu block take, by their numbers.
+struct Frame {
+    static constexpr int None = 0; // no frame: a plain block (so is any number outside 1..5)
+    static constexpr int Single = 1;
+    static constexpr int Double = 2;
+    static constexpr int DoubleSides = 3;   // double sides, single lines
+    static constexpr int DoubleLines = 4;   // single sides, double lines
+    static constexpr int DoublePointer = 5; // double, with a pointer as the top-left corner
+};
+struct Shadow {
+    static constexpr int None = 0;
+    static constexpr int Left = 1;  // two columns to the left and the row below
+    static constexpr int Right = 2; // two columns to the right and the row below
+};
+struct Explode {
+    static constexpr int Off = 0; // drawn at once (so is any number but 1)
+    static constexpr int On = 1;  // growing from the centre, each step shown
+};
+
 // One open window. ShadowType 0 none, 1 left and below, 2 right and below.
 struct WindowRecord {
     int Row = 0, Col = 0, Height = 0, Width = 0;
@@ -57,10 +76,9 @@ private:
     int depth_ = 0;
 };
 
-// Pushes a window: saves the covered area, draws the frame (explode 1: growing from the
-// centre, each step shown) and the shadow. Frame types 1 single, 2 double, 3 double sides,
-// 4 double lines, 5 double with a pointer corner; any other value a plain block. Throws
-// WindowStackFull, changing nothing, when the window would not fit the table or the pool.
+// Pushes a window: saves the covered area, draws the frame (growing with Explode::On) and the
+// shadow. Throws WindowStackFull, changing nothing, when the window would not fit the table or
+// the pool.
 void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType,
                 int shadowType, int explode);
 // Pops the top window and restores the screen under it; with none open prints

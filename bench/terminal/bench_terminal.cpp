@@ -21,6 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 // Counts every byte that reaches the terminal side of the pseudo-terminal.
 class ByteCounter {
@@ -108,7 +111,8 @@ void drawMainScreen(toolkit::Toolkit& tk) {
     toolkit::QPRINT(tk, 2, 3, "Config   Colors   Banner   Bulletin   Generate   Quit",
                     ColorAttr(14, 1));
     toolkit::QPRINTC(tk, 1, 1, 80, "[ Placard! v2.2 ]", ColorAttr(15, 1));
-    toolkit::OpenWindow(tk, 6, 20, 8, 42, ColorAttr(15, 4), 2, 2, 0);
+    toolkit::OpenWindow(tk, 6, 20, 8, 42, ColorAttr(15, 4), Frame::Double, Shadow::Right,
+                        Explode::Off);
     toolkit::WindowCenter(tk, 2, "Bulletin generator for the BBS");
     toolkit::WindowCenter(tk, 4, "Press any key");
 }
@@ -124,7 +128,8 @@ struct Figures {
 
 void openBulletinWindow(toolkit::Toolkit& tk, int explode) {
     const platform::Pc::Batch batch(tk.pc); // one picture, as the programs show a window
-    toolkit::OpenWindow(tk, 10, 10, 10, 60, ColorAttr(14, 1), 2, 2, explode);
+    toolkit::OpenWindow(tk, 10, 10, 10, 60, ColorAttr(14, 1), Frame::Double, Shadow::Right,
+                        explode);
     toolkit::WindowTitle(tk, 2, " Bulletin ");
     toolkit::WindowCenter(tk, 3, "Text file directory:");
 }
@@ -167,7 +172,7 @@ Figures measure(platform::terminal::TerminalBackend& backend, const ByteCounter&
     const int width = 22;
     const int attr = ColorAttr(0, 7);
     const int bar = ColorAttr(15, 4);
-    toolkit::OpenWindow(tk, row, col, 8, width, attr, 1, 2, 0);
+    toolkit::OpenWindow(tk, row, col, 8, width, attr, Frame::Single, Shadow::Right, Explode::Off);
     const char* items[] = {"Name", "SysOp", "Display file", "Pause", "Editor", "Styles"};
     for (int i = 0; i < 6; ++i) {
         toolkit::QPRINTC(tk, row + 1 + i, col, col + width, items[i], attr);

@@ -42,16 +42,16 @@ int main() {
     report("QFILL of the whole screen",
            measure(backend, 20000, [&] { QFILL(tk, 1, 1, 25, 80, 176, 0x13); }));
     report("open + close 10 x 60, shadow, at once", measure(backend, 20000, [&] {
-               OpenWindow(tk, 8, 10, 10, 60, 0x1F, 3, 2, 0);
+               OpenWindow(tk, 8, 10, 10, 60, 0x1F, Frame::DoubleSides, Shadow::Right, Explode::Off);
                CloseWindow(tk);
            }));
     report("open + close 10 x 60, shadow, exploding", measure(backend, 20000, [&] {
-               OpenWindow(tk, 8, 10, 10, 60, 0x1F, 3, 2, 1);
+               OpenWindow(tk, 8, 10, 10, 60, 0x1F, Frame::DoubleSides, Shadow::Right, Explode::On);
                CloseWindow(tk);
                backend.clearSounds();
            }));
     report("open + close 25 x 80, exploding", measure(backend, 5000, [&] {
-               OpenWindow(tk, 1, 1, 25, 80, 0x1F, 2, 0, 1);
+               OpenWindow(tk, 1, 1, 25, 80, 0x1F, Frame::Double, Shadow::None, Explode::On);
                CloseWindow(tk);
                backend.clearSounds();
            }));
@@ -67,9 +67,9 @@ int main() {
     m.MenuWidth = 26;
     m.MenuAttr = ColorAttr(14, 1);
     m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     report("menu: open, Down twice, Enter", measure(backend, 5000, [&] {
                backend.type("{Down}{Down}{Enter}");
                m.MenuChoice = 0;

@@ -25,6 +25,9 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
@@ -64,7 +67,7 @@ std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) 
 }
 
 // The program of the editor setting on the host: a path as the file layer reads it (DOS or
-// host), a bare name in the current directory (as DOS looked first) and then on PATH.
+// host), a bare name in the current directory first and then on PATH.
 std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env,
                                     bool currentDirFirst = true) {
     if (program.empty()) {
@@ -113,7 +116,8 @@ void sayNoEditor(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), 2, 2, 1);
+        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), Frame::Double, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "NO EDITOR FOUND!");
         toolkit::WindowCenter(tk, 2, "Set one with Config, or VISUAL or EDITOR");
         toolkit::WindowTitle(tk, 5, "[ Press Esc ]");
@@ -143,7 +147,8 @@ std::string shellQuote(const std::string& word) {
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const fs::path& hostText,
                                              const EditorEnvironment& env) {
-    // A name of blanks only names no file, as DOS dropped trailing blanks from the command.
+    // A name of blanks only names no file: the command interpreter drops a command's trailing
+    // blanks.
     const std::string file = hostText.empty() ? std::string{} : " " + shellQuote(hostText.string());
     const std::size_t start = editorCommand.find_first_not_of(' ');
     if (start != std::string::npos) {
@@ -172,7 +177,8 @@ void runBulletinCommand(ShellContext& ctx) {
     std::string& textFile = ctx.text.textFile;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), 2, 2, 1);
+        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), Frame::Double, Shadow::Right,
+                            Explode::On);
         toolkit::WindowTitle(tk, 2, "[ Enter Path\\Filename to Edit/Create ]");
     }
     toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
@@ -195,7 +201,8 @@ void runBulletinCommand(ShellContext& ctx) {
 
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), Frame::Single, Shadow::Right,
+                            Explode::On);
     }
     toolkit::EditField(tk, 6, 6, 1, 14, 1, "Generate Bulletin Now? [Y/N]: ", "N", 1, 1);
     toolkit::CloseWindow(tk);

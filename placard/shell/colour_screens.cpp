@@ -17,12 +17,15 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 constexpr std::array<std::string_view, 5> kSampleLabels = {
     "BBS Name Color", "Banner Color", "Bulletin Color", "Footer Color", "Frame  Color"};
 
 // The foreground and background pickers with their shades, under the colour items.
-constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, 1, 1};
+constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, Shadow::Left, Explode::On};
 
 // The colour item to change, 0 for Esc.
 int chooseColourItem(ShellContext& ctx) {
@@ -38,9 +41,9 @@ int chooseColourItem(ShellContext& ctx) {
     m.MenuWidth = 35;
     m.MenuAttr = ColorAttr(15, 1);
     m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuTitle = "[ Color Selection ]";
     m.MenuDefault = 1;
     m.MenuChoice = 1;
@@ -68,20 +71,20 @@ void drawColourSamples(ShellContext& ctx) {
 
 void openColourSettingsWindow(ShellContext& ctx) {
     const platform::Pc::Batch batch(ctx.tk.pc);
-    toolkit::OpenWindow(ctx.tk, 17, 1, 7, 80, ColorAttr(15, 0), 2, 0, 0);
+    toolkit::OpenWindow(ctx.tk, 17, 1, 7, 80, ColorAttr(15, 0), Frame::Double, Shadow::None,
+                        Explode::Off);
     toolkit::WindowTitle(ctx.tk, 2, "[ Current Color Settings ]");
     drawColourSamples(ctx);
 }
 
 ForegroundChoice chooseForeground(ShellContext& ctx) {
     const int number = toolkit::PickForegroundColour(ctx.tk, kPickerPlace);
-    return {std::string{platform::colourDigit(number), '@'}, number};
+    return {platform::foregroundCodePart(number), number};
 }
 
 BackgroundChoice chooseBackground(ShellContext& ctx) {
     const toolkit::BackgroundColour bg = toolkit::PickBackgroundColour(ctx.tk, kPickerPlace);
-    return {std::string{'@', platform::colourDigit(bg.number + (bg.blink ? 8 : 0))}, bg.number,
-            bg.blink};
+    return {platform::backgroundCodePart(bg.number, bg.blink), bg.number, bg.blink};
 }
 
 void runColourCommand(ShellContext& ctx) {
@@ -101,7 +104,8 @@ void runColourCommand(ShellContext& ctx) {
     }
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 17, 1, 7, 80, ColorAttr(12, 0), 5, 0, 0);
+        toolkit::OpenWindow(tk, 17, 1, 7, 80, ColorAttr(12, 0), Frame::DoublePointer, Shadow::None,
+                            Explode::Off);
         toolkit::WindowTitle(tk, 2, "[ Current Color Settings ]");
         drawColourSamples(ctx);
     }
@@ -112,8 +116,9 @@ void runColourCommand(ShellContext& ctx) {
         s.colourCodes[i] = fg.part;
         const BackgroundChoice bg = chooseBackground(ctx);
         s.colourCodes[i] = bg.part + fg.part;
-        s.colourPairs[i] = {static_cast<std::int16_t>(fg.number + (bg.blink ? 16 : 0)),
-                            static_cast<std::int16_t>(bg.number)};
+        s.colourPairs[i] = {
+            static_cast<std::int16_t>(platform::pickedForeground(fg.number, bg.blink)),
+            static_cast<std::int16_t>(bg.number)};
         drawColourSamples(ctx);
     }
     saveColours(s, ctx.fs);

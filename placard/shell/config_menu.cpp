@@ -19,6 +19,9 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 // Both Config menus hang from the bar's left end in the same colours.
 int pullDown(ShellContext& ctx, std::initializer_list<std::string_view> items, int width) {
@@ -33,9 +36,9 @@ int pullDown(ShellContext& ctx, std::initializer_list<std::string_view> items, i
     m.MenuWidth = width;
     m.MenuAttr = ColorAttr(14, 1);
     m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuTitle.clear();
     m.MenuDefault = 1;
     m.MenuChoice = 1;
@@ -75,7 +78,8 @@ void runDosShell(ShellContext& ctx) {
     platform::Pc& pc = tk.pc;
     {
         const platform::Pc::Batch batch(pc);
-        toolkit::OpenWindow(tk, 10, 20, 4, 40, ColorAttr(7, 1), 2, 1, 1);
+        toolkit::OpenWindow(tk, 10, 20, 4, 40, ColorAttr(7, 1), Frame::Double, Shadow::Left,
+                            Explode::On);
         toolkit::WindowTitle(tk, 2, ch(180) + " Dos Shell " + ch(195));
         toolkit::WindowCenter(tk, 1, "To return to Placard enter EXIT");
         toolkit::WindowCenter(tk, 2, "at the Dos prompt.");

@@ -7,6 +7,10 @@
 
 namespace placard::shell {
 
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
+
 void reportError(ShellContext& ctx, const Failure& failure) {
     toolkit::Toolkit& tk = ctx.tk;
     // The failed operation's windows are given up here, not at the restart: the error window
@@ -18,7 +22,8 @@ void reportError(ShellContext& ctx, const Failure& failure) {
     }
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 20, 7, 40, toolkit::ColorAttr(15, 4), 1, 1, 1);
+        toolkit::OpenWindow(tk, 10, 20, 7, 40, toolkit::ColorAttr(15, 4), Frame::Single,
+                            Shadow::Left, Explode::On);
         toolkit::WindowCenter(tk, 1, "ERROR  --  ERROR  --  ERROR");
         toolkit::WindowCenter(tk, 3, platform::errorMessage(failure.code));
         toolkit::WindowCenter(tk, 5, "Press ESCAPE to recover...");

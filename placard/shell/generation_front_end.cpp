@@ -16,13 +16,17 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 // A "Make Changes?" window over one of the two texts; true for "Y".
 bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view text) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 5, 6, 70, ColorAttr(15, 1), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 5, 6, 70, ColorAttr(15, 1), Frame::Single, Shadow::Right,
+                            Explode::On);
         toolkit::WindowTitle(tk, 2, title);
         toolkit::WindowCenter(tk, 2, text);
     }
@@ -41,9 +45,9 @@ void setGenerationMenu(toolkit::MenuBlock& m, int count) {
     m.MenuWidth = 28;
     m.MenuAttr = ColorAttr(14, 1);
     m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = 4;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::DoubleLines;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuChoice = 1;
 }
 
@@ -82,7 +86,8 @@ int chooseTitleFrame(ShellContext& ctx) {
 
 void openProgress(ShellContext& ctx, GenerationMode mode) {
     const platform::Pc::Batch batch(ctx.tk.pc);
-    toolkit::OpenWindow(ctx.tk, 5, 5, 3, 70, ColorAttr(15, 4), 1, 2, 1);
+    toolkit::OpenWindow(ctx.tk, 5, 5, 3, 70, ColorAttr(15, 4), Frame::Single, Shadow::Right,
+                        Explode::On);
     toolkit::WindowCenter(ctx.tk, 1,
                           mode == GenerationMode::ReplaceBulletin ? "Generating NEW Bulletin!"
                                                                   : "Updating Bulletin!");
@@ -106,7 +111,8 @@ void askPathBannerFooter(ShellContext& ctx) {
     GeneratorSettings& s = ctx.settings;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 5), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 5), Frame::Single, Shadow::Right,
+                            Explode::On);
         toolkit::WindowTitle(tk, 2, "[ Bulletin Path\\Filename to Generate Info ]");
         toolkit::WindowTitle(tk, 5, "[ Press END to move to End of line - Ctrl-END erase to EOL]");
     }

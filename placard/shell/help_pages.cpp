@@ -12,6 +12,10 @@
 
 namespace placard::shell {
 
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
+
 namespace {
 
 struct HelpPage {
@@ -67,7 +71,8 @@ void showHelpPages(ShellContext& ctx) {
     for (const HelpPage& page : pages()) {
         {
             const platform::Pc::Batch batch(tk.pc);
-            toolkit::OpenWindow(tk, 8, 10, 11, page.width, toolkit::ColorAttr(15, 2), 3, 1, 1);
+            toolkit::OpenWindow(tk, 8, 10, 11, page.width, toolkit::ColorAttr(15, 2),
+                                Frame::DoubleSides, Shadow::Left, Explode::On);
             toolkit::WindowTitle(tk, 2, page.top);
             for (const auto& [line, text] : page.lines) {
                 toolkit::WindowCenter(tk, line, text);

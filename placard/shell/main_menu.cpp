@@ -12,13 +12,25 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
-#include <string>
-
 namespace placard::shell {
 
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
+
+// A command that always returns to the menu.
+template <void (*Command)(ShellContext&)> bool thenBackToTheMenu(ShellContext& ctx) {
+    Command(ctx);
+    return true;
+}
+
+// Quit and Esc on the menu: the program goes on unless the confirmation is answered Y.
+bool offerQuit(ShellContext& ctx) {
+    return !confirmQuit(ctx);
+}
 
 constexpr int kLeft = platform::extendedKey(platform::scan::Left);
 constexpr int kRight = platform::extendedKey(platform::scan::Right);
@@ -31,39 +43,35 @@ void openHighlightBox(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const MenuPosition& p = current(ctx);
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), 1, 0, 0);
+    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), Frame::Single,
+                        Shadow::None, Explode::Off);
     toolkit::WindowCenter(tk, 1, p.boxText);
-    ctx.commandName = std::string(p.boxText);
     toolkit::QFILL(tk, 24, 1, 1, 80, ' ', ColorAttr(14, 1));
     toolkit::ZoomText(tk, 24, 1, 80, 14, 1, p.status);
 }
 
-// Runs the command Enter chose; false when it ended the program.
-bool runCommand(ShellContext& ctx) {
-    const std::string& name = ctx.commandName;
-    if (name == "CONFIG") {
-        runConfigMenu(ctx);
-    } else if (name == "COLORS") {
-        runColourCommand(ctx);
-    } else if (name == "BANNER") {
-        editBanner(ctx);
-    } else if (name == "BULLETIN") {
-        runBulletinCommand(ctx);
-    } else if (name == "GENERATE") {
-        runGenerateCommand(ctx);
-    } else if (name == "QUIT") {
-        return !confirmQuit(ctx);
-    }
-    return true;
-}
-
 } // namespace
+
+constinit const std::array<MenuPosition, 6> kMenuPositions = {{
+    {"Config", 3, 2, 8, "CONFIG", "Configure Menu, DOS Shell, Directory options.",
+     thenBackToTheMenu<runConfigMenu>},
+    {"Colors", 17, 16, 8, "COLORS", "Use this option to select the colors for your bulletin file.",
+     thenBackToTheMenu<runColourCommand>},
+    {"Banner", 32, 30, 10, "BANNER", "Here you can set the banner of your choice.",
+     thenBackToTheMenu<editBanner>},
+    {"Bulletin", 46, 45, 10, "BULLETIN", "This option allows you to enter your bulletin info.",
+     thenBackToTheMenu<runBulletinCommand>},
+    {"Generate", 60, 59, 10, "GENERATE", "This will generate your bulletin file.",
+     thenBackToTheMenu<runGenerateCommand>},
+    {"Quit", 75, 74, 6, "QUIT", "This option will return you to your operating system.", offerQuit},
+}};
 
 bool confirmQuit(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), 1, 2, 1);
+        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), Frame::Single, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "Quit? (Y/N/Esc)");
     }
     const int key = tk.pc.waitKey();
@@ -87,10 +95,9 @@ void runMainLoop(ShellContext& ctx) {
             const int key = tk.pc.waitKey();
             if (key == platform::kKeyEnter || key == platform::kKeyEsc) {
                 toolkit::CloseWindow(tk);
-                if (key == platform::kKeyEsc) {
-                    ctx.commandName = "QUIT";
-                }
-                if (!runCommand(ctx)) {
+                const bool goesOn =
+                    key == platform::kKeyEsc ? offerQuit(ctx) : current(ctx).run(ctx);
+                if (!goesOn) {
                     return;
                 }
                 toolkit::CloseWindow(tk); // the colour settings; drawn anew for the next round

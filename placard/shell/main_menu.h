@@ -14,18 +14,14 @@ struct MenuPosition {
     int barCol;
     int boxCol;
     int boxWidth;
-    std::string_view boxText; // also the command's name
+    std::string_view boxText;
     std::string_view status;
+    // What Enter runs here; false when it ended the program.
+    bool (*run)(ShellContext&);
 };
 
-inline constexpr std::array<MenuPosition, 6> kMenuPositions = {{
-    {"Config", 3, 2, 8, "CONFIG", "Configure Menu, DOS Shell, Directory options."},
-    {"Colors", 17, 16, 8, "COLORS", "Use this option to select the colors for your bulletin file."},
-    {"Banner", 32, 30, 10, "BANNER", "Here you can set the banner of your choice."},
-    {"Bulletin", 46, 45, 10, "BULLETIN", "This option allows you to enter your bulletin info."},
-    {"Generate", 60, 59, 10, "GENERATE", "This will generate your bulletin file."},
-    {"Quit", 75, 74, 6, "QUIT", "This option will return you to your operating system."},
-}};
+// Config .. Quit, left to right.
+extern const std::array<MenuPosition, 6> kMenuPositions;
 
 // The main loop, from its first step, until the quit confirmation is answered Y.
 void runMainLoop(ShellContext& ctx);

@@ -6,11 +6,18 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
+#include <string_view>
+
 namespace placard::shell {
 
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
+
+constexpr std::string_view kMakerLine = " -== Orrin Labs ==-"; // bottom row of the main screen
 
 // Background, bottom rows and the frame of the menu bar; the bar texts come separately
 // because start-up sounds its sweep in between.
@@ -23,7 +30,7 @@ void drawBackground(ShellContext& ctx) {
     toolkit::QPRINT(tk, 25, 1, "F1 = Help", ColorAttr(14, 1));
     pc.locate(1, 1);
     pc.showCursor(false);
-    toolkit::ZoomText(tk, 25, 1, 80, 14, 1, ctx.makerLine);
+    toolkit::ZoomText(tk, 25, 1, 80, 14, 1, kMakerLine);
     toolkit::TitledBox(tk, 1, 1, 3, 80, 15, 1, "");
 }
 
@@ -46,7 +53,6 @@ void startMainScreen(ShellContext& ctx) {
     tk.editor.NormalFg = 14;
     tk.editor.NormalBg = 1;
     ctx.menuPosition = 1;
-    ctx.makerLine = " -== Orrin Labs ==-";
     tk.pc.disarmAllKeyTraps();
     {
         const platform::Pc::Batch batch(tk.pc);
@@ -56,9 +62,11 @@ void startMainScreen(ShellContext& ctx) {
     {
         const platform::Pc::Batch batch(tk.pc);
         drawMenuBar(ctx);
-        toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(15, 1), 3, 2, 1);
+        toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(15, 1), Frame::DoubleSides, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "-== Orrin Labs ==-");
-        toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 5), 4, 2, 1);
+        toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "Placard! v2.2");
     }
     toolkit::WaitAnyKey(tk);

@@ -15,12 +15,16 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 constexpr int kFormAttr = ColorAttr(15, 1);
 
 void openForm(ShellContext& ctx, int height, std::string_view title) {
     const platform::Pc::Batch batch(ctx.tk.pc);
-    toolkit::OpenWindow(ctx.tk, 5, 5, height, 70, kFormAttr, 1, 2, 1);
+    toolkit::OpenWindow(ctx.tk, 5, 5, height, 70, kFormAttr, Frame::Single, Shadow::Right,
+                        Explode::On);
     toolkit::WindowTitle(ctx.tk, 2, title);
 }
 
@@ -83,7 +87,8 @@ bool bannerPass(ShellContext& ctx) {
     if (s.bannerText.empty() || s.bannerText.front() == ' ') {
         {
             const platform::Pc::Batch batch(tk.pc);
-            toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 4), 1, 2, 1);
+            toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 4), Frame::Single, Shadow::Right,
+                                Explode::On);
             toolkit::WindowCenter(tk, 1, "Banner can't be empty or begin with a space!");
         }
         tk.pc.pause(3000);

@@ -32,9 +32,7 @@ struct ShellContext {
     EngineState engine;
     TextFileChoice text; // the Bulletin and Generate commands' text file
 
-    int menuPosition = 1;    // 1 Config .. 6 Quit
-    std::string commandName; // the selected command's upper-case name, what Enter runs
-    std::string makerLine;   // bottom row of the main screen
+    int menuPosition = 1; // 1 Config .. 6 Quit
     // Whether start-up's loading got through PCCOLOR.SET; the colour command, which writes the
     // file from memory, reads it first when it did not.
     bool coloursRead = false;

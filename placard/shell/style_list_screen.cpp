@@ -1,10 +1,6 @@
 #include "placard/shell/style_list_screen.h"
 
-#include "common/style_file/style_name.h"
-#include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
-#include "placard/shell/generate_command.h"
-#include "placard/shell/generation_front_end.h"
 #include "placard/shell/shell.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/screen.h"
@@ -13,6 +9,9 @@
 namespace placard::shell {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 std::string styleSlotLabel(int slot) {
     std::string label = "Style " + std::to_string(slot) + " Filename";
@@ -26,7 +25,8 @@ void runStyleListScreen(ShellContext& ctx) {
     readStyleList(s, ctx.fs, true);
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), 1, 0, 0);
+        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
+                            Explode::Off);
         tk.pc.color(tk.editor.NormalFg, tk.editor.NormalBg);
         for (int k = 1; k <= kStyleSlots; ++k) {
             tk.pc.locate(k + 1, 2);
@@ -51,29 +51,6 @@ void runStyleListScreen(ShellContext& ctx) {
         saveStyleList(s, ctx.fs);
     }
     toolkit::CloseWindow(tk);
-}
-
-void generateExternal(ShellContext& ctx) {
-    GeneratorSettings& s = ctx.settings;
-    readStyleList(s, ctx.fs, false);
-    prepareBannerAndFooter(s, ctx.engine, ctx.fs, BannerDecoration::External,
-                           [&ctx] { askPathBannerFooter(ctx); });
-    for (int k = 1; k <= kStyleSlots; ++k) {
-        ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
-            s.styleFiles[static_cast<std::size_t>(k - 1)];
-    }
-    const int slot = chooseStyleFromMenu(ctx, kStyleSlots);
-    if (slot == 0) {
-        return;
-    }
-    // A slot of blanks names no style, as an empty one does.
-    const std::string name(
-        stylefile::styleNameOf(s.styleFiles[static_cast<std::size_t>(slot - 1)]));
-    if (name.empty() || name == kEmptySlot) {
-        return;
-    }
-    runGeneration(s, ctx.engine, ctx.fs, ExternalStyleName{name}, ctx.text.textFile, nullptr,
-                  screenHooks(ctx, ModeItems::External));
 }
 
 } // namespace placard::shell

@@ -14,11 +14,15 @@ namespace placard::shell {
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 void openInformation(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, 1, 8, 80, ColorAttr(15, 2), 1, 0, 0);
+    toolkit::OpenWindow(tk, 1, 1, 8, 80, ColorAttr(15, 2), Frame::Single, Shadow::None,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 2, "[ Information ]");
     toolkit::WindowCenter(tk, 1, "Placard needs to know the PATH to the text files you will be");
     toolkit::WindowCenter(tk, 2, "using to generate your display files.  At the 'Path....:'    ");
@@ -31,7 +35,8 @@ void openInformation(ShellContext& ctx) {
 void openSearchPath(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), 2, 2, 1);
+    toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), Frame::Double, Shadow::Right,
+                        Explode::On);
     toolkit::WindowTitle(tk, 2, "[ Enter Search Path to Text Files ]");
     toolkit::WindowTitle(tk, 5, "[ Filename has WILDCARD Support - Press <Enter> for *.* ]");
     tk.pc.color(tk.editor.NormalFg, tk.editor.NormalBg);
@@ -45,7 +50,8 @@ void refuseEmptyPath(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), 2, 2, 1);
+        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), Frame::Double, Shadow::Right,
+                            Explode::On);
         toolkit::WindowCenter(tk, 1, "PATH MUST BE ENTERED!");
         toolkit::WindowTitle(tk, 5, "[ Press Esc ]");
     }
@@ -59,8 +65,8 @@ void refuseEmptyPath(ShellContext& ctx) {
 void openPickerHint(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 5, 35, 4, 35, ColorAttr(tk.editor.NormalFg, tk.editor.NormalBg), 1, 1,
-                        1);
+    toolkit::OpenWindow(tk, 5, 35, 4, 35, ColorAttr(tk.editor.NormalFg, tk.editor.NormalBg),
+                        Frame::Single, Shadow::Left, Explode::On);
     toolkit::WindowCenter(tk, 1, "\x11\xD9 selects, Esc to exit.");
     toolkit::WindowCenter(tk, 2, "Use \x18\x19, PgUp or PgDn to navigate.");
 }
@@ -99,8 +105,8 @@ void chooseTextFile(ShellContext& ctx) {
     std::string picked;
     int pickedAttr = 0;
     std::string key = platform::keyText(platform::kKeyEsc);
-    toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, 0, " Files ", 2000, 1,
-                      toolkit::accept::PlainFile, picked, pickedAttr, key);
+    toolkit::PickFile(tk, ctx.fs, 5, 5, 15, 18, c.textDir + c.fileMask, " Files ", 2000, 1, picked,
+                      pickedAttr, key);
     // The cell's trailing blanks stay: the file layer ignores them in a name.
     c.textFile = c.textDir + picked;
 

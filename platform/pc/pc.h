@@ -39,8 +39,6 @@ public:
     // The mode as the BIOS reports it: 3 colour, 7 monochrome (asked of the backend on
     // every call, never cached).
     int videoMode() const { return backend_.videoMode(); }
-    // B000h in mode 7, B800h otherwise.
-    std::uint16_t videoSegment() const { return videoMode() == 7 ? 0xB000 : 0xB800; }
     // Columns the BIOS reports; both modes the programs run in have 80.
     static constexpr int columns() { return kScreenCols; }
 

@@ -102,7 +102,7 @@ int pcKeyFromChar(char32_t c);
 
 // Esc followed at once by a character is how terminals send Alt with it: the PC's Alt key
 // (kExtendedKey + scan code) for letters, digits, "-" and "="; kNoKey for the others, which the
-// PC keyboard did not produce.
+// PC keyboard does not produce.
 int pcKeyFromAltChar(char32_t c);
 
 struct KeySequence {

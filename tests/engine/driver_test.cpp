@@ -10,7 +10,7 @@ using testing_support::crlfJoin;
 using testing_support::rep;
 using testing_support::sp;
 
-struct WorkedExample : Generation {
+struct ThreeLineTextInTheSingleStyle : Generation {
     void SetUp() override {
         Generation::SetUp();
         settings.bbsName = "The Lighthouse BBS";
@@ -21,7 +21,7 @@ struct WorkedExample : Generation {
         text("Welcome!\r\n\r\nNew files today.\r\n");
     }
 
-    // Lines 5 to 13 of the example: banner to final pause.
+    // Lines 5 to 13 of a new bulletin of this text: banner to final pause.
     static std::vector<std::string> fromBanner() {
         return {
             "@4E@" + sp(25) + rep(174, 2) + "- Hot Off The Keyboard! -" + rep(175, 2) + sp(25) +
@@ -38,7 +38,7 @@ struct WorkedExample : Generation {
     }
 };
 
-TEST_F(WorkedExample, ANewBulletinIsExactlyTheThirteenLines) {
+TEST_F(ThreeLineTextInTheSingleStyle, ANewBulletinIsExactlyTheThirteenLines) {
     run(BuiltInStyle::Single, GenerationMode::ReplaceBulletin, 2);
     std::vector<std::string> want = {
         "@CLS@",
@@ -52,7 +52,7 @@ TEST_F(WorkedExample, ANewBulletinIsExactlyTheThirteenLines) {
     EXPECT_EQ(output(), crlfJoin(want)); // nothing follows the last CR LF
 }
 
-TEST_F(WorkedExample, AnAdditionIsAnEmptyLineAndLinesFiveToThirteen) {
+TEST_F(ThreeLineTextInTheSingleStyle, AnAdditionIsAnEmptyLineAndLinesFiveToThirteen) {
     testing_support::writeFile(dir / "OUT.BBS", "earlier\r\n");
     run(BuiltInStyle::Single, GenerationMode::AddToBulletin);
     std::vector<std::string> want = {"earlier", ""};
@@ -62,7 +62,7 @@ TEST_F(WorkedExample, AnAdditionIsAnEmptyLineAndLinesFiveToThirteen) {
     EXPECT_EQ(output(), crlfJoin(want));
 }
 
-TEST_F(WorkedExample, EndPauseOnlyAnUpperCaseNSuppressesTheFinalPause) {
+TEST_F(ThreeLineTextInTheSingleStyle, EndPauseOnlyAnUpperCaseNSuppressesTheFinalPause) {
     for (auto [endPause, paused] : {std::pair{"N", false}, {"n", true}, {"", true}, {"Y", true}}) {
         settings.endPause = endPause;
         const auto lines = run(BuiltInStyle::Single, GenerationMode::AddToBulletin);

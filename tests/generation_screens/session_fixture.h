@@ -60,9 +60,9 @@ inline constexpr std::string_view kBulletin = "{Right*3}{Enter}";
 
 inline const char* const kDisplay = "WC30/BULL/BULL#.BBS";
 
-// The folder as a SysOp has it: the five settings files (the BBS name, banner and footer of
-// the house example), two texts, a two-frame style in slot 1 of the style list, and last
-// week's bulletin at the default display path.
+// The folder as a SysOp has it: the five settings files (BBS "The Lighthouse BBS", banner
+// "Hot Off The Keyboard!", footer "Call again soon"), two texts, a two-frame style in slot 1 of
+// the style list, and last week's bulletin at the default display path.
 inline void prepareFolder(const std::filesystem::path& dir) {
     using placard::SettingsFile;
     std::filesystem::create_directories(dir / "TEXT");

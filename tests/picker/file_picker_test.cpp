@@ -121,9 +121,9 @@ struct PickerTest : toolkit_tests::ToolkitTest {
             writeFile(dir / name, "x");
         }
     }
-    void pick(const std::string& pattern, int chunkLimit = 1, int accept = 1) {
-        toolkit::PickFile(tk, dos, 5, 5, 15, 18, pattern, 0, " Files ", 2000, chunkLimit, accept,
-                          result, resultAttr, key);
+    void pick(const std::string& pattern, int chunkLimit = 1) {
+        toolkit::PickFile(tk, dos, 5, 5, 15, 18, pattern, " Files ", 2000, chunkLimit, result,
+                          resultAttr, key);
     }
     // Picks, expecting the script to run out while the picker waits.
     void pickUntilInputEnds(const std::string& pattern, int chunkLimit = 1) {
@@ -270,7 +270,7 @@ TEST_F(PickerTest, UpAndDownStopAtTheEndsLeftAndRightWrapInTheirRow) {
     // A box of 2 columns of 4: entries 1-4 in the first column, 5-7 in the second.
     auto pickGrid = [&](const std::string& script) {
         screen.type(script + "{Enter}");
-        toolkit::PickFile(tk, dos, 1, 1, 6, 42, "*.*", 0, "", 2000, 1, 1, result, resultAttr, key);
+        toolkit::PickFile(tk, dos, 1, 1, 6, 42, "*.*", "", 2000, 1, result, resultAttr, key);
         return result;
     };
     EXPECT_EQ(pickGrid("{Up}"), "file0001.txt");
@@ -287,15 +287,11 @@ TEST_F(PickerTest, UpAndDownStopAtTheEndsLeftAndRightWrapInTheirRow) {
     EXPECT_EQ(result, "file0002.txt");
 }
 
-TEST_F(PickerTest, PrintableKeysEndThePickerOnlyWhenAccepted) {
+TEST_F(PickerTest, PrintableKeysDoNotEndThePicker) {
     files(2);
     screen.type("xq{Enter}");
-    pick("*.*", 1, 1);
+    pick("*.*");
     EXPECT_EQ(key, "\r");
-    screen.type("{Down}x");
-    pick("*.*", 1, 1 + 128);
-    EXPECT_EQ(key, "x");
-    EXPECT_EQ(result, "file0002.txt");
 }
 
 TEST(PickerColours, ModeSevenHasItsOwnAttributes) {
@@ -315,9 +311,9 @@ TEST(PickerColours, ModeSevenHasItsOwnAttributes) {
     std::string key;
     int attr = 0;
     mono.type("x");
-    EXPECT_THROW(toolkit::PickFile(tk, dos, 5, 5, 15, 18, "*.*", 0, " Files ", 2000, 1, 1, result,
-                                   attr, key),
-                 platform::InputClosed);
+    EXPECT_THROW(
+        toolkit::PickFile(tk, dos, 5, 5, 15, 18, "*.*", " Files ", 2000, 1, result, attr, key),
+        platform::InputClosed);
     EXPECT_EQ(mono.attrs(6, 8, 12), attrRun(15, 12));
     EXPECT_EQ(mono.attrs(5, 5, 1), attrRun(112, 1));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,26 @@ TEST(ColourCode, ExactlyFourCharactersWithUpperCaseDigits) {
     }
     EXPECT_EQ(platform::colourCodeOf(0x9E), "@9E@");
     EXPECT_EQ(platform::colourCodeOf(0x04), "@04@");
+}
+
+TEST(ColourCode, APickFoldsTheBlinkIntoTheBackgroundDigit) {
+    struct Case {
+        int fg;
+        int bg;
+        bool blink;
+        const char* code;
+        int screenFg;
+    };
+    for (const Case c : {Case{15, 1, false, "@1F@", 15}, Case{14, 1, true, "@9E@", 30},
+                         Case{0, 0, false, "@00@", 0}, Case{0, 7, true, "@F0@", 16},
+                         Case{10, 0, true, "@8A@", 26}}) {
+        const std::string code =
+            platform::backgroundCodePart(c.bg, c.blink) + platform::foregroundCodePart(c.fg);
+        EXPECT_EQ(code, c.code) << c.fg << " on " << c.bg << (c.blink ? " blinking" : "");
+        EXPECT_EQ(platform::pickedForeground(c.fg, c.blink), c.screenFg) << c.fg;
+    }
+    EXPECT_EQ(platform::foregroundCodePart(12), "C@");
+    EXPECT_EQ(platform::backgroundCodePart(4, true), "@C");
 }
 
 } // namespace

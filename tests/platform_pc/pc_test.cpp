@@ -120,13 +120,6 @@ TEST_F(PcTest, OffPageCellsAreNeitherWrittenNorCrash) {
     EXPECT_EQ(pc.cell(2000), (Cell{' ', 0x07}));
 }
 
-TEST_F(PcTest, VideoSegmentFollowsTheMode) {
-    HeadlessBackend mono(7);
-    Pc monoPc(mono);
-    EXPECT_EQ(monoPc.videoSegment(), 0xB000);
-    EXPECT_EQ(pc.videoSegment(), 0xB800);
-}
-
 // --- Presenting --------------------------------------------------------------------------
 
 TEST_F(PcTest, ABatchPresentsOncePictureAtItsEnd) {

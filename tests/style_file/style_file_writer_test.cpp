@@ -112,7 +112,7 @@ TEST(StyleFileWriter, UncolouredStyleHoldsOnlyItsCharactersAndAnEmptyTextColour)
     EXPECT_EQ(styleFileBytes(s), expected);
 }
 
-TEST(StyleFileWriter, TheWorkedOneFrameExample) {
+TEST(StyleFileWriter, OneDoubleFrameInWhiteOnBlueWithYellowText) {
     FrameStyle s;
     const int chars[] = {201, 187, 205, 205, 186, 186, 200, 188};
     for (int i = 0; i < kElements; ++i) {

@@ -12,12 +12,10 @@ protected:
     explicit EditTest(const Profile& p = kPlacardProfile) : ToolkitTest(p) {}
 
     // A field after the prompt "Q: " at row 10, column 5 (field from column 8), yellow on blue.
-    std::string edit(const std::string& keys, std::string defaultText, int maxLen,
+    std::string edit(const std::string& keys, const std::string& defaultText, int maxLen,
                      double upper = 0) {
         screen.type(keys);
-        int row = 10;
-        int col = 5;
-        EditField(tk, row, col, maxLen, 14, 1, "Q: ", defaultText, 1, upper);
+        EditField(tk, 10, 5, maxLen, 14, 1, "Q: ", defaultText, 1, upper);
         return tk.editor.EditResult;
     }
 };
@@ -121,11 +119,7 @@ TEST(PastedLines, TheFirstLineAndWhetherMoreFollows) {
 
 TEST_F(EditTest, LayoutWhileEditingPromptFieldIndicatorAndCursor) {
     screen.type("{Right}");
-    int row = 5;
-    int col = 10;
-    int maxLen = 8;
-    std::string def = "Bob";
-    runUntilInputEnds([&] { EditField(tk, row, col, maxLen, 14, 1, "Name: ", def, 1, 0); });
+    runUntilInputEnds([&] { EditField(tk, 5, 10, 8, 14, 1, "Name: ", "Bob", 1, 0); });
     EXPECT_EQ(bytes(5, 10, 15), "Name: Bob" + rep(176, 5) + " ");
     EXPECT_EQ(attrs(5, 10, 14), attrRun(0x1E, 14)); // the generator colours its prompt
     EXPECT_EQ(bytes(25, 76, 3), "OVR");
@@ -138,11 +132,7 @@ TEST_F(EditTest, FinishingRedrawsTheAnswerInTheNormalColoursAndPutsTheCursorBack
     tk.editor.NormalBg = 0;
     tk.pc.locate(2, 3);
     screen.type("{Enter}");
-    int row = 5;
-    int col = 10;
-    int maxLen = 8;
-    std::string def = "Bob";
-    EditField(tk, row, col, maxLen, 14, 1, "Name: ", def, 1, 0);
+    EditField(tk, 5, 10, 8, 14, 1, "Name: ", "Bob", 1, 0);
     EXPECT_EQ(bytes(5, 16, 8), "Bob" + sp(5));
     EXPECT_EQ(attrs(5, 16, 8), attrRun(0x0F, 8));
     EXPECT_EQ(screen.cursor().row, 2);
@@ -167,11 +157,7 @@ TEST_F(EditTest, InsertModeCarriesOverToTheNextField) {
     EXPECT_EQ(edit("{Ins}{Enter}", "", 10), "");
     EXPECT_TRUE(tk.editor.InsertMode);
     screen.type("{Home}Z");
-    int row = 12;
-    int col = 5;
-    int maxLen = 10;
-    std::string def = "abc";
-    runUntilInputEnds([&] { EditField(tk, row, col, maxLen, 14, 1, "Q: ", def, 1, 0); });
+    runUntilInputEnds([&] { EditField(tk, 12, 5, 10, 14, 1, "Q: ", "abc", 1, 0); });
     EXPECT_EQ(bytes(12, 8, 4), "Zabc");
     EXPECT_EQ(bytes(25, 76, 3), "INS");
     EXPECT_EQ(screen.cursor().startLine, 1);
@@ -180,14 +166,8 @@ TEST_F(EditTest, InsertModeCarriesOverToTheNextField) {
 
 TEST_F(EditTest, FieldCutToEndByColumn80AndTheDefaultWithIt) {
     screen.type("{Enter}");
-    int row = 3;
-    int col = 6;
-    int maxLen = 45;
-    std::string def = rep('d', 40);
-    EditField(tk, row, col, maxLen, 14, 1, rep('p', 40), def, 0, 0);
-    EXPECT_EQ(maxLen, 34); // 6 + 40 + 34 = 80
-    EXPECT_EQ(def, rep('d', 34));
-    EXPECT_EQ(tk.editor.EditResult, rep('d', 34));
+    EditField(tk, 3, 6, 45, 14, 1, rep('p', 40), rep('d', 40), 0, 0);
+    EXPECT_EQ(tk.editor.EditResult, rep('d', 34)); // 6 + 40 + 34 = 80
     EXPECT_EQ(bytes(3, 46, 35), rep('d', 34) + " ");
     EXPECT_EQ(bytes(4, 1, 5), sp(5)); // nothing spilled onto the next row
 }
@@ -197,16 +177,10 @@ TEST_F(EditTest, ANegativeLengthIsAnEmptyField) {
     EXPECT_EQ(screen.bells(), 1);
 }
 
-TEST_F(EditTest, RowAndColumnZeroMeanTheCursorAndAreWrittenBack) {
+TEST_F(EditTest, RowAndColumnZeroMeanTheCursor) {
     tk.pc.locate(12, 7);
     screen.type("{Enter}");
-    int row = 0;
-    int col = 0;
-    int maxLen = 5;
-    std::string def = "x";
-    EditField(tk, row, col, maxLen, 14, 1, "A>", def, 0, 0);
-    EXPECT_EQ(row, 12);
-    EXPECT_EQ(col, 7);
+    EditField(tk, 0, 0, 5, 14, 1, "A>", "x", 0, 0);
     EXPECT_EQ(bytes(12, 7, 3), "A>x");
 }
 
@@ -215,13 +189,8 @@ TEST_F(EditTest, AFieldOnRow25EndsByColumn79AndTypingToItsEndNeverScrolls) {
     const std::string row24 = bytes(24, 1, 80);
     const std::string col80 = bytes(25, 80, 1);
     screen.type("abcdefghi{Enter}");
-    int row = 25;
-    int col = 70;
-    int maxLen = 20;
-    std::string def;
-    EditField(tk, row, col, maxLen, 14, 1, "Q: ", def, 0, 0);
-    EXPECT_EQ(maxLen, 7); // field 73..79
-    EXPECT_EQ(tk.editor.EditResult, "abcdefg");
+    EditField(tk, 25, 70, 20, 14, 1, "Q: ", "", 0, 0);
+    EXPECT_EQ(tk.editor.EditResult, "abcdefg"); // field 73..79
     EXPECT_EQ(screen.bells(), 2);
     EXPECT_EQ(bytes(24, 1, 80), row24);
     EXPECT_EQ(bytes(25, 73, 8), "abcdefg" + col80);
@@ -229,7 +198,8 @@ TEST_F(EditTest, AFieldOnRow25EndsByColumn79AndTypingToItsEndNeverScrolls) {
 
 TEST_F(EditTest, HelpOnF1KeepsTheTextTypedSoFar) {
     tk.pc.setKeyTrap(1, [&] {
-        OpenWindow(tk, 8, 1, 6, 40, ColorAttr(15, 2), 3, 1, 1);
+        OpenWindow(tk, 8, 1, 6, 40, ColorAttr(15, 2), Frame::DoubleSides, Shadow::Left,
+                   Explode::On);
         while (tk.pc.waitKey() != 27) {
         }
         CloseWindow(tk);
@@ -247,25 +217,17 @@ protected:
 
 TEST_F(DesignerEditTest, UnderscorePadsAndThePromptInTheCurrentColour) {
     tk.pc.color(7, 0);
-    int row = 5;
-    int col = 10;
-    int maxLen = 8;
-    std::string def = "Bob";
-    runUntilInputEnds([&] { EditField(tk, row, col, maxLen, 14, 1, "Name: ", def, 1, 0); });
+    runUntilInputEnds([&] { EditField(tk, 5, 10, 8, 14, 1, "Name: ", "Bob", 1, 0); });
     EXPECT_EQ(bytes(5, 10, 14), "Name: Bob_____");
     EXPECT_EQ(attrs(5, 10, 6), attrRun(0x07, 6));
     EXPECT_EQ(attrs(5, 16, 8), attrRun(0x1E, 8));
 }
 
 TEST_F(DesignerEditTest, ADefaultStartingWithABlankIsNotShownButStillReturned) {
-    int row = 5;
-    int col = 10;
-    int maxLen = 3;
-    std::string def = " 12";
-    runUntilInputEnds([&] { EditField(tk, row, col, maxLen, 14, 1, "Char: ", def, 1, 0); });
+    runUntilInputEnds([&] { EditField(tk, 5, 10, 3, 14, 1, "Char: ", " 12", 1, 0); });
     EXPECT_EQ(bytes(5, 16, 3), "___");
     screen.type("{Enter}");
-    EditField(tk, row, col, maxLen, 14, 1, "Char: ", def, 1, 0);
+    EditField(tk, 5, 10, 3, 14, 1, "Char: ", " 12", 1, 0);
     EXPECT_EQ(tk.editor.EditResult, " 12");
 }
 

@@ -30,7 +30,7 @@ TEST_P(Zoom, UnfoldsAroundColumn40OnRow25WithoutScrolling) {
         text += static_cast<char>('a' + i % 26);
     }
     const std::string original = text;
-    ZoomText(tk, 25, 1, 80, 14, 1, text);
+    EXPECT_EQ(ZoomText(tk, 25, 1, 80, 14, 1, text), z.firstCol);
     const std::string shown = original + (z.length % 2 != 0 ? " " : "");
     EXPECT_EQ(text, shown); // the caller's text gets the blank too
     const int width = z.lastCol - z.firstCol + 1;
@@ -63,11 +63,7 @@ TEST_F(ToolkitTest, TitledBoxDrawsTheMenuBarFrameAndGivesBackCursorAndColour) {
 }
 
 TEST_F(ToolkitTest, TitledBoxBracketsAndCentresTheTitleOnTheScreenWidth) {
-    std::string title = " Placard! ";
-    int fg = 14;
-    int bg = 1;
-    TitledBox(tk, 1, 1, 3, 80, fg, bg, title);
-    EXPECT_EQ(title, "[  Placard!  ]");
+    TitledBox(tk, 1, 1, 3, 80, 14, 1, " Placard! ");
     // (80 + 2 - 14) / 2 = 34
     EXPECT_EQ(bytes(1, 33, 16), ch(205) + "[  Placard!  ]" + ch(205));
     EXPECT_EQ(attrs(1, 34, 14), attrRun(0x1E, 14));
@@ -90,28 +86,15 @@ TEST(TitledBoxModes, OnlyTheColourModesGiveTheColourBack) {
 }
 
 TEST_F(ToolkitTest, TitledBoxLeavesOutATitleTooLongForTheBox) {
-    std::string title = rep('t', 17); // the box allows 20 - 1 - 3 = 16
-    int fg = 15;
-    int bg = 1;
-    TitledBox(tk, 5, 1, 8, 20, fg, bg, title);
-    EXPECT_EQ(title, rep('t', 17));
+    TitledBox(tk, 5, 1, 8, 20, 15, 1, rep('t', 17)); // the box allows 20 - 1 - 3 = 16
     EXPECT_EQ(bytes(5, 1, 20), ch(201) + rep(205, 18) + ch(187));
 }
 
-TEST_F(ToolkitTest, TitledBoxClampsCoordinatesAndColoursAndWritesTheColoursBack) {
-    int fg = 40;
-    int bg = 9;
-    std::string title;
-    TitledBox(tk, 30, 99, 0, -5, fg, bg, title); // reversed corners too
-    EXPECT_EQ(fg, 8);
-    EXPECT_EQ(bg, 1);
+TEST_F(ToolkitTest, TitledBoxClampsCoordinatesAndColours) {
+    TitledBox(tk, 30, 99, 0, -5, 40, 9, ""); // reversed corners too
     EXPECT_EQ(screen.at(1, 1), (platform::Cell{201, 0x18}));
     EXPECT_EQ(screen.at(25, 80), (platform::Cell{188, 0x18}));
-    fg = -4;
-    bg = -1;
-    TitledBox(tk, 1, 1, 25, 80, fg, bg, title);
-    EXPECT_EQ(fg, 0);
-    EXPECT_EQ(bg, 0);
+    TitledBox(tk, 1, 1, 25, 80, -4, -1, "");
     EXPECT_EQ(screen.at(13, 40), (platform::Cell{' ', 0x00}));
 }
 

@@ -24,9 +24,9 @@ protected:
         m.MenuWidth = 20;
         m.MenuAttr = ColorAttr(14, 1);
         m.MenuHighlight = ColorAttr(15, 5);
-        m.MenuFrame = 4;
-        m.MenuShadow = 2;
-        m.MenuExplode = 0;
+        m.MenuFrame = Frame::DoubleLines;
+        m.MenuShadow = Shadow::Right;
+        m.MenuExplode = Explode::Off;
         m.MenuTitle.clear();
         m.MenuChoice = choice;
         m.MenuDefault = defaultItem;
@@ -86,7 +86,7 @@ TEST_F(MenuTest, LayoutItemsCentredAndTheBarOnTheStartingItem) {
     m.MenuRow = 3;
     m.MenuCol = 1;
     m.MenuWidth = 24;
-    m.MenuExplode = 1;
+    m.MenuExplode = Explode::On;
     runUntilInputEnds([&] { PullDownMenu(tk); });
 
     EXPECT_EQ(bytes(3, 1, 24), ch(213) + rep(205, 22) + ch(184)); // no title: unbroken
@@ -126,7 +126,7 @@ TEST_F(MenuTest, EscAndEnterBothRestoreTheScreenUnderTheMenu) {
         fillPattern();
         const auto start = screen.cells();
         setUpMenu(4, 1, 1);
-        tk.menu.MenuExplode = 1;
+        tk.menu.MenuExplode = Explode::On;
         screen.type(keys);
         PullDownMenu(tk);
         EXPECT_EQ(screen.cells(), start) << keys;
@@ -153,7 +153,8 @@ TEST_F(MenuTest, HelpOnF1DuringTheMenuReturnsToTheSameBar) {
     int helps = 0;
     tk.pc.setKeyTrap(1, [&] {
         ++helps;
-        OpenWindow(tk, 8, 10, 11, 65, ColorAttr(15, 2), 3, 1, 1);
+        OpenWindow(tk, 8, 10, 11, 65, ColorAttr(15, 2), Frame::DoubleSides, Shadow::Left,
+                   Explode::On);
         while (tk.pc.waitKey() != 27) {
         }
         CloseWindow(tk);

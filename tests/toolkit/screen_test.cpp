@@ -124,14 +124,12 @@ TEST_F(ToolkitTest, StringPairsRoundTripARectangle) {
     EXPECT_EQ(screen.at(2, 7), (Cell{' ', 0x07}));
 }
 
-TEST(InitVideo, SegmentAndRetraceFollowTheMode) {
+TEST(InitVideo, SegmentFollowsTheMode) {
     for (const int mode : {3, 7}) {
         platform::HeadlessBackend b(mode);
         Toolkit tk(b, kPlacardProfile);
         InitVideo(tk);
         EXPECT_EQ(tk.pickerVideo.segment, mode == 7 ? 0xB000 : 0xB800) << mode;
-        EXPECT_EQ(tk.pickerVideo.retraceWait, mode != 7) << mode;
-        EXPECT_EQ(tk.pc.videoSegment(), mode == 7 ? 0xB000 : 0xB800) << mode;
     }
 }
 

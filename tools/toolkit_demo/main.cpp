@@ -17,6 +17,9 @@
 namespace {
 
 using toolkit::ColorAttr;
+using toolkit::Explode;
+using toolkit::Frame;
+using toolkit::Shadow;
 
 constexpr int kItemName = 1;
 constexpr int kItemKeys = 2;
@@ -30,7 +33,8 @@ void drawBackground(toolkit::Toolkit& tk) {
     const std::string mode = "Video mode " + std::to_string(tk.pc.videoMode());
     toolkit::QPRINT(tk, 25, 1, mode, ColorAttr(0, 7));
     toolkit::QPRINT(tk, 25, 60, "Esc quits", ColorAttr(30, 1)); // blinking yellow on blue
-    toolkit::OpenWindow(tk, 5, 6, 7, 40, ColorAttr(15, 1), 5, 2, 1);
+    toolkit::OpenWindow(tk, 5, 6, 7, 40, ColorAttr(15, 1), Frame::DoublePointer, Shadow::Right,
+                        Explode::On);
     toolkit::WindowTitle(tk, 2, " Welcome ");
     toolkit::WindowCenter(tk, 2, "Windows, a menu and a field");
     toolkit::WindowCenter(tk, 4, "Choose from the menu");
@@ -48,9 +52,9 @@ int chooseFromMenu(toolkit::Toolkit& tk) {
     m.MenuWidth = 20;
     m.MenuAttr = ColorAttr(0, 7);
     m.MenuHighlight = ColorAttr(15, 4);
-    m.MenuFrame = 2;
-    m.MenuShadow = 2;
-    m.MenuExplode = 1;
+    m.MenuFrame = Frame::Double;
+    m.MenuShadow = Shadow::Right;
+    m.MenuExplode = Explode::On;
     m.MenuTitle = " Menu ";
     m.MenuDefault = 1;
     m.MenuChoice = 0;
@@ -59,7 +63,8 @@ int chooseFromMenu(toolkit::Toolkit& tk) {
 }
 
 void askName(toolkit::Toolkit& tk) {
-    toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), 1, 2, 0);
+    toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), Frame::Single, Shadow::Right,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 1, " Name ");
     toolkit::EditField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0);
     const std::string greeting = "Hello, " + tk.editor.EditResult + "!";
@@ -78,7 +83,8 @@ std::string keyCode(int key) {
 
 // Each key's code as the PC program receives it, until Esc.
 void showKeys(toolkit::Toolkit& tk) {
-    toolkit::OpenWindow(tk, 14, 6, 5, 60, ColorAttr(15, 2), 3, 2, 0);
+    toolkit::OpenWindow(tk, 14, 6, 5, 60, ColorAttr(15, 2), Frame::DoubleSides, Shadow::Right,
+                        Explode::Off);
     toolkit::WindowTitle(tk, 1, " Keys (Esc ends) ");
     toolkit::WindowCenter(tk, 2, "Press a key");
     tk.pc.present();
