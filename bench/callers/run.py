@@ -40,18 +40,22 @@ def make_text(path, lines, seed=437):
 
 
 def run(cmd, cwd, out):
-    """Runs cmd with standard output to `out` (a path, or None for /dev/null); returns
-    (seconds, peak KiB)."""
-    target = out if out is not None else os.devnull
-    with open(target, "wb") as f:
+    """Runs cmd with standard output to `out` (a path, or None for /dev/null); returns seconds."""
+    with open(out if out is not None else os.devnull, "wb") as f:
         start = time.perf_counter()
-        p = subprocess.Popen(cmd, cwd=cwd, stdout=f, stdin=subprocess.DEVNULL)
-        _, status, usage = os.wait4(p.pid, 0)
+        code = subprocess.run(cmd, cwd=cwd, stdout=f, stdin=subprocess.DEVNULL).returncode
         seconds = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
     if code not in (0, 1):  # check exits 1 when it warns
         sys.exit(f"{' '.join(cmd)} failed with {code}")
-    return seconds, usage.ru_maxrss
+    return seconds
+
+
+def peak_kib(cmd, cwd, out):
+    # Through /usr/bin/time, a small process of its own, so that this one's size does not count.
+    peak = os.path.join(cwd, ".peak")
+    run(["/usr/bin/time", "-f", "%M", "-o", peak] + cmd, cwd, out)
+    with open(peak) as f:
+        return int(f.read().split()[-1])
 
 
 def main():
@@ -95,12 +99,13 @@ def main():
             run(peer_cmd, d, out_q)
             ratios, t_p, t_q = [], [], []
             for _ in range(ROUNDS):
-                a, rss_big = run(cmd, d, out_p)
-                b, _ = run(peer_cmd, d, out_q)
+                a = run(cmd, d, out_p)
+                b = run(peer_cmd, d, out_q)
                 t_p.append(a)
                 t_q.append(b)
                 ratios.append(a / b)
-            _, rss_small = run(placard_cmd(mine, small), d, out_p)
+            rss_big = peak_kib(cmd, d, out_p)
+            rss_small = peak_kib(placard_cmd(mine, small), d, out_p)
             ratio = statistics.median(ratios)
             flat = rss_big <= rss_small * 1.25 + 1024
             met = ratio <= goal and flat

@@ -129,13 +129,18 @@ public:
         buf_.resize(start + glyphs_.room(end) + end * longestSgr_ + kReset.size());
         char* p = buf_.data() + start;
         int attr = -1;
-        for (std::size_t c = 0; c < end; ++c) {
-            if (row[c].attr != attr) {
-                attr = row[c].attr;
-                const std::string& sgr = sgr_[row[c].attr];
-                p = std::copy(sgr.begin(), sgr.end(), p);
+        for (std::size_t c = 0; c < end;) {
+            // A run of one colour: its sequence, then its glyphs.
+            attr = row[c].attr;
+            const std::string& sgr = sgr_[row[c].attr];
+            p = std::copy(sgr.begin(), sgr.end(), p);
+            std::size_t runEnd = c + 1;
+            while (runEnd < end && row[runEnd].attr == attr) {
+                ++runEnd;
             }
-            p = glyphs_.put(p, row[c].ch);
+            for (; c < runEnd; ++c) {
+                p = glyphs_.put(p, row[c].ch);
+            }
         }
         const std::string_view close = attr >= 0 ? kReset : kReset.substr(kReset.size() - 1);
         p = std::copy(close.begin(), close.end(), p);
