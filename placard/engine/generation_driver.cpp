@@ -32,7 +32,7 @@ public:
     void write(const TextFrame& frame, std::string_view text) {
         const Blank& b = blankFor(frame);
         char* p = file_.extend(b.line.size());
-        std::memcpy(p, b.line.data(), b.line.size());
+        std::copy(b.line.begin(), b.line.end(), p);
         std::memcpy(p + frame.prefix.size(), text.data(), std::min(text.size(), width_));
     }
 
