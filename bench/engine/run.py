@@ -93,6 +93,8 @@ def main():
                   f"cp + sync {t_cp * 1000:7.1f} ms: {r_cp:5.2f}x (goal <= 1.2); "
                   f"boxes {t_boxes * 1000:7.1f} ms: {r_boxes:5.1f}x faster (goal >= 30)"
                   f"{'' if met else '   NOT MET'}")
+            # What the disk allows: no writer that waits for its bytes to reach it beats cp + sync.
+            print(f"{'':>9}       boxes / (cp + sync): {t_boxes / t_cp:5.1f}x, the most a durable writer can reach")
         small_text = "SMALL.TXT"
         make_text(os.path.join(d, small_text), 1000)
         rss_small = peak_rss_kib([placard, "generate", "--text", small_text, "--style", "single",
@@ -106,7 +108,8 @@ def main():
         make_text(os.path.join(d, "TWO.TXT"), 2)
         with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as shm:
             for where, folder in (("tmpfs", shm), ("disk", d)):
-                shutil.copy(os.path.join(d, "TWO.TXT"), folder)
+                if folder != d:
+                    shutil.copy(os.path.join(d, "TWO.TXT"), folder)
                 gen = [placard, "generate", "--text", "TWO.TXT", "--style", "single",
                        "--output", "TWO.BBS"]
                 subprocess.run(gen, cwd=folder, check=True, stdout=subprocess.DEVNULL)
