@@ -1,6 +1,9 @@
 // The bulletin text, as any editor may have left it, through a whole generation. The first
 // byte picks the style (0 the external five-frame style, 1..14 the built-in ones), the second
-// the mode and the page-pause interval; the rest is the text file.
+// the mode and the page-pause interval; the rest is the text file. The fast paths are held to
+// the plain ones: the lines handed out where they stand in the read buffer (with a buffer's end
+// put anywhere in the text) are the lines the plain reader copies, and the framed lines of the
+// display file are the plain fitText and textLine of each line read the plain way.
 #include "fuzz/fuzz_support.h"
 #include "placard/engine/banner_footer.h"
 #include "placard/engine/builtin_styles.h"
@@ -9,8 +12,14 @@
 #include "placard/engine/title_frame.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/input_file.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -53,6 +62,66 @@ struct Context {
     }
 };
 
+// The read buffer of platform::InputFile.
+constexpr std::size_t kReadBuffer = 64 * 1024;
+
+// Lines as each reader gives them, with their full lengths.
+std::string linesBy(bool view, const std::filesystem::path& file, std::size_t keep) {
+    platform::InputFile in(file);
+    std::string all;
+    std::string line;
+    std::string_view v;
+    std::string spare;
+    while (view ? in.nextLineView(v, spare, keep) : in.nextLine(line, keep)) {
+        if (!view) {
+            v = line;
+        }
+        all += std::to_string(in.lastLineLength()) + ":" + std::string(v) + "\n";
+    }
+    return all + (in.atEnd() ? "end" : "more");
+}
+
+void checkReaders(Context& ctx, std::string_view text, std::size_t seam) {
+    // A first line that puts the buffer's end `into` bytes into the text.
+    const std::size_t into = seam % std::min(text.size() + 1, kReadBuffer - 2);
+    std::string file(kReadBuffer - 2 - into, 'x');
+    file += "\r\n";
+    file += text;
+    ctx.dir.write("SEAM.TXT", file);
+    const std::filesystem::path path = ctx.dir.path() / "SEAM.TXT";
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{77}, std::string::npos}) {
+        if (linesBy(true, path, keep) != linesBy(false, path, keep)) {
+            std::abort();
+        }
+    }
+}
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The text lines of the display file the plain way: each line read whole, fitted, framed.
+std::string plainTextLines(const Context& ctx, placard::FrameStyleWriter& style,
+                           placard::GenerationMode mode) {
+    platform::InputFile in(ctx.fs, "TEXT.TXT");
+    const std::optional<long long> n = placard::pauseInterval(ctx.settings.linePause);
+    long long pauseCounter = 1;
+    std::string out;
+    std::string line;
+    style.beginText();
+    while (in.nextLine(line)) {
+        if (n && pauseCounter == *n) {
+            out += "@PAUSE@\r\n";
+            pauseCounter = 0;
+        }
+        style.textLine(out, placard::fitText(line, style.textWidth()), mode);
+        out += "\r\n";
+        ++pauseCounter;
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,12 +142,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!adding) {
         request.titleFrame = placard::titleFrameLines(1 + data[1] % 7, ctx.settings.bbsName);
     }
+    placard::EngineState before = ctx.state;
+    std::unique_ptr<placard::FrameStyleWriter> plain;
     if (style == 0) {
         placard::renderExternalStyle(ctx.settings, ctx.state, ctx.fs, ctx.external, request);
+        plain = placard::makeExternalStyle(ctx.external);
     } else {
         const auto writer = placard::makeBuiltInStyle(static_cast<placard::BuiltInStyle>(style),
                                                       ctx.settings, ctx.state);
         placard::generateBulletin(ctx.settings, ctx.state, ctx.fs, *writer, request);
+        plain = placard::makeBuiltInStyle(static_cast<placard::BuiltInStyle>(style), ctx.settings,
+                                          before);
     }
+    const std::string display = fileText(ctx.dir.path() / "OUT.BBS");
+    if (display.find(plainTextLines(ctx, *plain, request.mode)) == std::string::npos) {
+        std::abort();
+    }
+    checkReaders(ctx, fuzzing::asText(data + 2, size - 2), data[0] | (data[1] << 8));
     return 0;
 }

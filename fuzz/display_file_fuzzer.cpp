@@ -1,6 +1,9 @@
 // A display file as anyone may hand it to show or export: every converter over it, read in
 // pieces whose size the first byte picks (and iCE colours or not), must give what it gives for the
-// file read whole, and nothing may crash on the way.
+// file read whole, and what its plain form gives (fuzz/plain_callers.h: every byte looked at in
+// turn); the reader must find the same text, codes and line ends as the plain reader; and
+// nothing may crash on the way.
+#include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/ctrl_a_export.h"
 #include "placard/callers/display_reader.h"
@@ -16,7 +19,8 @@ namespace {
 
 using namespace placard::callers;
 
-// Every converter's bytes, one after another.
+// Every converter's bytes, one after another, by the fast forms or the plain ones.
+template <bool Plain>
 std::string everything(std::string_view display, std::size_t piece, bool ice) {
     StringSink out;
     const auto source = [&] { return MemorySource(display, piece); };
@@ -24,15 +28,15 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
         MemorySource s = source();
         AnsOptions o;
         o.ice = ice;
-        exportAns(s, o, out);
+        Plain ? fuzzing::plain::exportAns(s, o, out) : exportAns(s, o, out);
     }
     {
         MemorySource s = source();
-        exportPcboard(s, out);
+        Plain ? fuzzing::plain::exportPcboard(s, out) : exportPcboard(s, out);
     }
     {
         MemorySource s = source();
-        exportPipe(s, out);
+        Plain ? fuzzing::plain::exportPipe(s, out) : exportPipe(s, out);
     }
     {
         MemorySource s = source();
@@ -42,21 +46,45 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
     }
     {
         MemorySource s = source();
-        exportUtf8(s, out);
+        Plain ? fuzzing::plain::exportUtf8(s, out) : exportUtf8(s, out);
     }
     {
         MemorySource s = source();
-        exportHtml(s, HtmlOptions{}, out);
+        Plain ? fuzzing::plain::exportHtml(s, HtmlOptions{}, out)
+              : exportHtml(s, HtmlOptions{}, out);
     }
     {
         MemorySource s = source();
-        renderAsText(s, ice, out);
+        Plain ? fuzzing::plain::renderAsText(s, ice, out) : renderAsText(s, ice, out);
     }
     {
         MemorySource s = source();
-        ansPages(s, [&](std::string& page) { out.write(page); });
+        const auto page = [&](std::string& p) { out.write(p); };
+        Plain ? fuzzing::plain::ansPages(s, page) : ansPages(s, page);
     }
     return out.take();
+}
+
+// What a reader finds, written down event by event.
+class Record final : public DisplaySink {
+public:
+    void text(std::string_view bytes) override { events += "T" + std::string(bytes) + "|"; }
+    void colour(std::uint8_t attr, std::string_view code) override {
+        events += "C" + std::to_string(attr) + std::string(code) + "|";
+    }
+    void clearScreen(std::string_view code) override { events += "L" + std::string(code) + "|"; }
+    void pause(std::string_view code) override { events += "P" + std::string(code) + "|"; }
+    void lineEnd(std::string_view ending, bool codeOnly) override {
+        events += "E" + std::string(ending) + (codeOnly ? "1|" : "0|");
+    }
+    std::string events;
+};
+
+std::string readBy(bool plain, std::string_view display, std::size_t piece) {
+    MemorySource s(display, piece);
+    Record r;
+    plain ? fuzzing::plain::readDisplay(s, r) : readDisplay(s, r);
+    return r.events;
 }
 
 } // namespace
@@ -68,7 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = 1 + data[0] % 16;
     const bool ice = (data[0] & 0x10) != 0;
     const std::string_view display(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (everything(display, piece, ice) != everything(display, 1 << 16, ice)) {
+    const std::string whole = everything<false>(display, 1 << 16, ice);
+    if (everything<false>(display, piece, ice) != whole ||
+        everything<true>(display, piece, ice) != whole) {
+        std::abort();
+    }
+    if (readBy(false, display, piece) != readBy(true, display, piece) ||
+        readBy(false, display, 1 << 16) != readBy(true, display, 1 << 16)) {
         std::abort();
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/input_file.h"
 
+#include "platform/byte_scan.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/link_owners.h"
@@ -106,7 +107,7 @@ InputFile::InputFile(const DosFs& fs, std::string_view dosPath, Kind kind)
 
 InputFile::InputFile(const std::filesystem::path& hostPath, Kind kind)
     : fd_(openForReading(hostPath, kind)), name_(hostPath.string()),
-      buf_(std::make_unique<unsigned char[]>(kBufferSize)) {}
+      buf_(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {}
 
 InputFile::~InputFile() {
     if (fd_ >= 0) {
@@ -255,6 +256,33 @@ bool InputFile::nextLine(std::string& out, std::size_t keep) {
         midLine_ = false;
         return true;
     }
+}
+
+bool InputFile::nextLineView(std::string_view& out, std::string& spare, std::size_t keep) {
+    // A line that ends within the buffer is handed out where it stands, found in one scan; one
+    // that runs on past the buffer (or a CR whose LF may follow in the next) is read as above.
+    const char* start = reinterpret_cast<const char*>(buf_.get()) + pos_;
+    const char* end = reinterpret_cast<const char*>(buf_.get()) + len_;
+    const char* p = findFirstOf<'\n', '\r', kCtrlZ>(start, end);
+    if (p == end || (*p == '\r' && p + 1 == end) || (p == start && *p == kCtrlZ)) {
+        const bool more = nextLine(spare, keep);
+        out = spare;
+        return more;
+    }
+    const auto n = static_cast<std::size_t>(p - start);
+    out = std::string_view(start, std::min(n, keep));
+    lastLength_ = n;
+    pos_ += n;
+    if (*p == kCtrlZ) {
+        eof_ = true;
+        len_ = pos_; // nothing after a Ctrl-Z is ever read
+        midLine_ = true;
+        return true;
+    }
+    pos_ += *p == '\r' && p[1] == '\n' ? 2 : 1;
+    ++lineEnds_;
+    midLine_ = false;
+    return true;
 }
 
 std::string InputFile::readLine(std::size_t keep) {

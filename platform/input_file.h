@@ -39,6 +39,10 @@ public:
     // The same, keeping at most `keep` bytes of the line and skipping the rest, so that a huge
     // line costs no more memory than a short one.
     bool nextLine(std::string& out, std::size_t keep);
+    // The same without a copy where it can: `out` points into the file's buffer, or into
+    // `spare` for a line that crosses the end of a buffer, and stays valid until the next read.
+    // The loops over every line of a text take this one.
+    bool nextLineView(std::string_view& out, std::string& spare, std::size_t keep);
     // The length of the line last read by nextLine, in bytes, before any cut.
     std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
-constexpr std::size_t kFlushAt = 256 * 1024;
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr std::size_t kRandomChars = 6; // mkostemp's XXXXXX
 
@@ -128,7 +127,7 @@ struct TextToContinue {
 
 TextToContinue textToContinue(int fd, const fs::path& name) {
     TextToContinue t;
-    std::string chunk(kFlushAt, '\0');
+    std::string chunk(std::size_t{256} * 1024, '\0'); // a piece of the old text at a time
     char last = '\n'; // the last byte kept; nothing kept needs no line end
     for (;;) {
         const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), t.keep);
@@ -420,7 +419,7 @@ void OutputFile::copyOldContent() {
                     continue;
                 }
             } else {
-                chunk.resize(std::min(want, kFlushAt));
+                chunk.resize(std::min(want, kBufferSize));
                 n = ::read(in, chunk.data(), chunk.size());
             }
             if (n < 0) {
@@ -471,38 +470,45 @@ OutputFile::~OutputFile() {
     closeAll();
 }
 
-void OutputFile::flush() {
-    if (buf_.empty()) {
+void OutputFile::send(const char* bytes, std::size_t size) {
+    if (size == 0) {
         return;
     }
-    writeAll(fd_, buf_.data(), buf_.size(), target_, calls_.deviceWaitMs());
-    if (!temp_.empty() && (written_ + buf_.size()) / (2u << 20) != written_ / (2u << 20)) {
+    writeAll(fd_, bytes, size, target_, calls_.deviceWaitMs());
+    if (!temp_.empty() && (written_ + size) / (2u << 20) != written_ / (2u << 20)) {
         // Start the disk on these bytes while the next ones are made, so that the flush at
         // commit waits for little more than the last of them. Only a hint: errors show there.
-        (void)::sync_file_range(fd_, 0, static_cast<off_t>(written_ + buf_.size()),
-                                SYNC_FILE_RANGE_WRITE);
+        (void)::sync_file_range(fd_, 0, static_cast<off_t>(written_ + size), SYNC_FILE_RANGE_WRITE);
     }
-    written_ += buf_.size();
-    buf_.clear();
+    written_ += size;
+}
+
+void OutputFile::flush() {
+    send(buf_.get(), used_);
+    used_ = 0;
+}
+
+void OutputFile::makeRoom(std::size_t size) {
+    flush();
+    if (size > capacity_) {
+        capacity_ = size;
+        buf_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
 }
 
 void OutputFile::write(std::string_view bytes) {
-    buf_.append(bytes);
-    if (buf_.size() >= kFlushAt) {
+    // A large piece that would only be copied into the buffer and out again goes out as it is.
+    if (bytes.size() >= kBufferSize / 4 && (used_ == 0 || bytes.size() > capacity_ - used_)) {
         flush();
+        send(bytes.data(), bytes.size());
+        return;
     }
+    std::memcpy(extend(bytes.size()), bytes.data(), bytes.size());
 }
 
 void OutputFile::writeLine(std::string_view bytes) {
-    buf_.append(bytes);
-    endLine();
-}
-
-void OutputFile::endLine() {
-    buf_.append("\r\n", 2);
-    if (buf_.size() >= kFlushAt) {
-        flush();
-    }
+    write(bytes);
+    std::memcpy(extend(2), "\r\n", 2);
 }
 
 void OutputFile::commit() {

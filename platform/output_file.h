@@ -57,9 +57,16 @@ public:
     // The bytes and CR LF.
     void writeLine(std::string_view bytes);
 
-    // For a line built in place: append its bytes to lineBuffer(), then call endLine().
-    std::string& lineBuffer() noexcept { return buf_; }
-    void endLine();
+    // Room for `size` more bytes of the file, to be filled in place before the next call: a
+    // line is built where it goes out.
+    char* extend(std::size_t size) {
+        if (capacity_ - used_ < size) {
+            makeRoom(size);
+        }
+        char* at = buf_.get() + used_;
+        used_ += size;
+        return at;
+    }
 
     // Flushes, moves the new file into place and releases the lock; throws on any failure (61
     // for a full disk or a file-size limit).
@@ -80,6 +87,8 @@ private:
     void createTemporary(bool exists);
     void copyOldContent();
     void flush();
+    void send(const char* bytes, std::size_t size);
+    void makeRoom(std::size_t size); // flushes; then at least `size` bytes are free
     void moveIntoPlace();
     void closeAll() noexcept;
 
@@ -90,7 +99,11 @@ private:
     std::filesystem::path temp_; // empty when writing straight to a device or pipe
     int fd_ = -1;
     int lockFd_ = -1; // the folder, locked (or the file, where the folder cannot be read)
-    std::string buf_;
+    // What is not written yet; it goes out whenever the next bytes do not fit.
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+    std::unique_ptr<char[]> buf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::size_t capacity_ = kBufferSize;
+    std::size_t used_ = 0;
     std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;
     unsigned long otherNames_ = 0;

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Engine speed against two peers, side by side on the same text in one run.
 
-Generates a bulletin of 100,000 text lines (about 3 MB) with `placard generate`, frames the
-same text with `boxes -d simple -s 79`, and writes the same display file durably the plain way:
-`cp` of it over the copy of the round before, then `sync` of that copy (placard flushes its new
-file to the disk before moving it into place). Prints the times, both ratios and placard's peak
-memory for a short and the long text.
-Goals: placard at least 20 times faster than boxes, within 1.5 times the durable copy, memory
-flat in the text length.
+For texts of 100,000 and 1,000,000 lines: `placard generate --style single` against the same
+display file written durably the plain way (`cp` of it over the copy of the round before, then
+`sync` of that copy: placard flushes its new file to the disk before moving it into place), and
+against `boxes -d simple -s 79` on the same text. Then a 2-line text, generated onto tmpfs
+(/dev/shm) and onto the disk, against boxes writing its box there. Rounds run in turns, so
+that a busy moment of the machine falls on both; each ratio is the median of the rounds'
+ratios.
+Goals: within 1.2 times the durable copy and at least 30 times faster than boxes at both sizes;
+memory flat in the text length; the 2-line generation no slower than boxes (ratio at most 1).
 """
 import os
 import random
-import resource
 import shutil
 import statistics
 import subprocess
@@ -19,8 +20,10 @@ import sys
 import tempfile
 import time
 
-LINES = 100_000
+SIZES = [100_000, 1_000_000]
 ROUNDS = 11
+BOXES_ROUNDS = 3
+SMALL_ROUNDS = 41
 
 
 def make_text(path, lines, seed=437):
@@ -28,9 +31,14 @@ def make_text(path, lines, seed=437):
     words = ["files", "new", "door", "games", "upload", "ratio", "message", "base", "call",
              "sysop", "weekend", "conference", "shareware", "echo", "net", "mail", "modem"]
     with open(path, "wb") as f:
+        chunk = []
         for _ in range(lines):
-            line = " ".join(rng.choice(words) for _ in range(rng.randint(3, 7)))
-            f.write(line.encode("ascii") + b"\r\n")
+            chunk.append(" ".join(rng.choice(words) for _ in range(rng.randint(3, 7))))
+            if len(chunk) == 10_000:
+                f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
+                chunk.clear()
+        if chunk:
+            f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
 
 
 def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
@@ -39,24 +47,20 @@ def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
     return time.perf_counter() - start
 
 
-def best_side_by_side(gen, cwd):
-    # placard and the durable copy in turns, so that a busy moment of the machine falls on both;
-    # the copy goes onto the copy of the round before, as placard replaces the bulletin before.
-    t_gen, t_copy = [], []
-    for _ in range(ROUNDS):
-        t_gen.append(timed(gen, cwd))
-        t_copy.append(timed(["cp", "OUT.BBS", "COPY.BBS"], cwd) + timed(["sync", "COPY.BBS"], cwd))
-    paired = statistics.median(g / c for g, c in zip(t_gen, t_copy))
-    return min(t_gen), min(t_copy), paired
+def paired(first, second, rounds):
+    """Runs the two in turns; returns the medians of each and of their ratio."""
+    a, b = [], []
+    for _ in range(rounds):
+        a.append(first())
+        b.append(second())
+    return statistics.median(a), statistics.median(b), statistics.median(x / y for x, y in zip(a, b))
 
 
 def peak_rss_kib(cmd, cwd):
-    # ru_maxrss of the children is a running maximum, so measure each case in a fresh process.
-    code = ("import resource,subprocess,sys;subprocess.run(sys.argv[1:],check=True,"
-            "stdout=subprocess.DEVNULL);print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    out = subprocess.run([sys.executable, "-c", code] + cmd, cwd=cwd, check=True,
-                         capture_output=True, text=True).stdout
-    return int(out.strip())
+    # From a small process of its own, so that the parent's size does not count.
+    out = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", "/dev/stdout"] + cmd, cwd=cwd,
+                         check=True, capture_output=True, text=True).stdout
+    return int(out.split()[-1])
 
 
 def main():
@@ -64,36 +68,59 @@ def main():
     boxes = shutil.which("boxes")
     if not boxes:
         sys.exit("boxes is not installed (Debian package boxes)")
-    with tempfile.TemporaryDirectory() as d:
-        text = os.path.join(d, "BENCH.TXT")
-        make_text(text, LINES)
-        gen = [placard, "generate", "--text", "BENCH.TXT", "--style", "single", "--output", "OUT.BBS"]
-        subprocess.run(gen, cwd=d, check=True)  # creates the settings files, warms the cache
-        size_text = os.path.getsize(text)
-        size_out = os.path.getsize(os.path.join(d, "OUT.BBS"))
-
-        t_placard, t_cp, ratio_cp = best_side_by_side(gen, d)
-        t_boxes = min(timed([boxes, "-d", "simple", "-s", "79"], d, stdin=open(text, "rb"))
-                      for _ in range(2))
-
-        short = os.path.join(d, "SHORT.TXT")
-        make_text(short, LINES // 100)
-        rss_short = peak_rss_kib([placard, "generate", "--text", "SHORT.TXT", "--style", "single",
+    ok = True
+    with tempfile.TemporaryDirectory(dir=os.environ.get("BENCH_DISK_DIR")) as d:
+        rss = {}
+        for lines in SIZES:
+            text = f"T{lines}.TXT"
+            make_text(os.path.join(d, text), lines)
+            gen = [placard, "generate", "--text", text, "--style", "single", "--output", "OUT.BBS"]
+            subprocess.run(gen, cwd=d, check=True)  # creates the settings files, warms the cache
+            size_out = os.path.getsize(os.path.join(d, "OUT.BBS"))
+            t_gen, t_cp, r_cp = paired(
+                lambda: timed(gen, d),
+                lambda: timed(["cp", "OUT.BBS", "COPY.BBS"], d) + timed(["sync", "COPY.BBS"], d),
+                ROUNDS)
+            with open(os.path.join(d, text), "rb") as f:
+                def run_boxes():
+                    f.seek(0)
+                    return timed([boxes, "-d", "simple", "-s", "79"], d, stdin=f)
+                t_boxes, t_gen2, r_boxes = paired(run_boxes, lambda: timed(gen, d), BOXES_ROUNDS)
+            rss[lines] = peak_rss_kib(gen, d)
+            met = r_cp <= 1.2 and r_boxes >= 30
+            ok = ok and met
+            print(f"{lines:>9} lines ({size_out / 1e6:.1f} MB out): placard {t_gen * 1000:7.1f} ms, "
+                  f"cp + sync {t_cp * 1000:7.1f} ms: {r_cp:5.2f}x (goal <= 1.2); "
+                  f"boxes {t_boxes * 1000:7.1f} ms: {r_boxes:5.1f}x faster (goal >= 30)"
+                  f"{'' if met else '   NOT MET'}")
+            # What the disk allows: no writer that waits for its bytes to reach it beats cp + sync.
+            print(f"{'':>9}       boxes / (cp + sync): {t_boxes / t_cp:5.1f}x, the most a durable writer can reach")
+        small_text = "SMALL.TXT"
+        make_text(os.path.join(d, small_text), 1000)
+        rss_small = peak_rss_kib([placard, "generate", "--text", small_text, "--style", "single",
                                   "--output", "S.BBS"], d)
-        rss_long = peak_rss_kib(gen, d)
+        flat = all(v <= rss_small * 1.25 + 1024 for v in rss.values())
+        ok = ok and flat
+        print(f"peak memory: {rss_small} KiB at 1000 lines, "
+              + ", ".join(f"{v} KiB at {k}" for k, v in rss.items())
+              + ("" if flat else "   NOT MET"))
 
-    print(f"text: {LINES} lines, {size_text / 1e6:.1f} MB; display file {size_out / 1e6:.1f} MB")
-    print(f"placard generate : {t_placard * 1000:8.1f} ms (best of {ROUNDS})")
-    print(f"boxes -s 79      : {t_boxes * 1000:8.1f} ms")
-    print(f"cp + sync        : {t_cp * 1000:8.1f} ms (best of {ROUNDS})")
-    ratio_boxes = t_boxes / t_placard
-    print(f"boxes / placard  : {ratio_boxes:8.1f}x   (goal: at least 20)")
-    print(f"placard / cp+sync: {ratio_cp:8.2f}x   (median of the rounds' ratios; goal: at most 1.5)")
-    # What the disk allows: no writer that waits for its bytes to reach it beats cp + sync.
-    print(f"boxes / cp+sync  : {t_boxes / t_cp:8.1f}x   (the most a durable writer can reach)")
-    print(f"peak memory      : {rss_short} KiB for {LINES // 100} lines, {rss_long} KiB for {LINES} lines")
-    ok = ratio_boxes >= 20 and ratio_cp <= 1.5 and rss_long <= rss_short * 1.25 + 1024
-    print("goals met" if ok else "GOALS NOT MET")
+        make_text(os.path.join(d, "TWO.TXT"), 2)
+        with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as shm:
+            for where, folder in (("tmpfs", shm), ("disk", d)):
+                if folder != d:
+                    shutil.copy(os.path.join(d, "TWO.TXT"), folder)
+                gen = [placard, "generate", "--text", "TWO.TXT", "--style", "single",
+                       "--output", "TWO.BBS"]
+                subprocess.run(gen, cwd=folder, check=True, stdout=subprocess.DEVNULL)
+                box = [boxes, "-d", "simple", "-s", "79", "TWO.TXT", "TWO.BOX"]
+                t_gen, t_box, r = paired(lambda: timed(gen, folder), lambda: timed(box, folder),
+                                         SMALL_ROUNDS)
+                met = r <= 1.0
+                ok = ok and met
+                print(f"2 lines on {where:5}: placard {t_gen * 1000:6.2f} ms, boxes {t_box * 1000:6.2f} ms:"
+                      f" {r:5.2f}x (goal <= 1){'' if met else '   NOT MET'}")
+    print("GOALS MET" if ok else "GOALS NOT MET")
     return 0 if ok else 1
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds placard optimised and runs the engine benchmark against boxes and cp.
+# Builds placard optimised and runs the engine benchmark against boxes and a durable cp + sync
+# at 100 k and 1 M lines, and the 2-line generation against boxes on tmpfs and on the disk.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"

@@ -24,6 +24,11 @@ FdSink::~FdSink() {
 }
 
 void FdSink::write(std::string_view bytes) {
+    if (buf_.empty() && bytes.size() >= kBuffer) {
+        // A whole piece goes out as it is, without a copy.
+        send(bytes);
+        return;
+    }
     buf_.append(bytes);
     if (buf_.size() >= kBuffer) {
         flush();
@@ -31,9 +36,14 @@ void FdSink::write(std::string_view bytes) {
 }
 
 void FdSink::flush() {
+    send(buf_);
+    buf_.clear();
+}
+
+void FdSink::send(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buf_.size()) {
-        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -51,7 +61,6 @@ void FdSink::flush() {
         buf_.clear();
         platform::throwErrno(err, true, name_);
     }
-    buf_.clear();
 }
 
 } // namespace placard::callers

@@ -39,6 +39,8 @@ public:
     void flush();
 
 private:
+    void send(std::string_view bytes);
+
     int fd_;
     std::string name_;
     std::string buf_;

@@ -1,8 +1,13 @@
 #include "placard/callers/caller_screen.h"
 
 #include "placard/callers/display_codes.h"
+#include "platform/byte_scan.h"
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace placard::callers {
 
@@ -11,6 +16,30 @@ CallerRow blankRow() {
     r.fill(platform::Cell{' ', kDefaultAttr});
     return r;
 }
+
+namespace {
+
+const CallerRow kBlankRow = blankRow();
+
+// `n` bytes as cells of one attribute.
+void putCells(platform::Cell* cells, const char* bytes, int n, std::uint8_t attr) {
+    int i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(platform::Cell) == 2);
+    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        auto* out = reinterpret_cast<__m128i*>(cells + i);
+        _mm_storeu_si128(out, _mm_unpacklo_epi8(v, attrs));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(v, attrs));
+    }
+#endif
+    for (; i < n; ++i) {
+        cells[i] = {static_cast<std::uint8_t>(bytes[i]), attr};
+    }
+}
+
+} // namespace
 
 std::array<CallerRow, CallerScreen::kKept> CallerScreen::initialRows() {
     std::array<CallerRow, kKept> rows;
@@ -42,7 +71,7 @@ bool CallerScreen::keep(long row) {
         const long newBase = row - kKept + 1;
         handOn(std::min(newBase, used_));
         for (long r = base_; r < std::min(newBase, base_ + kKept); ++r) {
-            rows_[slot(r)] = blankRow();
+            rows_[slot(r)] = kBlankRow;
             marked_[slot(r)] = false;
         }
         base_ = newBase;
@@ -70,27 +99,23 @@ void CallerScreen::clear() {
 
 void CallerScreen::write(std::string_view bytes) {
     touched_ = touched_ || !bytes.empty();
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] == '\t') {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        if (*p == '\t') {
             col_ = std::min(kCallerCols - 1, (col_ / 8 + 1) * 8);
-            ++i;
+            ++p;
             continue;
         }
         // The glyphs up to the next tab or the row's end go into the row in one pass.
-        const long row = row_;
-        CallerRow* cells = keep(row) ? &rows_[slot(row)] : nullptr;
-        while (i < bytes.size() && bytes[i] != '\t' && col_ < kCallerCols) {
-            if (cells != nullptr) {
-                (*cells)[static_cast<std::size_t>(col_)] = {static_cast<std::uint8_t>(bytes[i]),
-                                                            attr_};
-            }
-            ++col_;
-            ++i;
+        const auto n = static_cast<int>(
+            std::min<std::ptrdiff_t>(platform::findFirstOf<'\t'>(p, end) - p, kCallerCols - col_));
+        if (keep(row_)) {
+            putCells(rows_[slot(row_)].data() + col_, p, n, attr_);
+            use(row_);
         }
-        if (cells != nullptr) {
-            use(row);
-        }
+        col_ += n;
+        p += n;
         if (col_ == kCallerCols) {
             col_ = 0;
             ++row_;

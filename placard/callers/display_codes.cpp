@@ -13,14 +13,15 @@ std::optional<Token> codeAt(std::string_view rest) {
     if (rest.empty() || rest[0] != '@') {
         return std::nullopt;
     }
+    // Colour codes first: they are most of a display file's codes, and none begins another code.
+    if (const auto attr = colourCodeAttr(rest.substr(0, 4))) {
+        return Token{TokenKind::Colour, rest.substr(0, 4), *attr};
+    }
     if (rest.starts_with(kCls)) {
         return Token{TokenKind::ClearScreen, rest.substr(0, kCls.size()), 0};
     }
     if (rest.starts_with(kPause)) {
         return Token{TokenKind::Pause, rest.substr(0, kPause.size()), 0};
-    }
-    if (const auto attr = colourCodeAttr(rest.substr(0, 4))) {
-        return Token{TokenKind::Colour, rest.substr(0, 4), *attr};
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "placard/callers/display_reader.h"
 
 #include "placard/callers/display_codes.h"
+#include "platform/byte_scan.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
@@ -71,6 +72,13 @@ public:
             }
         };
         while (i < ready) {
+            // Text runs to the next byte that may end it, and goes on as one piece.
+            i = static_cast<std::size_t>(platform::findFirstOf<'\x1A', '\r', '\n', '@'>(
+                                             bytes.data() + i, bytes.data() + ready) -
+                                         bytes.data());
+            if (i == ready) {
+                break;
+            }
             const char c = bytes[i];
             if (c == '\x1A') {
                 flushText(i);

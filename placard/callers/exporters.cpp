@@ -3,6 +3,7 @@
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/display_codes.h"
+#include "placard/callers/glyph_table.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
 
@@ -41,7 +42,11 @@ constexpr std::size_t kPiece = 1 << 16;
 class AnsWriter final : public DisplaySink {
 public:
     AnsWriter(ByteSink* out, const std::function<void(std::string&)>* page)
-        : out_(out), page_(page) {}
+        : out_(out), page_(page) {
+        for (std::size_t i = 0; i < sgr_.size(); ++i) {
+            sgr_[i] = "\x1b[" + ansSgrParameters(static_cast<std::uint8_t>(i)) + "m";
+        }
+    }
 
     void text(std::string_view bytes) override {
         syncColour();
@@ -104,15 +109,14 @@ private:
     }
     void syncColour() {
         if (!sent_ || *sent_ != wanted_) {
-            append("\x1b[");
-            append(ansSgrParameters(wanted_));
-            append("m");
+            append(sgr_[wanted_]);
             sent_ = wanted_;
         }
     }
 
     ByteSink* out_;
     const std::function<void(std::string&)>* page_;
+    std::array<std::string, 256> sgr_; // each attribute's whole sequence, made once
     std::string buf_;
     std::uint8_t wanted_ = kDefaultAttr;
     std::optional<std::uint8_t> sent_;
@@ -122,22 +126,27 @@ private:
     unsigned long pages_ = 0;
 };
 
-// Rewrites every code with `code`, keeping text, lines and line ends as they are.
+// Rewrites every code with `code`, keeping text, lines and line ends as they are. `code`
+// gives a code's replacement from its kind and attribute (and its text, which those two
+// decide); it is asked once for each before the file is read.
 template <typename CodeFn> class CodeTranslator final : public DisplaySink {
 public:
-    CodeTranslator(ByteSink& out, CodeFn code) : out_(out), code_(code) {}
+    CodeTranslator(ByteSink& out, CodeFn code) : out_(out) {
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            const auto attr = static_cast<std::uint8_t>(i);
+            colours_[i] = code(TokenKind::Colour, attr, platform::colourCodeOf(attr));
+        }
+        clear_ = code(TokenKind::ClearScreen, 0, "@CLS@");
+        pause_ = code(TokenKind::Pause, 0, "@PAUSE@");
+    }
     ~CodeTranslator() override = default;
     CodeTranslator(const CodeTranslator&) = delete;
     CodeTranslator& operator=(const CodeTranslator&) = delete;
 
     void text(std::string_view bytes) override { put(bytes); }
-    void colour(std::uint8_t attr, std::string_view code) override {
-        put(code_(TokenKind::Colour, attr, code));
-    }
-    void clearScreen(std::string_view code) override {
-        put(code_(TokenKind::ClearScreen, 0, code));
-    }
-    void pause(std::string_view code) override { put(code_(TokenKind::Pause, 0, code)); }
+    void colour(std::uint8_t attr, std::string_view) override { put(colours_[attr]); }
+    void clearScreen(std::string_view) override { put(clear_); }
+    void pause(std::string_view) override { put(pause_); }
     void lineEnd(std::string_view ending, bool) override { put(ending); }
     void finish() {
         out_.write(buf_);
@@ -153,7 +162,9 @@ private:
         }
     }
     ByteSink& out_;
-    CodeFn code_;
+    std::array<std::string, 256> colours_;
+    std::string clear_;
+    std::string pause_;
     std::string buf_;
 };
 
@@ -287,14 +298,7 @@ class Utf8Writer final : public DisplaySink {
 public:
     explicit Utf8Writer(ByteSink& out) : out_(out) {}
     void text(std::string_view bytes) override {
-        for (const char c : bytes) {
-            if (c == '\t') {
-                buf_.push_back('\t');
-            } else {
-                platform::appendUtf8(buf_,
-                                     platform::kCp437ToUnicode[static_cast<unsigned char>(c)]);
-            }
-        }
+        glyphs_.append(buf_, bytes);
         drain(false);
     }
     void colour(std::uint8_t, std::string_view) override {}
@@ -315,6 +319,16 @@ public:
 
 private:
     ByteSink& out_;
+    // A tab stays a tab; every other byte is its glyph.
+    const GlyphTable glyphs_{[](unsigned char c) {
+        std::string g;
+        if (c == '\t') {
+            g = "\t";
+        } else {
+            platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
+        }
+        return g;
+    }};
     std::string buf_;
 };
 
@@ -326,7 +340,6 @@ class HtmlPages final : public PageSink {
 public:
     HtmlPages(bool ice, ByteSink& out) : out_(out) {
         for (std::size_t i = 0; i < 256; ++i) {
-            appendHtmlEscaped(glyphs_[i], platform::kCp437ToUnicode[i]);
             spans_[i] = "<span class=\"";
             appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
             spans_[i] += "\">";
@@ -343,9 +356,18 @@ public:
         while (c < row.size()) {
             const std::uint8_t attr = row[c].attr;
             buf_ += spans_[attr];
-            for (; c < row.size() && row[c].attr == attr; ++c) {
-                buf_ += glyphs_[row[c].ch];
+            std::size_t end = c + 1;
+            while (end < row.size() && row[end].attr == attr) {
+                ++end;
             }
+            // The run's glyphs into room made once.
+            const std::size_t start = buf_.size();
+            buf_.resize(start + glyphs_.room(end - c));
+            char* p = buf_.data() + start;
+            for (; c < end; ++c) {
+                p = glyphs_.put(p, row[c].ch);
+            }
+            buf_.resize(static_cast<std::size_t>(p - buf_.data()));
             buf_ += "</span>";
         }
         if (paused) {
@@ -368,7 +390,11 @@ public:
 
 private:
     ByteSink& out_;
-    std::array<std::string, 256> glyphs_;
+    const GlyphTable glyphs_{[](unsigned char c) {
+        std::string g;
+        appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
+        return g;
+    }};
     std::array<std::string, 256> spans_;
     std::string buf_;
     long pages_ = 0;

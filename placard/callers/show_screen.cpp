@@ -2,6 +2,7 @@
 
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/colour_mapping.h"
+#include "placard/callers/glyph_table.h"
 #include "platform/cp437.h"
 
 #include <algorithm>
@@ -104,18 +105,18 @@ bool isPlainBlank(platform::Cell c) {
 }
 
 // Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
-// are made once, as every row needs them.
+// are made once, as every row needs them, and a row is written into room sized once.
 class TextPages final : public PageSink {
 public:
     TextPages(bool ice, ByteSink& out) : out_(out) {
         for (std::size_t i = 0; i < 256; ++i) {
-            platform::appendUtf8(glyphs_[i], platform::kCp437ToUnicode[i]);
             sgr_[i] = "\x1b[" + terminalSgrParameters(static_cast<std::uint8_t>(i), ice) + "m";
+            longestSgr_ = std::max(longestSgr_, sgr_[i].size());
         }
     }
     void beginPage() override {
         if (pages_++ > 0) {
-            out_.write("\x1b[H\x1b[2J");
+            buf_ += "\x1b[H\x1b[2J";
         }
     }
     void row(const CallerRow& row, bool) override {
@@ -123,25 +124,50 @@ public:
         while (end > 0 && isPlainBlank(row[end - 1])) {
             --end;
         }
-        line_.clear();
+        constexpr std::string_view kReset = "\x1b[0m\n";
+        const std::size_t start = buf_.size();
+        buf_.resize(start + glyphs_.room(end) + end * longestSgr_ + kReset.size());
+        char* p = buf_.data() + start;
         int attr = -1;
-        for (std::size_t c = 0; c < end; ++c) {
-            if (row[c].attr != attr) {
-                attr = row[c].attr;
-                line_ += sgr_[row[c].attr];
+        for (std::size_t c = 0; c < end;) {
+            // A run of one colour: its sequence, then its glyphs.
+            attr = row[c].attr;
+            const std::string& sgr = sgr_[row[c].attr];
+            p = std::copy(sgr.begin(), sgr.end(), p);
+            std::size_t runEnd = c + 1;
+            while (runEnd < end && row[runEnd].attr == attr) {
+                ++runEnd;
             }
-            line_ += glyphs_[row[c].ch];
+            for (; c < runEnd; ++c) {
+                p = glyphs_.put(p, row[c].ch);
+            }
         }
-        line_ += attr >= 0 ? "\x1b[0m\n" : "\n";
-        out_.write(line_);
+        const std::string_view close = attr >= 0 ? kReset : kReset.substr(kReset.size() - 1);
+        p = std::copy(close.begin(), close.end(), p);
+        buf_.resize(static_cast<std::size_t>(p - buf_.data()));
+        if (buf_.size() >= kPiece) {
+            finish();
+        }
     }
     void endPage() override {}
+    // Sends what is gathered.
+    void finish() {
+        out_.write(buf_);
+        buf_.clear();
+    }
 
 private:
+    static constexpr std::size_t kPiece = 1 << 16;
+
     ByteSink& out_;
-    std::array<std::string, 256> glyphs_;
+    const GlyphTable glyphs_{[](unsigned char c) {
+        std::string g;
+        platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
+        return g;
+    }};
     std::array<std::string, 256> sgr_;
-    std::string line_;
+    std::size_t longestSgr_ = 0;
+    std::string buf_;
     long pages_ = 0;
 };
 
@@ -165,6 +191,7 @@ void showOnScreen(std::string_view display, platform::Backend& backend) {
 void renderAsText(ByteSource& display, bool ice, ByteSink& out) {
     TextPages pages(ice, out);
     playPages(display, pages);
+    pages.finish();
 }
 
 std::string renderAsText(std::string_view display, bool ice) {

@@ -2,6 +2,7 @@
 
 #include "placard/callers/display_codes.h"
 #include "placard/callers/text_decoder.h"
+#include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
 #include <cctype>
@@ -77,6 +78,12 @@ std::string_view withoutSplitCharacter(std::string_view b) {
     return b;
 }
 
+// True when `b` holds no '@', '|', tab or byte past ASCII.
+bool plainAscii(std::string_view b) {
+    const char* end = b.data() + b.size();
+    return platform::findFirst<true, '@', '|', '\t'>(b.data(), end) == end;
+}
+
 } // namespace
 
 // A long cut is quoted by its beginning, enough to find the place in the text.
@@ -93,6 +100,12 @@ std::size_t TextChecker::bytesToRead() const {
 void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,
                        std::size_t fullBytes) {
     const long n = ++lines_;
+    // Most lines fit and hold nothing that any check looks at: no code can begin, no tab, no
+    // byte past ASCII (the first line may begin with a byte-order mark).
+    if (!options_.decodeUtf8 && n > 1 && fullBytes <= bytes.size() &&
+        bytes.size() <= options_.width && plainAscii(bytes)) {
+        return;
+    }
     std::size_t unread = fullBytes > bytes.size() ? fullBytes - bytes.size() : 0;
     if (unread > 0) {
         const std::string_view whole = withoutSplitCharacter(bytes);

@@ -47,11 +47,12 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     };
     callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
-    std::string line;
+    std::string_view line;
+    std::string spare;
     std::vector<callers::CheckWarning> warnings;
     bool warned = false;
     // Only what the checks need is read of a line: a line of gigabytes costs no memory.
-    while (in.nextLine(line, checker.bytesToRead())) {
+    while (in.nextLineView(line, spare, checker.bytesToRead())) {
         warnings.clear();
         checker.line(line, warnings, static_cast<std::size_t>(in.lastLineLength()));
         for (const callers::CheckWarning& w : warnings) {

@@ -2,6 +2,7 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/text_decoder.h"
+#include "placard/engine/banner_footer.h"
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
@@ -68,7 +69,10 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     if (!o.output.empty()) {
         s.outputPath = o.output;
     }
-    prepareBannerAndFooter(s, ctx.engine, ctx.fs, decoration);
+    // loadSettings has just read the banner and footer: they are decorated as read, without a
+    // second read of their file.
+    ctx.engine.bannerLine = prepareBannerLine(s.bannerText, decoration);
+    ctx.engine.footerLine = prepareFooterLine(s.footerText);
     const std::unique_ptr<TextDecoder> decoder = textDecoder(o);
     const unsigned long others = otherNamesOf(ctx.fs, s.outputPath);
     if (runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o)) &&

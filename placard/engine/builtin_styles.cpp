@@ -282,7 +282,7 @@ public:
 
     void beginText() override { sidePhase_ = 1; }
 
-    void textLine(std::string& out, std::string_view fitted, GenerationMode m) override {
+    TextFrame nextTextFrame(GenerationMode m) override {
         const std::vector<TextTemplate>& kinds = pieces(m).text;
         std::size_t kind = 0;
         if (style_ == BuiltInStyle::CompPaper) {
@@ -296,7 +296,7 @@ public:
             sidePhase_ = sidePhase_ == 1 ? 2 : 1;
         }
         const TextTemplate& t = kinds[kind];
-        out.append(t.prefix).append(fitted).append(t.suffix);
+        return {t.prefix, t.suffix};
     }
 
     void writeBottom(LineSink& out, GenerationMode m) override {

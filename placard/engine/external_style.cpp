@@ -42,9 +42,7 @@ public:
         }
     }
 
-    void textLine(std::string& out, std::string_view fitted, GenerationMode /*mode*/) override {
-        out.append(textPrefix_).append(fitted).append(textSuffix_);
-    }
+    TextFrame nextTextFrame(GenerationMode /*mode*/) override { return {textPrefix_, textSuffix_}; }
 
     void writeBottom(LineSink& out, GenerationMode /*mode*/) override {
         std::string line;

@@ -17,6 +17,12 @@ public:
     virtual void line(std::string_view bytes) = 0;
 };
 
+// What goes before and after one text line fitted to the style's width.
+struct TextFrame {
+    std::string_view prefix;
+    std::string_view suffix;
+};
+
 class FrameStyleWriter {
 public:
     virtual ~FrameStyleWriter() = default;
@@ -30,9 +36,15 @@ public:
     virtual void writeTop(LineSink& out, GenerationMode mode) = 0;
     // Called once before the first text line of every generation.
     virtual void beginText() {}
-    // Appends one framed text line to `out` (the end of the file's buffer); `fitted` is the
-    // text line fitted to textWidth().
-    virtual void textLine(std::string& out, std::string_view fitted, GenerationMode mode) = 0;
+    // The frame of the next text line; a style that alternates its sides moves on with every
+    // call. The views stay valid as long as the style.
+    virtual TextFrame nextTextFrame(GenerationMode mode) = 0;
+    // Appends the next framed text line to `out`; `fitted` is the text line fitted to
+    // textWidth().
+    void textLine(std::string& out, std::string_view fitted, GenerationMode mode) {
+        const TextFrame f = nextTextFrame(mode);
+        out.append(f.prefix).append(fitted).append(f.suffix);
+    }
     virtual void writeBottom(LineSink& out, GenerationMode mode) = 0;
 };
 

@@ -5,7 +5,10 @@
 #include "platform/number_text.h"
 #include "platform/output_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace placard {
 
@@ -18,6 +21,46 @@ public:
 
 private:
     platform::OutputFile& f_;
+};
+
+// Text lines framed into the file: each frame's whole line (its text blank) is made once, so a
+// line costs one copy of it and one of the text. A style alternates two frames at most.
+class FramedLines {
+public:
+    FramedLines(platform::OutputFile& file, std::size_t width) : file_(file), width_(width) {}
+
+    void write(const TextFrame& frame, std::string_view text) {
+        const Blank& b = blankFor(frame);
+        char* p = file_.extend(b.line.size());
+        std::copy(b.line.begin(), b.line.end(), p);
+        std::memcpy(p + frame.prefix.size(), text.data(), std::min(text.size(), width_));
+    }
+
+private:
+    struct Blank {
+        const char* prefix = nullptr; // the frame it was made for, by its pieces' addresses
+        const char* suffix = nullptr;
+        std::string line;
+    };
+
+    const Blank& blankFor(const TextFrame& frame) {
+        for (const Blank& b : blanks_) {
+            if (b.prefix == frame.prefix.data() && b.suffix == frame.suffix.data()) {
+                return b;
+            }
+        }
+        Blank& b = blanks_[next_];
+        next_ = (next_ + 1) % blanks_.size();
+        b.prefix = frame.prefix.data();
+        b.suffix = frame.suffix.data();
+        b.line.assign(frame.prefix).append(width_, ' ').append(frame.suffix).append("\r\n");
+        return b;
+    }
+
+    platform::OutputFile& file_;
+    std::size_t width_;
+    std::array<Blank, 2> blanks_;
+    std::size_t next_ = 0;
 };
 
 } // namespace
@@ -77,23 +120,27 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     const std::size_t width = style.textWidth();
     long long pauseCounter = 1;
     long lineNumber = 0;
-    std::string raw;
+    std::string_view raw;
+    std::string spare;
+    FramedLines framed(display, width);
     // Only what the width shows is read of a line: a line of gigabytes costs no memory.
     const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
-    while (text.nextLine(raw, keep)) {
+    while (text.nextLineView(raw, spare, keep)) {
         ++lineNumber;
         if (request.decoder != nullptr) {
-            request.decoder->decode(raw, lineNumber, width);
+            if (raw.data() != spare.data()) {
+                spare.assign(raw);
+            }
+            request.decoder->decode(spare, lineNumber, width);
+            raw = spare;
         }
         if (n && pauseCounter == *n) {
             sink.line("@PAUSE@");
             pauseCounter = 0;
         }
-        // The line is fitted where it was read and framed straight into the file's buffer:
+        // The line is fitted and framed straight into the file's buffer from where it was read:
         // this loop runs once per text line and copies each byte once.
-        fitTextInPlace(raw, width);
-        style.textLine(display.lineBuffer(), raw, request.mode);
-        display.endLine();
+        framed.write(style.nextTextFrame(request.mode), raw);
         ++pauseCounter;
     }
     style.writeBottom(sink, request.mode);

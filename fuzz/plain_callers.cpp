@@ -1,0 +1,545 @@
+// The plain forms of the callers' view, as they were before their fast paths: every byte of
+// the display file looked at in turn, every glyph and colour sequence appended on its own. The
+// display file fuzzer holds the fast paths to the bytes these give.
+#include "fuzz/plain_callers.h"
+
+#include "placard/callers/caller_screen.h"
+#include "placard/callers/colour_mapping.h"
+#include "placard/callers/display_codes.h"
+#include "platform/cp437.h"
+#include "platform/pc_colours.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace fuzzing::plain {
+
+using namespace placard::callers;
+
+namespace {
+
+// The longest code, "@PAUSE@": a byte is decided once this many bytes from it are at hand (a
+// CR LF needs two).
+constexpr std::size_t kLookahead = 7;
+constexpr std::size_t kPiece = 1 << 16;
+
+// What the current line has held so far, for the lines that leave no line behind.
+enum class LineShape { Empty, OneCode, More };
+
+class Scanner {
+public:
+    explicit Scanner(DisplaySink& sink) : sink_(sink) {}
+
+    // Scans `bytes[0, ready)`, looking ahead to the end of `bytes`. Returns how many bytes were
+    // used; `stopped` tells that a Ctrl-Z ended the file.
+    std::size_t scan(std::string_view bytes, std::size_t ready) {
+        std::size_t textStart = 0;
+        std::size_t i = 0;
+        const auto flushText = [&](std::size_t end) {
+            if (end > textStart) {
+                sink_.text(bytes.substr(textStart, end - textStart));
+                shape_ = LineShape::More;
+            }
+        };
+        while (i < ready) {
+            const char c = bytes[i];
+            if (c == '\x1A') {
+                flushText(i);
+                stopped = true;
+                return i;
+            }
+            if (c == '\r' || c == '\n') {
+                flushText(i);
+                const std::size_t len =
+                    c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+                sink_.lineEnd(bytes.substr(i, len), shape_ == LineShape::OneCode);
+                shape_ = LineShape::Empty;
+                i += len;
+                textStart = i;
+                continue;
+            }
+            if (c == '@') {
+                if (const std::optional<Token> code = codeAt(bytes.substr(i))) {
+                    flushText(i);
+                    act(*code);
+                    i += code->text.size();
+                    textStart = i;
+                    continue;
+                }
+            }
+            ++i;
+        }
+        flushText(i);
+        return i;
+    }
+
+    bool stopped = false;
+
+private:
+    void act(const Token& t) {
+        const bool lone = shape_ == LineShape::Empty;
+        shape_ = LineShape::More;
+        switch (t.kind) {
+        case TokenKind::Colour:
+            sink_.colour(t.attr, t.text);
+            break;
+        case TokenKind::ClearScreen:
+            sink_.clearScreen(t.text);
+            shape_ = lone ? LineShape::OneCode : LineShape::More;
+            break;
+        case TokenKind::Pause:
+            sink_.pause(t.text);
+            shape_ = lone ? LineShape::OneCode : LineShape::More;
+            break;
+        case TokenKind::Text:
+            break;
+        }
+    }
+
+    DisplaySink& sink_;
+    LineShape shape_ = LineShape::Empty;
+};
+
+} // namespace
+
+void readDisplay(ByteSource& source, DisplaySink& sink) {
+    std::vector<char> buf(kPiece + kLookahead);
+    std::size_t have = 0;
+    bool atEnd = false;
+    Scanner scanner(sink);
+    for (;;) {
+        if (!atEnd) {
+            const std::size_t n = source.read(buf.data() + have, buf.size() - have);
+            atEnd = n == 0;
+            have += n;
+        }
+        // Short of the end, the last bytes wait for what follows them.
+        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+        const std::size_t used = scanner.scan(std::string_view(buf.data(), have), ready);
+        if (scanner.stopped) {
+            return;
+        }
+        std::memmove(buf.data(), buf.data() + used, have - used);
+        have -= used;
+        if (atEnd && have == 0) {
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Writes .ANS data. Colour codes are collected and sent as one SGR before the next visible
+// byte or line end, so a run of codes costs one sequence and a line ends in the colour the
+// display file gave it (terminals that erase in the current colour then scroll in black).
+// The data goes out as it is made, or with `page` set a page at a time.
+class AnsWriter final : public DisplaySink {
+public:
+    AnsWriter(ByteSink* out, const std::function<void(std::string&)>* page)
+        : out_(out), page_(page) {}
+
+    void text(std::string_view bytes) override {
+        syncColour();
+        append(bytes);
+        content_ = true;
+    }
+    void colour(std::uint8_t attr, std::string_view) override { wanted_ = attr; }
+    void clearScreen(std::string_view) override {
+        if (page_ != nullptr) {
+            if (content_) {
+                (*page_)(buf_);
+                ++pages_;
+            }
+            buf_.clear();
+        } else {
+            append("\x1b[0m\x1b[2J\x1b[H");
+        }
+        content_ = false;
+        sent_.reset();
+    }
+    void pause(std::string_view) override {} // no pause in the format
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (codeOnly) {
+            return;
+        }
+        syncColour();
+        append("\r\n");
+        content_ = true;
+        ++lines_;
+    }
+
+    void start(std::string_view bytes) { append(bytes); }
+    void finish() {
+        if (page_ != nullptr) {
+            if (content_ || pages_ == 0) {
+                (*page_)(buf_);
+            }
+            return;
+        }
+        if (sent_) {
+            append("\x1b[0m");
+        }
+        out_->write(buf_);
+        buf_.clear();
+    }
+
+    unsigned long long size() const { return written_; }
+    std::uint16_t lines() const {
+        return lines_ > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines_);
+    }
+
+private:
+    void append(std::string_view bytes) {
+        buf_.append(bytes);
+        written_ += bytes.size();
+        if (page_ == nullptr && buf_.size() >= kPiece) {
+            out_->write(buf_);
+            buf_.clear();
+        }
+    }
+    void syncColour() {
+        if (!sent_ || *sent_ != wanted_) {
+            append("\x1b[");
+            append(ansSgrParameters(wanted_));
+            append("m");
+            sent_ = wanted_;
+        }
+    }
+
+    ByteSink* out_;
+    const std::function<void(std::string&)>* page_;
+    std::string buf_;
+    std::uint8_t wanted_ = kDefaultAttr;
+    std::optional<std::uint8_t> sent_;
+    bool content_ = false;
+    unsigned long long written_ = 0;
+    unsigned long lines_ = 0;
+    unsigned long pages_ = 0;
+};
+
+// Rewrites every code with `code`, keeping text, lines and line ends as they are.
+template <typename CodeFn> class CodeTranslator final : public DisplaySink {
+public:
+    CodeTranslator(ByteSink& out, CodeFn code) : out_(out), code_(code) {}
+    ~CodeTranslator() override = default;
+    CodeTranslator(const CodeTranslator&) = delete;
+    CodeTranslator& operator=(const CodeTranslator&) = delete;
+
+    void text(std::string_view bytes) override { put(bytes); }
+    void colour(std::uint8_t attr, std::string_view code) override {
+        put(code_(TokenKind::Colour, attr, code));
+    }
+    void clearScreen(std::string_view code) override {
+        put(code_(TokenKind::ClearScreen, 0, code));
+    }
+    void pause(std::string_view code) override { put(code_(TokenKind::Pause, 0, code)); }
+    void lineEnd(std::string_view ending, bool) override { put(ending); }
+    void finish() {
+        out_.write(buf_);
+        buf_.clear();
+    }
+
+private:
+    void put(std::string_view bytes) {
+        buf_.append(bytes);
+        if (buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
+        }
+    }
+    ByteSink& out_;
+    CodeFn code_;
+    std::string buf_;
+};
+
+template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
+    CodeTranslator<CodeFn> t(out, code);
+    plain::readDisplay(display, t);
+    t.finish();
+}
+
+void appendHtmlEscaped(std::string& out, char32_t c) {
+    switch (c) {
+    case U'&':
+        out += "&amp;";
+        break;
+    case U'<':
+        out += "&lt;";
+        break;
+    case U'>':
+        out += "&gt;";
+        break;
+    default:
+        platform::appendUtf8(out, c);
+    }
+}
+
+void appendCssClasses(std::string& out, std::uint8_t attr, bool ice) {
+    const int bg = platform::attrBackground(attr) + (ice && platform::attrBlink(attr) ? 8 : 0);
+    out += 'f';
+    out += std::to_string(platform::attrForeground(attr));
+    out += " b";
+    out += std::to_string(bg);
+    if (platform::attrBlink(attr) && !ice) {
+        out += " k";
+    }
+}
+
+constexpr std::string_view kHtmlHead1 = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>)";
+
+constexpr std::string_view kHtmlHead2 = R"(</title>
+<style>
+body { margin: 0; padding: 16px; background: #1E1E28; }
+.screen { position: relative; width: max-content; margin: 0 0 16px 0; background: #000000;
+  font-family: "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", Consolas, Menlo, monospace;
+  font-size: 16px; line-height: normal; }
+.row { position: relative; white-space: pre; }
+.pause { position: absolute; left: 81ch; top: 0; color: #AAAAAA; background: #1E1E28; }
+.k { animation: blink 1.07s steps(1, end) infinite; }
+@keyframes blink { 50% { color: transparent; } }
+)";
+
+bool isPlainBlank(platform::Cell c) {
+    return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0xF0) == 0;
+}
+
+// Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
+// are made once, as every row needs them.
+class TextPages final : public PageSink {
+public:
+    TextPages(bool ice, ByteSink& out) : out_(out) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            platform::appendUtf8(glyphs_[i], platform::kCp437ToUnicode[i]);
+            sgr_[i] = "\x1b[" + terminalSgrParameters(static_cast<std::uint8_t>(i), ice) + "m";
+        }
+    }
+    void beginPage() override {
+        if (pages_++ > 0) {
+            out_.write("\x1b[H\x1b[2J");
+        }
+    }
+    void row(const CallerRow& row, bool) override {
+        std::size_t end = row.size();
+        while (end > 0 && isPlainBlank(row[end - 1])) {
+            --end;
+        }
+        line_.clear();
+        int attr = -1;
+        for (std::size_t c = 0; c < end; ++c) {
+            if (row[c].attr != attr) {
+                attr = row[c].attr;
+                line_ += sgr_[row[c].attr];
+            }
+            line_ += glyphs_[row[c].ch];
+        }
+        line_ += attr >= 0 ? "\x1b[0m\n" : "\n";
+        out_.write(line_);
+    }
+    void endPage() override {}
+
+private:
+    ByteSink& out_;
+    std::array<std::string, 256> glyphs_;
+    std::array<std::string, 256> sgr_;
+    std::string line_;
+    long pages_ = 0;
+};
+
+} // namespace
+
+void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
+    AnsWriter w(&out, nullptr);
+    if (options.ice) {
+        // Blink bit as bright background, for the terminals that take the request.
+        w.start("\x1b[?33h");
+    }
+    plain::readDisplay(display, w);
+    w.finish();
+    SauceInfo sauce;
+    sauce.title = options.title;
+    sauce.author = options.author;
+    sauce.date = options.date;
+    // The field holds 32 bits; a larger file gives the most it can say.
+    sauce.fileSize = static_cast<std::uint32_t>(std::min<unsigned long long>(w.size(), 0xFFFFFFFF));
+    sauce.lines = w.lines();
+    sauce.ice = options.ice;
+    out.write("\x1A");
+    out.write(sauceRecord(sauce));
+}
+
+void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each) {
+    AnsWriter w(nullptr, &each);
+    plain::readDisplay(display, w);
+    w.finish();
+}
+
+void exportPcboard(ByteSource& display, ByteSink& out) {
+    translateCodes(
+        display, out, [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+            return kind == TokenKind::Colour ? pcboardColourCode(attr) : std::string(code);
+        });
+}
+
+void exportPipe(ByteSource& display, ByteSink& out) {
+    translateCodes(display, out,
+                   [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+                       switch (kind) {
+                       case TokenKind::Colour:
+                           return pipeColourCode(attr);
+                       case TokenKind::ClearScreen:
+                           return "|CL";
+                       case TokenKind::Pause:
+                           return "|PA";
+                       case TokenKind::Text:
+                           break;
+                       }
+                       return std::string(code);
+                   });
+}
+
+namespace {
+
+class Utf8Writer final : public DisplaySink {
+public:
+    explicit Utf8Writer(ByteSink& out) : out_(out) {}
+    void text(std::string_view bytes) override {
+        for (const char c : bytes) {
+            if (c == '\t') {
+                buf_.push_back('\t');
+            } else {
+                platform::appendUtf8(buf_,
+                                     platform::kCp437ToUnicode[static_cast<unsigned char>(c)]);
+            }
+        }
+        drain(false);
+    }
+    void colour(std::uint8_t, std::string_view) override {}
+    void clearScreen(std::string_view) override {}
+    void pause(std::string_view) override {}
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (!codeOnly) {
+            buf_.push_back('\n');
+            drain(false);
+        }
+    }
+    void drain(bool all) {
+        if (all || buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
+        }
+    }
+
+private:
+    ByteSink& out_;
+    std::string buf_;
+};
+
+// The page's screens as they pass: a row of spans at a time, each screen at least 25 rows.
+// The glyphs and the spans' openings are made once, as every row needs them.
+class HtmlPages final : public PageSink {
+public:
+    HtmlPages(bool ice, ByteSink& out) : out_(out) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            appendHtmlEscaped(glyphs_[i], platform::kCp437ToUnicode[i]);
+            spans_[i] = "<span class=\"";
+            appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
+            spans_[i] += "\">";
+        }
+    }
+    void beginPage() override {
+        buf_ += "<div class=\"screen\" id=\"page-";
+        buf_ += std::to_string(++pages_);
+        buf_ += "\">\n";
+        rows_ = 0;
+    }
+    void row(const CallerRow& row, bool paused) override {
+        buf_ += "<div class=\"row\">";
+        std::size_t c = 0;
+        while (c < row.size()) {
+            const std::uint8_t attr = row[c].attr;
+            buf_ += spans_[attr];
+            for (; c < row.size() && row[c].attr == attr; ++c) {
+                buf_ += glyphs_[row[c].ch];
+            }
+            buf_ += "</span>";
+        }
+        if (paused) {
+            buf_ += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+        }
+        buf_ += "</div>\n";
+        ++rows_;
+        if (buf_.size() >= kPiece) {
+            out_.write(buf_);
+            buf_.clear();
+        }
+    }
+    void endPage() override {
+        while (rows_ < kCallerRows) {
+            row(blankRow(), false);
+        }
+        buf_ += "</div>\n";
+    }
+    bool pauseRowsCount() const override { return true; }
+    void finish() {
+        buf_ += "</body>\n</html>\n";
+        out_.write(buf_);
+        buf_.clear();
+    }
+    std::string& buffer() { return buf_; }
+
+private:
+    ByteSink& out_;
+    std::array<std::string, 256> glyphs_;
+    std::array<std::string, 256> spans_;
+    std::string buf_;
+    long pages_ = 0;
+    long rows_ = 0;
+};
+
+} // namespace
+
+void exportUtf8(ByteSource& display, ByteSink& out) {
+    Utf8Writer w(out);
+    plain::readDisplay(display, w);
+    w.drain(true);
+}
+
+void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out) {
+    HtmlPages pages(options.ice, out);
+    std::string& head = pages.buffer();
+    head += kHtmlHead1;
+    for (const unsigned char c : options.title) {
+        appendHtmlEscaped(head, platform::kCp437ToUnicode[c]);
+    }
+    head += kHtmlHead2;
+    for (std::size_t i = 0; i < platform::kPcPalette.size(); ++i) {
+        const std::string colour = cssColour(platform::kPcPalette[i]);
+        head += ".f";
+        head += std::to_string(i);
+        head += " { color: ";
+        head += colour;
+        head += "; }\n.b";
+        head += std::to_string(i);
+        head += " { background: ";
+        head += colour;
+        head += "; }\n";
+    }
+    head += "</style>\n</head>\n<body>\n";
+    playPages(display, pages);
+    pages.finish();
+}
+
+void renderAsText(ByteSource& display, bool ice, ByteSink& out) {
+    TextPages pages(ice, out);
+    playPages(display, pages);
+}
+
+} // namespace fuzzing::plain

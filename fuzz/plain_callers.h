@@ -1,0 +1,26 @@
+// The plain forms of the display file reader and converters: the oracle that their fast paths
+// must match byte for byte.
+#pragma once
+
+#include "placard/callers/byte_sink.h"
+#include "placard/callers/display_reader.h"
+#include "placard/callers/exporters.h"
+
+#include <functional>
+#include <string>
+
+namespace fuzzing::plain {
+
+void readDisplay(placard::callers::ByteSource& source, placard::callers::DisplaySink& sink);
+void exportAns(placard::callers::ByteSource& display, const placard::callers::AnsOptions& options,
+               placard::callers::ByteSink& out);
+void ansPages(placard::callers::ByteSource& display,
+              const std::function<void(std::string& page)>& each);
+void exportPcboard(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
+void exportPipe(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
+void exportUtf8(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
+void exportHtml(placard::callers::ByteSource& display, const placard::callers::HtmlOptions& options,
+                placard::callers::ByteSink& out);
+void renderAsText(placard::callers::ByteSource& display, bool ice, placard::callers::ByteSink& out);
+
+} // namespace fuzzing::plain
