@@ -1,5 +1,5 @@
 #include "placard/shell/settings_screens.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/placard/shell/shell_fixture.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 // The converters, each against bytes written from its format's layout.
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
-#include "tests/callers/in_memory.h"
+#include "tests/placard/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

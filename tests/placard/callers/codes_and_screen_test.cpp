@@ -3,7 +3,7 @@
 #include "placard/callers/display_codes.h"
 #include "placard/callers/show_screen.h"
 #include "platform/headless/headless_backend.h"
-#include "tests/callers/in_memory.h"
+#include "tests/placard/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // full-screen program's start-up and by `placard generate` in a folder of its own: the message
 // the table gives, and nothing outside the folder touched. Links "of another user" belong to
 // uid 12345, which needs no user entry; those rows need root to give links away.
-#include "tests/shell/shell_fixture.h"
+#include "tests/placard/shell/shell_fixture.h"
 #include "tests/support/run_program.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "tests/generation_screens/session_fixture.h"
+#include "tests/placard/shell/session_fixture.h"
 
 namespace generation_screens {
 namespace {

@@ -1,5 +1,5 @@
 #include "placard/shell/bulletin_command.h"
-#include "tests/generation_screens/session_fixture.h"
+#include "tests/placard/shell/session_fixture.h"
 
 #include <cstdio>
 #include <sys/stat.h>

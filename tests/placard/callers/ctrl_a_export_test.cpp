@@ -1,6 +1,6 @@
 // The Ctrl-A form, against bytes written from the codes' layout: byte 1 and one character.
 #include "placard/callers/ctrl_a_export.h"
-#include "tests/callers/in_memory.h"
+#include "tests/placard/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
-#include "tests/generation_screens/session_fixture.h"
+#include "tests/placard/shell/session_fixture.h"
 
 namespace generation_screens {
 namespace {
