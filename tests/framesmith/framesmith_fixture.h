@@ -5,6 +5,7 @@
 #include "framesmith/designer.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/test_support.h"
 #include "toolkit/screen.h"
 
@@ -15,14 +16,9 @@
 
 namespace framesmith_test {
 
+using testing_support::centred;
 using testing_support::TempDir;
 using toolkit::ColorAttr;
-
-// Where QPRINTC (and so WindowCenter and the menus) starts a text of `length` between two
-// columns: the middle, truncated, less half the length, truncated.
-constexpr int centred(int leftCol, int rightCol, int length) {
-    return (leftCol + rightCol) / 2 - length / 2;
-}
 
 // Keys that take the opening screen and choose "Create Style" with n frames.
 inline std::string createStyle(int n) {
@@ -53,7 +49,7 @@ inline std::string colourItem(int item, int fgRow, bool bold, int bgRow, bool bl
     return s + down(bgRow) + "{Enter}" + (blink ? "{Down}" : "") + "{Enter}";
 }
 
-class Session : public ::testing::Test {
+class Session : public testing_support::HeadlessSession {
 protected:
     Session() { d.tk.pc.animateWindows = false; }
 
@@ -76,17 +72,11 @@ protected:
         }
     }
 
-    std::string text(int row, int col = 1, int width = 80) const {
-        return backend.text(row, col, width);
-    }
     std::uint8_t attr(int row, int col) const { return backend.at(row, col).attr; }
-    std::string file(const std::string& name) const {
-        return testing_support::readFile(dir / name);
-    }
 
     bool started_ = false;
-    TempDir dir;
-    platform::HeadlessBackend backend;
+    // framesmith's tests call the screen its backend.
+    platform::HeadlessBackend& backend = screen;
     framesmith::Designer d{backend, platform::DosFs(dir.path())};
 };
 

@@ -5,55 +5,24 @@
 #include "placard/settings/settings_files.h"
 #include "placard/shell/shell.h"
 #include "platform/child_program.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/scan_codes.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace generation_screens {
 
+using testing_support::ActingBackend;
 using testing_support::crlfJoin;
+using testing_support::kDismiss;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-// F10 does nothing in placard's dialogues (a field beeps at it): a test takes a picture of the
-// screen with it, and may hang an action on it (a file that vanishes between two questions).
-class ActingBackend : public platform::HeadlessBackend {
-public:
-    std::function<void()> onF10;
-    std::vector<platform::CellGrid> snapshots;
-
-    int readKey(int timeoutMs) override {
-        const int key = HeadlessBackend::readKey(timeoutMs);
-        if (key == platform::kExtendedKey + platform::scan::F10) {
-            snapshots.push_back(cells());
-            if (onF10) {
-                onF10();
-            }
-        }
-        return key;
-    }
-    // `width` bytes of a row of snapshot `i` from `col`.
-    std::string snap(std::size_t i, int row, int col = 1, int width = 80) const {
-        std::string out;
-        for (int c = col; c < col + width; ++c) {
-            out.push_back(static_cast<char>(
-                snapshots.at(i)[static_cast<std::size_t>((row - 1) * 80 + c - 1)].ch));
-        }
-        return out;
-    }
-};
-
-// The first key dismisses the opening windows; the pause keeps the next from counting as typed
-// ahead.
-inline constexpr std::string_view kDismiss = "x{wait}";
 // From the main menu on Config to Generate, and to Bulletin.
 inline constexpr std::string_view kGenerate = "{Right*4}{Enter}";
 inline constexpr std::string_view kBulletin = "{Right*3}{Enter}";
@@ -100,7 +69,7 @@ inline int placardGenerate(const std::filesystem::path& dir, const std::string& 
     return testing_support::runPlacard(dir, "generate " + args).status;
 }
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public testing_support::HeadlessSession {
 protected:
     SessionTest() {
         ctx.tk.pc.animateWindows = false;
@@ -114,39 +83,6 @@ protected:
         EXPECT_THROW(placard::shell::runPlacard(ctx), platform::InputClosed);
     }
 
-    // True when some presented picture held `bytes` at (row, col).
-    bool shown(int row, int col, std::string_view bytes) const {
-        for (const platform::CellGrid& f : screen.frames()) {
-            bool all = true;
-            for (std::size_t i = 0; i < bytes.size() && all; ++i) {
-                all = f[static_cast<std::size_t>((row - 1) * 80 + col - 1) + i].ch ==
-                      static_cast<std::uint8_t>(bytes[i]);
-            }
-            if (all) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool shownAnywhere(std::string_view bytes) const {
-        for (const platform::CellGrid& f : screen.frames()) {
-            for (int r = 0; r < 25; ++r) {
-                std::string row;
-                for (int c = 0; c < 80; ++c) {
-                    row.push_back(static_cast<char>(f[static_cast<std::size_t>(r * 80 + c)].ch));
-                }
-                if (row.find(bytes) != std::string::npos) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    std::string file(const std::string& name) const { return readFile(dir / name); }
-
-    testing_support::TempDir dir;
-    ActingBackend screen;
     platform::RecordingChildProgram children;
     placard::shell::ShellContext ctx{screen, children, platform::DosFs(dir.path())};
 };

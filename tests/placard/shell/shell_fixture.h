@@ -6,6 +6,7 @@
 #include "placard/shell/shell.h"
 #include "platform/child_program.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,13 @@ namespace shell_tests {
 
 using testing_support::ch;
 using testing_support::crlfJoin;
+using testing_support::kDismiss;
 using testing_support::rep;
 using testing_support::sp;
 
 constexpr int attr(int fg, int bg) {
     return fg + 16 * bg + (fg > 15 ? 112 : 0);
 }
-
-// The first key dismisses the opening windows; the wait keeps the next key from being taken
-// as a second key already typed.
-inline constexpr std::string_view kDismiss = "x{wait}";
 
 // A screen picture built the way the program is described: cells, frames and shadows.
 class Picture {
@@ -54,7 +52,7 @@ public:
     }
     // Text centred between two columns: from (left + right) / 2 - length / 2.
     Picture& centred(int row, int left, int right, std::string_view s, int a) {
-        return text(row, (left + right) / 2 - static_cast<int>(s.size()) / 2, s, a);
+        return text(row, testing_support::centred(left, right, static_cast<int>(s.size())), s, a);
     }
     // Frame types 1 single, 2 double, 3 double sides, 4 double lines, 5 double with a pointer;
     // blank inside.
@@ -117,7 +115,7 @@ inline std::string describe(const platform::HeadlessBackend& s, int row, int col
     return out;
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testing_support::HeadlessSession {
 protected:
     ShellTest() {
         ctx.tk.pc.animateWindows = false;
@@ -135,13 +133,6 @@ protected:
         }
     }
 
-    void given(const std::string& name, std::string_view bytes) {
-        testing_support::writeFile(dir / name, bytes);
-    }
-    std::string file(const std::string& name) const {
-        return testing_support::readFile(dir / name);
-    }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
     // The five files as a first run writes them.
     std::string defaults(placard::SettingsFile f) const { return placard::defaultFileContent(f); }
 
@@ -274,8 +265,6 @@ public:
     }
 
 protected:
-    testing_support::TempDir dir;
-    platform::HeadlessBackend screen;
     platform::RecordingChildProgram children;
     placard::shell::ShellContext ctx{screen, children, platform::DosFs(dir.path())};
 };
