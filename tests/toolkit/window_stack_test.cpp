@@ -1,4 +1,5 @@
 #include "tests/toolkit/toolkit_fixture.h"
+#include "toolkit/notice.h"
 
 #include <functional>
 #include <numeric>
@@ -373,6 +374,83 @@ INSTANTIATE_TEST_SUITE_P(Windows, Capacity,
                          ::testing::Values(CapacityCase{"placard", kPlacardProfile, 15, 6},
                                            CapacityCase{"framesmith", kFramesmithProfile, 30, 9}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// --- Notices ------------------------------------------------------------------------------
+
+std::string bytesOf(const CellGrid& g, int row, int col, int width) {
+    std::string out;
+    for (int c = col; c < col + width; ++c) {
+        out.push_back(static_cast<char>(before(g, row, c).ch));
+    }
+    return out;
+}
+
+// The window as OpenWindow draws it, its titles centred on the borders and each line centred
+// on its own line inside; keys up to Esc are taken (a trapped key runs its handler), and the
+// screen comes back as it was.
+TEST_F(ToolkitTest, ANoticeShowsItsTitlesAndLinesUntilEscThenPutsTheScreenBack) {
+    screen.keepFrames = true;
+    fillPattern();
+    const CellGrid pattern = tk.pc.cells();
+    int helped = 0;
+    tk.pc.setKeyTrap(1, [&helped] { ++helped; });
+    tk.pc.armKeyTrap(1, true);
+    screen.type("a{F1}{Enter}{Esc}x");
+    ShowNotice(tk, {.row = 5,
+                    .col = 10,
+                    .height = 6,
+                    .width = 30,
+                    .attr = 0x4F,
+                    .frame = Frame::Single,
+                    .shadow = Shadow::None,
+                    .explode = toolkit::Explode::Off,
+                    .top = "[ T ]",
+                    .lines = {{1, "Hello"}, {3, "Bye"}},
+                    .bottom = "[ Esc ]"});
+    // The notice comes as one picture, after the pattern.
+    ASSERT_GE(screen.frames().size(), 3U);
+    const CellGrid& shown = screen.frames()[1];
+    EXPECT_EQ(bytesOf(shown, 5, 10, 30), ch(218) + rep(196, 11) + "[ T ]" + rep(196, 12) + ch(191));
+    EXPECT_EQ(bytesOf(shown, 6, 10, 30), ch(179) + sp(12) + "Hello" + sp(11) + ch(179));
+    EXPECT_EQ(bytesOf(shown, 7, 10, 30), ch(179) + sp(28) + ch(179));
+    EXPECT_EQ(bytesOf(shown, 8, 10, 30), ch(179) + sp(13) + "Bye" + sp(12) + ch(179));
+    EXPECT_EQ(bytesOf(shown, 9, 10, 30), ch(179) + sp(28) + ch(179));
+    EXPECT_EQ(bytesOf(shown, 10, 10, 30),
+              ch(192) + rep(196, 10) + "[ Esc ]" + rep(196, 11) + ch(217));
+    for (int r = 5; r <= 10; ++r) {
+        for (int c = 10; c < 40; ++c) {
+            EXPECT_EQ(before(shown, r, c).attr, 0x4F) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(screen.frames().back(), pattern);
+    EXPECT_EQ(tk.windows.depth(), 0);
+    EXPECT_EQ(GetKey(tk), "x");
+}
+
+// A notice that ends a dialogue closes the dialogue's windows with its own, in one picture.
+TEST_F(ToolkitTest, ANoticeClosesTheWindowsUnderItThatCloseWithIt) {
+    screen.keepFrames = true;
+    fillPattern();
+    const CellGrid pattern = tk.pc.cells();
+    OpenWindow(tk, 2, 2, 10, 40, 0x1F, Frame::Double, Shadow::Right, toolkit::Explode::Off);
+    OpenWindow(tk, 4, 4, 10, 40, 0x2F, Frame::Single, Shadow::Left, toolkit::Explode::Off);
+    const std::size_t before = screen.frames().size();
+    screen.type("{Esc}");
+    ShowNotice(tk, {.row = 10,
+                    .col = 5,
+                    .height = 4,
+                    .width = 70,
+                    .attr = 0x4F,
+                    .frame = Frame::Double,
+                    .shadow = Shadow::Right,
+                    .explode = toolkit::Explode::Off,
+                    .lines = {{1, "PATH MUST BE ENTERED!"}},
+                    .closesWith = 2});
+    ASSERT_EQ(screen.frames().size(), before + 2);
+    EXPECT_EQ(screen.frames().back(), pattern);
+    EXPECT_EQ(tk.windows.depth(), 0);
+}
 
 } // namespace
 } // namespace toolkit_tests
