@@ -6,7 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "toolkit/edit_field.h"
-#include "toolkit/effects.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
@@ -113,17 +113,17 @@ fs::path hostPathOf(const ShellContext& ctx, const std::string& textFile) {
 }
 
 void sayNoEditor(ShellContext& ctx) {
-    toolkit::Toolkit& tk = ctx.tk;
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), Frame::Double, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "NO EDITOR FOUND!");
-        toolkit::WindowCenter(tk, 2, "Set one with Config, or VISUAL or EDITOR");
-        toolkit::WindowTitle(tk, 5, "[ Press Esc ]");
-    }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::ShowNotice(ctx.tk, {.row = 10,
+                                 .col = 5,
+                                 .height = 4,
+                                 .width = 70,
+                                 .attr = ColorAttr(15, 4),
+                                 .frame = Frame::Double,
+                                 .shadow = Shadow::Right,
+                                 .explode = Explode::On,
+                                 .lines = {{1, "NO EDITOR FOUND!"},
+                                           {2, "Set one with Config, or VISUAL or EDITOR"}},
+                                 .bottom = "[ Press Esc ]"});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "placard/shell/error_handler.h"
 
 #include "placard/shell/shell.h"
-#include "toolkit/effects.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
@@ -20,16 +20,17 @@ void reportError(ShellContext& ctx, const Failure& failure) {
         createDefaultFile(ctx.settings, ctx.fs, *failure.missingFile);
         return;
     }
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 20, 7, 40, toolkit::ColorAttr(15, 4), Frame::Single,
-                            Shadow::Left, Explode::On);
-        toolkit::WindowCenter(tk, 1, "ERROR  --  ERROR  --  ERROR");
-        toolkit::WindowCenter(tk, 3, platform::errorMessage(failure.code));
-        toolkit::WindowCenter(tk, 5, "Press ESCAPE to recover...");
-    }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::ShowNotice(tk, {.row = 10,
+                             .col = 20,
+                             .height = 7,
+                             .width = 40,
+                             .attr = toolkit::ColorAttr(15, 4),
+                             .frame = Frame::Single,
+                             .shadow = Shadow::Left,
+                             .explode = Explode::On,
+                             .lines = {{1, "ERROR  --  ERROR  --  ERROR"},
+                                       {3, platform::errorMessage(failure.code)},
+                                       {5, "Press ESCAPE to recover..."}}});
 }
 
 } // namespace placard::shell

@@ -4,8 +4,8 @@
 #include "platform/pc/pc.h"
 #include "platform/scan_codes.h"
 #include "toolkit/edit_field.h"
-#include "toolkit/effects.h"
 #include "toolkit/file_picker.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
@@ -46,20 +46,19 @@ void openSearchPath(ShellContext& ctx) {
     tk.pc.print("Filename: ");
 }
 
+// The notice ends this round of the chooser: the two windows under it close with it.
 void refuseEmptyPath(ShellContext& ctx) {
-    toolkit::Toolkit& tk = ctx.tk;
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 4), Frame::Double, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "PATH MUST BE ENTERED!");
-        toolkit::WindowTitle(tk, 5, "[ Press Esc ]");
-    }
-    toolkit::WaitEsc(tk);
-    const platform::Pc::Batch batch(tk.pc);
-    for (int i = 0; i < 3; ++i) {
-        toolkit::CloseWindow(tk);
-    }
+    toolkit::ShowNotice(ctx.tk, {.row = 10,
+                                 .col = 5,
+                                 .height = 4,
+                                 .width = 70,
+                                 .attr = ColorAttr(15, 4),
+                                 .frame = Frame::Double,
+                                 .shadow = Shadow::Right,
+                                 .explode = Explode::On,
+                                 .lines = {{1, "PATH MUST BE ENTERED!"}},
+                                 .bottom = "[ Press Esc ]",
+                                 .closesWith = 2});
 }
 
 void openPickerHint(ShellContext& ctx) {
