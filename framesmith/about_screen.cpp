@@ -1,13 +1,15 @@
 #include "framesmith/about_screen.h"
 
 #include "framesmith/designer.h"
-#include "toolkit/effects.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace framesmith {
 
@@ -42,20 +44,22 @@ std::string padded(std::string_view text) {
 } // namespace
 
 void ShowAbout(Designer& d) {
-    toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, toolkit::ColorAttr(15, 3), Frame::Single,
-                            Shadow::None, Explode::Off);
-        toolkit::WindowTitle(tk, 2, "\xAE Thank You! \xAF");
-        toolkit::WindowTitle(tk, 5, "[ Press Esc to Return ]");
-        for (std::size_t i = 0; i < kNote.size(); ++i) {
-            toolkit::WindowCenter(tk, static_cast<int>(i) + 1, padded(kNote[i]));
-        }
-        toolkit::WindowCenter(tk, 12, padded("Sincerely,"));
+    std::vector<toolkit::NoticeLine> lines;
+    for (const std::string_view text : kNote) {
+        lines.push_back({static_cast<int>(lines.size()) + 1, padded(text)});
     }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    lines.push_back({12, padded("Sincerely,")});
+    toolkit::ShowNotice(d.tk, {.row = 1,
+                               .col = 1,
+                               .height = 19,
+                               .width = 80,
+                               .attr = toolkit::ColorAttr(15, 3),
+                               .frame = Frame::Single,
+                               .shadow = Shadow::None,
+                               .explode = Explode::Off,
+                               .top = "\xAE Thank You! \xAF",
+                               .lines = std::move(lines),
+                               .bottom = "[ Press Esc to Return ]"});
 }
 
 } // namespace framesmith

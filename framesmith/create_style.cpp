@@ -8,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
@@ -224,17 +225,17 @@ void freshBackground(Designer& d) {
 
 // A style file that could not be written: the reason until Esc. The design stays as it is.
 void showSaveFailure(Designer& d, std::string_view message) {
-    toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 6, 7, 70, ColorAttr(15, 4), Frame::Single, Shadow::Left,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "ERROR  --  ERROR  --  ERROR");
-        toolkit::WindowCenter(tk, 3, message);
-        toolkit::WindowCenter(tk, 5, "Style not saved - Press ESCAPE to return...");
-    }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::ShowNotice(d.tk, {.row = 10,
+                               .col = 6,
+                               .height = 7,
+                               .width = 70,
+                               .attr = ColorAttr(15, 4),
+                               .frame = Frame::Single,
+                               .shadow = Shadow::Left,
+                               .explode = Explode::On,
+                               .lines = {{1, "ERROR  --  ERROR  --  ERROR"},
+                                         {3, std::string(message)},
+                                         {5, "Style not saved - Press ESCAPE to return..."}}});
 }
 
 bool save(Designer& d) {

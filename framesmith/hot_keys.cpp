@@ -2,13 +2,15 @@
 
 #include "framesmith/designer.h"
 #include "framesmith/padded_text.h"
-#include "toolkit/effects.h"
+#include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace framesmith {
 
@@ -98,34 +100,37 @@ std::array<std::string, 17> chartLines() {
 } // namespace
 
 void ShowHelp(Designer& d) {
-    toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 3), Frame::Single, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowTitle(tk, 2, "\xAE HELP! \xAF");
-        toolkit::WindowTitle(tk, 5, "[ Press Esc to Return ]");
-        for (const HelpLine& h : kHelp) {
-            toolkit::WindowCenter(tk, h.line, padded(h.text, h.width));
-        }
+    std::vector<toolkit::NoticeLine> lines;
+    for (const HelpLine& h : kHelp) {
+        lines.push_back({h.line, padded(h.text, h.width)});
     }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::ShowNotice(d.tk, {.row = 1,
+                               .col = 1,
+                               .height = 19,
+                               .width = 80,
+                               .attr = ColorAttr(15, 3),
+                               .frame = Frame::Single,
+                               .shadow = Shadow::None,
+                               .explode = Explode::Off,
+                               .top = "\xAE HELP! \xAF",
+                               .lines = std::move(lines),
+                               .bottom = "[ Press Esc to Return ]"});
 }
 
 void ShowCharacterChart(Designer& d) {
-    toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 19, 80, ColorAttr(15, 2), Frame::Single, Shadow::None,
-                            Explode::Off);
-        const std::array<std::string, 17> lines = chartLines();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            toolkit::WindowCenter(tk, static_cast<int>(i) + 1, lines[i]);
-        }
+    std::vector<toolkit::NoticeLine> lines;
+    for (std::string& text : chartLines()) {
+        lines.push_back({static_cast<int>(lines.size()) + 1, std::move(text)});
     }
-    toolkit::WaitEsc(tk);
-    toolkit::CloseWindow(tk);
+    toolkit::ShowNotice(d.tk, {.row = 1,
+                               .col = 1,
+                               .height = 19,
+                               .width = 80,
+                               .attr = ColorAttr(15, 2),
+                               .frame = Frame::Single,
+                               .shadow = Shadow::None,
+                               .explode = Explode::Off,
+                               .lines = std::move(lines)});
 }
 
 void ArmHotKeys(Designer& d) {
