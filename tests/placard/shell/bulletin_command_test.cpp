@@ -1,4 +1,3 @@
-#include "placard/shell/bulletin_command.h"
 #include "tests/placard/shell/session_fixture.h"
 
 #include <cstdio>
@@ -8,72 +7,11 @@ namespace generation_screens {
 namespace {
 
 namespace fs = std::filesystem;
-using placard::shell::EditorEnvironment;
 
 void executable(const fs::path& p) {
     fs::create_directories(p.parent_path());
     writeFile(p, "#!/bin/sh\nexit 0\n");
     fs::permissions(p, fs::perms::owner_all);
-}
-
-TEST(EditorCommandLine, TheSettingsProgramOnTheHostElseTheUsersEditor) {
-    testing_support::TempDir dir;
-    const fs::path bin = dir / "bin";
-    const fs::path noEditor = dir / "plain";
-    executable(bin / "txedit");
-    executable(dir / "here" / "tools" / "Note.bat");
-    executable(dir / "here" / "Pad");
-    fs::create_directories(noEditor);
-    executable(noEditor / "other");
-    writeFile(bin / "notexec", "x");
-    executable(dir / "deb" / "editor");
-    const fs::path text = "/srv/bbs/TEXT/BULL.TXT";
-    const std::string b = bin.string();
-    const std::string here = (dir / "here").string();
-
-    struct Case {
-        const char* setting;
-        std::string path, visual, editor;
-        std::optional<std::string> line;
-    };
-    const Case cases[] = {
-        {"TXEDIT.EXE /E", b, "", "", "'" + b + "/txedit' /E '/srv/bbs/TEXT/BULL.TXT'"},
-        {"txedit", b, "", "", "'" + b + "/txedit' '/srv/bbs/TEXT/BULL.TXT'"},
-        {"  TxEdit.Com /A /B", b, "", "", "'" + b + "/txedit' /A /B '/srv/bbs/TEXT/BULL.TXT'"},
-        // In the current directory, and by a DOS path on drive C (the current directory).
-        {"PAD.EXE", noEditor.string(), "", "", "'" + here + "/Pad' '/srv/bbs/TEXT/BULL.TXT'"},
-        {"C:\\TOOLS\\NOTE /E", "", "", "",
-         "'" + here + "/tools/Note.bat' /E '/srv/bbs/TEXT/BULL.TXT'"},
-        {"NOTEXEC", b, "", "", std::nullopt},
-        {"NOSUCH.EXE /E", b, "vi -n", "nano", "vi -n '/srv/bbs/TEXT/BULL.TXT'"},
-        {"NOSUCH.EXE /E", b, "", "nano", "nano '/srv/bbs/TEXT/BULL.TXT'"},
-        {"", b, " ", "nano", "nano '/srv/bbs/TEXT/BULL.TXT'"},
-        {"NOSUCH.EXE", b + ":" + (dir / "deb").string(), "", "", "editor '/srv/bbs/TEXT/BULL.TXT'"},
-        {"NOSUCH.EXE", noEditor.string(), "", "", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const EditorEnvironment env{c.path, c.visual, c.editor, dir / "here"};
-        EXPECT_EQ(placard::shell::editorCommandLine(c.setting, text, env), c.line)
-            << c.setting << " with PATH " << c.path;
-    }
-    // A name of blanks only names no file: the editor starts without one.
-    EXPECT_EQ(placard::shell::editorCommandLine("TXEDIT.EXE /E", {}, {b, "", "", dir / "here"}),
-              "'" + b + "/txedit' /E");
-}
-
-TEST(EditorCommandLine, TheTextsPathStaysOneWordForTheShell) {
-    testing_support::TempDir dir;
-    const fs::path text = dir / "my bull's;$(touch x)`y`.txt";
-    const EditorEnvironment env{"", "printf '%s|'", "", dir.path()};
-    const std::optional<std::string> line = placard::shell::editorCommandLine("NOSUCH", text, env);
-    ASSERT_TRUE(line.has_value());
-    std::FILE* out = ::popen(("cd '" + dir.path().string() + "' && " + *line).c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    char buf[512] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, out);
-    ::pclose(out);
-    EXPECT_EQ(std::string(buf, n), text.string() + "|");
-    EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
 TEST_F(SessionTest, BulletinWithOnlyBlanksStartsTheEditorWithoutAFile) {

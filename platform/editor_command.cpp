@@ -1,0 +1,150 @@
+#include "platform/editor_command.h"
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::string(v) : std::string{};
+}
+
+bool isExecutableFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// The names a DOS program name may have on the host, each looked up in any letter case: as
+// written, without its .EXE, .COM or .BAT, or, without one, with each in DOS's order.
+std::vector<std::string> hostNamesOf(const std::string& program) {
+    std::vector<std::string> names{program};
+    std::string ext = program.size() > 4 ? program.substr(program.size() - 4) : std::string{};
+    for (char& c : ext) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (ext == ".EXE" || ext == ".COM" || ext == ".BAT") {
+        names.push_back(program.substr(0, program.size() - 4));
+    } else {
+        for (const char* dosExt : {".COM", ".EXE", ".BAT"}) {
+            names.push_back(program + dosExt);
+        }
+    }
+    return names;
+}
+
+std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) {
+    for (const std::string& name : hostNamesOf(program)) {
+        if (auto found = findIgnoringCase(dir, name); found && isExecutableFile(*found)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The program of the editor setting on the host: a path as the file layer reads it (DOS or
+// host), a bare name in the current directory first and then on PATH.
+std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env,
+                                    bool currentDirFirst = true) {
+    if (program.empty()) {
+        return std::nullopt;
+    }
+    if (program.find_first_of("\\/:") != std::string::npos) {
+        const DosFs dos(env.currentDir);
+        const std::size_t cut = program.find_last_of("\\/:");
+        try {
+            const fs::path dir = dos.resolveDirectory(program.substr(0, cut + 1));
+            return findIn(dir, program.substr(cut + 1));
+        } catch (const DosError&) {
+            return std::nullopt;
+        }
+    }
+    if (currentDirFirst) {
+        if (auto here = findIn(env.currentDir, program)) {
+            return here;
+        }
+    }
+    std::size_t start = 0;
+    while (start <= env.path.size()) {
+        const std::size_t colon = std::min(env.path.find(':', start), env.path.size());
+        const std::string dir = env.path.substr(start, colon - start);
+        if (!dir.empty()) {
+            if (auto found = findIn(dir, program)) {
+                return found;
+            }
+        }
+        start = colon + 1;
+    }
+    return std::nullopt;
+}
+
+bool onPath(const std::string& name, const EditorEnvironment& env) {
+    return findProgram(name, env, false).has_value();
+}
+
+} // namespace
+
+EditorEnvironment EditorEnvironment::fromProcess(const fs::path& currentDir) {
+    return {envOr("PATH"), envOr("VISUAL"), envOr("EDITOR"), currentDir};
+}
+
+fs::path editorTextPath(const DosFs& dos, std::string_view dosText) {
+    if (dosText.find_first_not_of(' ') == std::string_view::npos) {
+        return {};
+    }
+    return dos.mapPath(dosText);
+}
+
+std::string shellQuote(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out + "'";
+}
+
+std::optional<std::string> editorCommandLine(const std::string& editorCommand,
+                                             const fs::path& hostText,
+                                             const EditorEnvironment& env) {
+    // A name of blanks only names no file: the command interpreter drops a command's trailing
+    // blanks.
+    const std::string file = hostText.empty() ? std::string{} : " " + shellQuote(hostText.string());
+    const std::size_t start = editorCommand.find_first_not_of(' ');
+    if (start != std::string::npos) {
+        const std::size_t end = editorCommand.find(' ', start);
+        const std::string program = editorCommand.substr(start, end - start);
+        if (auto found = findProgram(program, env)) {
+            const std::string options =
+                end == std::string::npos ? std::string{} : editorCommand.substr(end);
+            return shellQuote(found->string()) + options + file;
+        }
+    }
+    // The user's own editor, as the host names it; its command is the user's setting.
+    for (const std::string* fallback : {&env.visual, &env.editor}) {
+        if (fallback->find_first_not_of(' ') != std::string::npos) {
+            return *fallback + file;
+        }
+    }
+    if (onPath("editor", env)) {
+        return "editor" + file;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

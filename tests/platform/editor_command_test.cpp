@@ -1,0 +1,106 @@
+#include "platform/dos_path.h"
+#include "platform/editor_command.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EditorEnvironment;
+using testing_support::writeFile;
+
+void executable(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    writeFile(p, "#!/bin/sh\nexit 0\n");
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+TEST(EditorCommandLine, TheSettingsProgramOnTheHostElseTheUsersEditor) {
+    testing_support::TempDir dir;
+    const fs::path bin = dir / "bin";
+    const fs::path noEditor = dir / "plain";
+    executable(bin / "txedit");
+    executable(dir / "here" / "tools" / "Note.bat");
+    executable(dir / "here" / "Pad");
+    fs::create_directories(noEditor);
+    executable(noEditor / "other");
+    writeFile(bin / "notexec", "x");
+    executable(dir / "deb" / "editor");
+    const fs::path text = "/srv/bbs/TEXT/BULL.TXT";
+    const std::string b = bin.string();
+    const std::string here = (dir / "here").string();
+
+    struct Case {
+        const char* setting;
+        std::string path, visual, editor;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {"TXEDIT.EXE /E", b, "", "", "'" + b + "/txedit' /E '/srv/bbs/TEXT/BULL.TXT'"},
+        {"txedit", b, "", "", "'" + b + "/txedit' '/srv/bbs/TEXT/BULL.TXT'"},
+        {"  TxEdit.Com /A /B", b, "", "", "'" + b + "/txedit' /A /B '/srv/bbs/TEXT/BULL.TXT'"},
+        // In the current directory, and by a DOS path on drive C (the current directory).
+        {"PAD.EXE", noEditor.string(), "", "", "'" + here + "/Pad' '/srv/bbs/TEXT/BULL.TXT'"},
+        {"C:\\TOOLS\\NOTE /E", "", "", "",
+         "'" + here + "/tools/Note.bat' /E '/srv/bbs/TEXT/BULL.TXT'"},
+        {"NOTEXEC", b, "", "", std::nullopt},
+        {"NOSUCH.EXE /E", b, "vi -n", "nano", "vi -n '/srv/bbs/TEXT/BULL.TXT'"},
+        {"NOSUCH.EXE /E", b, "", "nano", "nano '/srv/bbs/TEXT/BULL.TXT'"},
+        {"", b, " ", "nano", "nano '/srv/bbs/TEXT/BULL.TXT'"},
+        {"NOSUCH.EXE", b + ":" + (dir / "deb").string(), "", "", "editor '/srv/bbs/TEXT/BULL.TXT'"},
+        {"NOSUCH.EXE", noEditor.string(), "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const EditorEnvironment env{c.path, c.visual, c.editor, dir / "here"};
+        EXPECT_EQ(platform::editorCommandLine(c.setting, text, env), c.line)
+            << c.setting << " with PATH " << c.path;
+    }
+    // A name of blanks only names no file: the editor starts without one.
+    EXPECT_EQ(platform::editorCommandLine("TXEDIT.EXE /E", {}, {b, "", "", dir / "here"}),
+              "'" + b + "/txedit' /E");
+}
+
+TEST(EditorCommandLine, TheTextsPathStaysOneWordForTheShell) {
+    testing_support::TempDir dir;
+    const fs::path text = dir / "my bull's;$(touch x)`y`.txt";
+    const EditorEnvironment env{"", "printf '%s|'", "", dir.path()};
+    const std::optional<std::string> line = platform::editorCommandLine("NOSUCH", text, env);
+    ASSERT_TRUE(line.has_value());
+    std::FILE* out = ::popen(("cd '" + dir.path().string() + "' && " + *line).c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char buf[512] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+    ::pclose(out);
+    EXPECT_EQ(std::string(buf, n), text.string() + "|");
+    EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+// The editor opens the host file a DOS name maps to, a file or folder not there yet included;
+// blanks only name no file.
+TEST(EditorTextPath, WhereTheFileLayerLooksAndNoneForBlanks) {
+    testing_support::TempDir dir;
+    fs::create_directories(dir / "Text");
+    writeFile(dir / "Text" / "bull.txt", "x");
+    const platform::DosFs dos(dir.path());
+    const struct {
+        const char* dosText;
+        fs::path host;
+    } cases[] = {
+        {"C:\\TEXT\\BULL.TXT", dir / "Text" / "bull.txt"},
+        {"\\TEXT\\NEW.TXT", dir / "Text" / "NEW.TXT"},
+        {"\\NODIR\\NOTES.TXT", dir / "NODIR" / "NOTES.TXT"},
+        {"   ", fs::path{}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::editorTextPath(dos, c.dosText).lexically_normal(),
+                  c.host.lexically_normal())
+            << c.dosText;
+    }
+}
+
+} // namespace
