@@ -56,13 +56,12 @@ std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) 
 
 // The program of the editor setting on the host: a path as the file layer reads it (DOS or
 // host), a bare name in the current directory first and then on PATH.
-std::optional<fs::path> findProgram(const std::string& program, const EditorEnvironment& env,
-                                    bool currentDirFirst = true) {
+std::optional<fs::path> findProgram(const std::string& program, const DosFs& dos,
+                                    const EditorEnvironment& env, bool currentDirFirst = true) {
     if (program.empty()) {
         return std::nullopt;
     }
     if (program.find_first_of("\\/:") != std::string::npos) {
-        const DosFs dos(env.currentDir);
         const std::size_t cut = program.find_last_of("\\/:");
         try {
             const fs::path dir = dos.resolveDirectory(program.substr(0, cut + 1));
@@ -72,7 +71,7 @@ std::optional<fs::path> findProgram(const std::string& program, const EditorEnvi
         }
     }
     if (currentDirFirst) {
-        if (auto here = findIn(env.currentDir, program)) {
+        if (auto here = findIn(dos.currentDir(), program)) {
             return here;
         }
     }
@@ -90,14 +89,14 @@ std::optional<fs::path> findProgram(const std::string& program, const EditorEnvi
     return std::nullopt;
 }
 
-bool onPath(const std::string& name, const EditorEnvironment& env) {
-    return findProgram(name, env, false).has_value();
+bool onPath(const std::string& name, const DosFs& dos, const EditorEnvironment& env) {
+    return findProgram(name, dos, env, false).has_value();
 }
 
 } // namespace
 
-EditorEnvironment EditorEnvironment::fromProcess(const fs::path& currentDir) {
-    return {envOr("PATH"), envOr("VISUAL"), envOr("EDITOR"), currentDir};
+EditorEnvironment EditorEnvironment::fromProcess() {
+    return {envOr("PATH"), envOr("VISUAL"), envOr("EDITOR")};
 }
 
 fs::path editorTextPath(const DosFs& dos, std::string_view dosText) {
@@ -120,7 +119,7 @@ std::string shellQuote(const std::string& word) {
 }
 
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
-                                             const fs::path& hostText,
+                                             const fs::path& hostText, const DosFs& dos,
                                              const EditorEnvironment& env) {
     // A name of blanks only names no file: the command interpreter drops a command's trailing
     // blanks.
@@ -129,7 +128,7 @@ std::optional<std::string> editorCommandLine(const std::string& editorCommand,
     if (start != std::string::npos) {
         const std::size_t end = editorCommand.find(' ', start);
         const std::string program = editorCommand.substr(start, end - start);
-        if (auto found = findProgram(program, env)) {
+        if (auto found = findProgram(program, dos, env)) {
             const std::string options =
                 end == std::string::npos ? std::string{} : editorCommand.substr(end);
             return shellQuote(found->string()) + options + file;
@@ -141,7 +140,7 @@ std::optional<std::string> editorCommandLine(const std::string& editorCommand,
             return *fallback + file;
         }
     }
-    if (onPath("editor", env)) {
+    if (onPath("editor", dos, env)) {
         return "editor" + file;
     }
     return std::nullopt;

@@ -17,18 +17,17 @@ struct EditorEnvironment {
     std::string path;   // $PATH
     std::string visual; // $VISUAL
     std::string editor; // $EDITOR
-    std::filesystem::path currentDir;
-    static EditorEnvironment fromProcess(const std::filesystem::path& currentDir);
+    static EditorEnvironment fromProcess();
 };
 
 // The command line for the editor setting and the text's host path: the setting's program
-// (found in any letter case, its .EXE, .COM or .BAT dropped or one added, by its DOS path, in
-// the current directory or on PATH) with its options, else $VISUAL, else $EDITOR, else Debian's
-// `editor`; the text's path follows as one quoted word (none when it is empty). nullopt when no
-// editor is to be found.
+// (found in any letter case, its .EXE, .COM or .BAT dropped or one added, by its DOS path on
+// `dos`'s drives, in `dos`'s current directory or on PATH) with its options, else $VISUAL, else
+// $EDITOR, else Debian's `editor`; the text's path follows as one quoted word (none when it is
+// empty). nullopt when no editor is to be found.
 std::optional<std::string> editorCommandLine(const std::string& editorCommand,
                                              const std::filesystem::path& hostText,
-                                             const EditorEnvironment& env);
+                                             const DosFs& dos, const EditorEnvironment& env);
 
 // The host path the editor opens for a text named by its DOS path: an editor on the host cannot
 // open a DOS path. A file not there yet, or in a folder not there yet, is given where the file

@@ -54,8 +54,8 @@ void runBulletinCommand(ShellContext& ctx) {
     }
 
     const std::optional<std::string> command = platform::editorCommandLine(
-        ctx.settings.editorCommand, platform::editorTextPath(ctx.fs, textFile),
-        platform::EditorEnvironment::fromProcess(ctx.fs.currentDir()));
+        ctx.settings.editorCommand, platform::editorTextPath(ctx.fs, textFile), ctx.fs,
+        platform::EditorEnvironment::fromProcess());
     if (command) {
         (void)ctx.child.runCommand(*command); // the editor's outcome is its own matter
         rebuildMainScreen(ctx);

@@ -55,21 +55,23 @@ TEST(EditorCommandLine, TheSettingsProgramOnTheHostElseTheUsersEditor) {
         {"NOSUCH.EXE", b + ":" + (dir / "deb").string(), "", "", "editor '/srv/bbs/TEXT/BULL.TXT'"},
         {"NOSUCH.EXE", noEditor.string(), "", "", std::nullopt},
     };
+    const platform::DosFs dos(dir / "here");
     for (const Case& c : cases) {
-        const EditorEnvironment env{c.path, c.visual, c.editor, dir / "here"};
-        EXPECT_EQ(platform::editorCommandLine(c.setting, text, env), c.line)
+        const EditorEnvironment env{c.path, c.visual, c.editor};
+        EXPECT_EQ(platform::editorCommandLine(c.setting, text, dos, env), c.line)
             << c.setting << " with PATH " << c.path;
     }
     // A name of blanks only names no file: the editor starts without one.
-    EXPECT_EQ(platform::editorCommandLine("TXEDIT.EXE /E", {}, {b, "", "", dir / "here"}),
+    EXPECT_EQ(platform::editorCommandLine("TXEDIT.EXE /E", {}, dos, {b, "", ""}),
               "'" + b + "/txedit' /E");
 }
 
 TEST(EditorCommandLine, TheTextsPathStaysOneWordForTheShell) {
     testing_support::TempDir dir;
     const fs::path text = dir / "my bull's;$(touch x)`y`.txt";
-    const EditorEnvironment env{"", "printf '%s|'", "", dir.path()};
-    const std::optional<std::string> line = platform::editorCommandLine("NOSUCH", text, env);
+    const EditorEnvironment env{"", "printf '%s|'", ""};
+    const std::optional<std::string> line =
+        platform::editorCommandLine("NOSUCH", text, platform::DosFs(dir.path()), env);
     ASSERT_TRUE(line.has_value());
     std::FILE* out = ::popen(("cd '" + dir.path().string() + "' && " + *line).c_str(), "r");
     ASSERT_NE(out, nullptr);

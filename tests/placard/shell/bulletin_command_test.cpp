@@ -73,6 +73,17 @@ TEST_F(SessionTest, TheEditorGetsTheHostPathTheDosPathMapsTo) {
     }
 }
 
+// The editor setting's DOS path reads the program's drives, as the text's path does.
+TEST_F(SessionTest, TheEditorsDosPathIsOnTheProgramsDrives) {
+    executable(dir / "tools" / "Note.bat");
+    writeFile(dir / "PCEDITOR.CFG", "D:\\NOTE /E\r\n");
+    ctx.fs.mapDrive('D', dir / "tools");
+    run(std::string(kBulletin) + "{CtrlEnd}c:\\text\\bull.txt{Enter}{F10}");
+    ASSERT_EQ(children.runs().size(), 1U);
+    EXPECT_EQ(children.runs()[0].command, "'" + (dir / "tools" / "Note.bat").string() + "' /E '" +
+                                              (dir / "TEXT" / "BULL.TXT").string() + "'");
+}
+
 // A drive with no folder behind it maps nowhere: the failure's window, and no editor.
 TEST_F(SessionTest, ADriveThatIsNotMappedStartsNoEditor) {
     executable(dir / "txedit");
