@@ -45,6 +45,7 @@ std::string padded(std::string_view text) {
 
 void ShowAbout(Designer& d) {
     std::vector<toolkit::NoticeLine> lines;
+    lines.reserve(kNote.size() + 1);
     for (const std::string_view text : kNote) {
         lines.push_back({static_cast<int>(lines.size()) + 1, padded(text)});
     }

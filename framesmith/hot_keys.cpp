@@ -101,6 +101,7 @@ std::array<std::string, 17> chartLines() {
 
 void ShowHelp(Designer& d) {
     std::vector<toolkit::NoticeLine> lines;
+    lines.reserve(kHelp.size());
     for (const HelpLine& h : kHelp) {
         lines.push_back({h.line, padded(h.text, h.width)});
     }
