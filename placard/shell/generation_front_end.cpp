@@ -32,10 +32,11 @@ bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view tex
         toolkit::WindowTitle(tk, 2, title);
         toolkit::WindowCenter(tk, 2, text);
     }
-    toolkit::EditField(tk, 9, 6, 1, 14, 1, "Make Changes? (Y=Change N/ENTER=No Change): ", "", 1,
-                       1);
+    const bool change =
+        toolkit::AskField(tk, 9, 6, 1, 14, 1, "Make Changes? (Y=Change N/ENTER=No Change): ", "", 1,
+                          1) == "Y";
     toolkit::CloseWindow(tk);
-    return tk.editor.EditResult == "Y";
+    return change;
 }
 
 } // namespace
@@ -114,8 +115,7 @@ void askPathBannerFooter(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 5, "[ Press END to move to End of line - Ctrl-END erase to EOL]");
     }
     // For this run only: PLACARD.CFG keeps the stored path.
-    toolkit::EditField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
-    s.outputPath = tk.editor.takeResult();
+    s.outputPath = toolkit::AskField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
     toolkit::CloseWindow(tk);
 
     if (wantsChange(ctx, "[ Change your existing Banner? ]", s.bannerText)) {

@@ -60,8 +60,8 @@ void askName(toolkit::Toolkit& tk) {
     toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), Frame::Single, Shadow::Right,
                         Explode::Off);
     toolkit::WindowTitle(tk, 1, " Name ");
-    toolkit::EditField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0);
-    const std::string greeting = "Hello, " + tk.editor.EditResult + "!";
+    const std::string greeting =
+        "Hello, " + toolkit::AskField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0) + "!";
     toolkit::WindowCenter(tk, 4, greeting);
     tk.pc.present();
     toolkit::WaitAnyKey(tk);
