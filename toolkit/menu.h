@@ -29,8 +29,8 @@ struct MenuBlock {
 void PullDownMenu(Toolkit& tk);
 
 // A whole menu, field by field as the parameter block holds it. Screens fill it with designated
-// initialisers naming every field (the build's missing-initialiser warning holds them to it),
-// so a menu shows nothing that an earlier one left in the block.
+// initialisers naming every field (GCC's missing-initialiser warning holds them to it), so a
+// menu shows nothing that an earlier one left in the block.
 struct Menu {
     std::vector<std::string> items; // 1..20, the block's MenuItems from entry 1
     int row = 1, col = 1;
