@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace framesmith {
 
@@ -49,51 +51,46 @@ void paintBorder(Designer& d, int k, int row, FrameElement left, FrameElement li
     d.normalColours();
 }
 
-void addItem(Designer& d, std::array<Item, 21>& items, int& count, const std::string& text,
-             Item item, std::size_t width) {
-    ++count;
-    d.tk.menu.MenuItems[static_cast<std::size_t>(count)] = padded(text, width);
-    items[static_cast<std::size_t>(count)] = item;
-}
-
 // Frame k's menu of an n-frame style; what the chosen item stands for, or nothing after Esc.
 std::optional<Item> frameMenu(Designer& d, int k, int n) {
-    std::array<Item, 21> items{};
-    int count = 0;
+    std::vector<std::string> texts;
+    std::vector<Item> items;
     const std::size_t width = n == 1 ? 10 : 12;
+    const auto add = [&](const std::string& text, Item item) {
+        texts.push_back(padded(text, width));
+        items.push_back(item);
+    };
     for (int e = 0; e < stylefile::kElements; ++e) {
-        addItem(d, items, count, std::string(kElementItems[static_cast<std::size_t>(e)]),
-                {Item::Element, e}, width);
+        add(std::string(kElementItems[static_cast<std::size_t>(e)]), {Item::Element, e});
     }
     if (k == 1) {
-        addItem(d, items, count, "Text Color", {Item::TextColour, 0}, width);
+        add("Text Color", {Item::TextColour, 0});
     }
     for (int j = 1; j <= n; ++j) {
         if (j != k) {
-            addItem(d, items, count, "Frame " + std::to_string(j), {Item::OtherFrame, j}, width);
+            add("Frame " + std::to_string(j), {Item::OtherFrame, j});
         }
     }
     if (k == n) {
-        addItem(d, items, count, "End", {Item::End, 0}, width);
+        add("End", {Item::End, 0});
     }
-    toolkit::MenuBlock& m = d.tk.menu;
-    m.MenuCount = count;
-    m.MenuRow = 8;
-    m.MenuCol = 1;
-    m.MenuWidth = 15;
-    m.MenuAttr = ColorAttr(15, 1);
-    m.MenuHighlight = ColorAttr(14, 5);
-    m.MenuFrame = Frame::DoubleSides;
-    m.MenuShadow = Shadow::None;
-    m.MenuExplode = Explode::On;
-    m.MenuTitle = "Frame " + std::to_string(k) + "/" + std::to_string(n);
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-    toolkit::PullDownMenu(d.tk);
-    if (m.MenuChoice == 0) {
+    const int chosen =
+        toolkit::RunMenu(d.tk, {.items = std::move(texts),
+                                .row = 8,
+                                .col = 1,
+                                .width = 15,
+                                .attr = ColorAttr(15, 1),
+                                .highlight = ColorAttr(14, 5),
+                                .frame = Frame::DoubleSides,
+                                .shadow = Shadow::None,
+                                .explode = Explode::On,
+                                .title = "Frame " + std::to_string(k) + "/" + std::to_string(n),
+                                .defaultItem = 1,
+                                .choice = 1});
+    if (chosen == 0) {
         return std::nullopt;
     }
-    return items[static_cast<std::size_t>(m.MenuChoice)];
+    return items[static_cast<std::size_t>(chosen - 1)];
 }
 
 ScreenColour pickColour(Designer& d, std::string& code) {

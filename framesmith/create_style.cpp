@@ -79,8 +79,8 @@ std::string askName(Designer& d) {
     std::string initial = d.styleName;
     for (;;) {
         d.normalColours();
-        toolkit::EditField(tk, 10, 3, 8, 15, 4, "1. Style Name :", initial, 1, 1);
-        std::string answer(stylefile::styleNameOf(tk.editor.takeResult()));
+        std::string answer(stylefile::styleNameOf(
+            toolkit::AskField(tk, 10, 3, 8, 15, 4, "1. Style Name :", initial, 1, 1)));
         const std::optional<std::string> problem =
             answer.empty() ? std::nullopt : stylefile::styleNameProblem(answer);
         if (!problem) {
@@ -140,8 +140,7 @@ void openCharacterWindow(Designer& d) {
 // can hold it. Returns the accepted text.
 std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
     for (;;) {
-        toolkit::EditField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
-        std::string answer = d.tk.editor.takeResult();
+        std::string answer = toolkit::AskField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
         const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
         if (!problem) {
             clearReason(d);
@@ -177,8 +176,7 @@ bool askFrame(Designer& d, int n, int k) {
             }
             DrawMiniPreview(d);
         }
-        toolkit::EditField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1);
-        if (d.tk.editor.takeResult() == "N") {
+        if (toolkit::AskField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1) == "N") {
             return true;
         }
     }

@@ -9,6 +9,10 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace framesmith {
 
 using toolkit::ColorAttr;
@@ -63,26 +67,19 @@ int mainMenu(Designer& d) {
 
 } // namespace
 
-int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items) {
-    toolkit::MenuBlock& m = d.tk.menu;
-    int i = 0;
-    for (const std::string_view item : items) {
-        m.MenuItems[static_cast<std::size_t>(++i)] = std::string(item);
-    }
-    m.MenuCount = i;
-    m.MenuRow = 10;
-    m.MenuCol = 26;
-    m.MenuWidth = 26;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = Frame::DoubleLines;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
-    m.MenuTitle.clear();
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-    toolkit::PullDownMenu(d.tk);
-    return m.MenuChoice;
+int DialogueMenu(Designer& d, std::vector<std::string> items) {
+    return toolkit::RunMenu(d.tk, {.items = std::move(items),
+                                   .row = 10,
+                                   .col = 26,
+                                   .width = 26,
+                                   .attr = ColorAttr(14, 1),
+                                   .highlight = ColorAttr(0, 7),
+                                   .frame = Frame::DoubleLines,
+                                   .shadow = Shadow::Right,
+                                   .explode = Explode::On,
+                                   .title = "",
+                                   .defaultItem = 1,
+                                   .choice = 1});
 }
 
 void OpenBannerBackground(Designer& d) {

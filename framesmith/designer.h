@@ -8,9 +8,9 @@
 #include "toolkit/toolkit.h"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Backend;
@@ -66,7 +66,7 @@ void OpenBannerBackground(Designer& d);
 
 // A menu of `items` in the dialogue's place, the main menu's and the create-style dialogue's;
 // the chosen item, 0 after Esc.
-int DialogueMenu(Designer& d, std::initializer_list<std::string_view> items);
+int DialogueMenu(Designer& d, std::vector<std::string> items);
 
 // The whole program: opening screen, main menu loop, exit. Returns when Exit is chosen, with
 // the thank-you line on row 1 and the cursor back where it stood.

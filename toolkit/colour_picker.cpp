@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -47,8 +48,8 @@ constexpr std::array<Shade, 8> kBackgrounds{{
 }};
 
 // The chosen item, 0 for Esc.
-int pickAt(Toolkit& tk, const ColourPickerPlace& at, int width, int attr, int highlight,
-           std::string title) {
+int pickAt(Toolkit& tk, const ColourPickerPlace& at, std::vector<std::string> items, int width,
+           int attr, int highlight, std::string title) {
     if (tk.pc.videoMode() == 7 && highlight == ColorAttr(14, 1)) {
         // These menus mark their choice in blue among magenta items, the other way round from
         // every other menu; a monochrome screen shows magenta as reverse video whichever role
@@ -56,37 +57,35 @@ int pickAt(Toolkit& tk, const ColourPickerPlace& at, int width, int attr, int hi
         attr = ColorAttr(15, 1);
         highlight = ColorAttr(14, 5);
     }
-    MenuBlock& m = tk.menu;
-    m.MenuRow = at.row;
-    m.MenuCol = at.col;
-    m.MenuWidth = width;
-    m.MenuAttr = attr;
-    m.MenuHighlight = highlight;
-    m.MenuFrame = Frame::DoubleSides;
-    m.MenuShadow = at.shadow;
-    m.MenuExplode = at.explode;
-    m.MenuTitle = std::move(title);
-    m.MenuDefault = 1;
-    m.MenuChoice = 1;
-    PullDownMenu(tk);
-    return m.MenuChoice;
+    return RunMenu(tk, {.items = std::move(items),
+                        .row = at.row,
+                        .col = at.col,
+                        .width = width,
+                        .attr = attr,
+                        .highlight = highlight,
+                        .frame = Frame::DoubleSides,
+                        .shadow = at.shadow,
+                        .explode = at.explode,
+                        .title = std::move(title),
+                        .defaultItem = 1,
+                        .choice = 1});
 }
 
 int colourMenu(Toolkit& tk, const ColourPickerPlace& at, const std::array<Shade, 8>& table,
                int attr, int highlight, std::string_view title) {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        tk.menu.MenuItems[i + 1] = std::string(table[i].colour);
+    std::vector<std::string> items;
+    items.reserve(table.size());
+    for (const Shade& s : table) {
+        items.emplace_back(s.colour);
     }
-    tk.menu.MenuCount = static_cast<int>(table.size());
-    return pickAt(tk, at, 15, attr, highlight, std::string(title) + std::string(kArrows));
+    return pickAt(tk, at, std::move(items), 15, attr, highlight,
+                  std::string(title) + std::string(kArrows));
 }
 
 // The other shade; Esc takes Normal.
 bool otherShade(Toolkit& tk, const ColourPickerPlace& at, const Shade& s) {
-    tk.menu.MenuItems[1] = std::string(s.normal);
-    tk.menu.MenuItems[2] = std::string(s.other);
-    tk.menu.MenuCount = 2;
-    return pickAt(tk, at, 30, ColorAttr(15, 5), ColorAttr(14, 1), std::string(kArrows)) == 2;
+    return pickAt(tk, at, {std::string(s.normal), std::string(s.other)}, 30, ColorAttr(15, 5),
+                  ColorAttr(14, 1), std::string(kArrows)) == 2;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace toolkit {
 
@@ -242,6 +243,15 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
     pc.showCursor(false);
     pc.color(ed.NormalFg, ed.NormalBg);
     ed.EditResult = text;
+}
+
+std::string AskField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg,
+                     std::string_view prompt, std::string_view defaultText, int recolour,
+                     double upper) {
+    EditField(tk, row, col, maxLen, fg, bg, prompt, defaultText, recolour, upper);
+    std::string answer = std::move(tk.editor.EditResult);
+    tk.editor.EditResult.clear();
+    return answer;
 }
 
 PastedLine FirstPastedLine(std::span<const int> pasted) {

@@ -1,12 +1,11 @@
 // The one-line field editor behind every question: a prompt, a padded field with a default
 // answer, insert/overwrite editing shown as "INS"/"OVR" at row 25, column 76; the accepted text
-// goes to EditResult (empty after Esc).
+// goes to EditResult (empty after Esc). Screens ask with AskField, which hands the answer over.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -26,13 +25,6 @@ struct EditorState {
     bool InsertMode = false; // kept from field to field for the whole run
     int NormalFg = 14;       // colours restored when a field returns
     int NormalBg = 1;
-
-    // The last answer, leaving EditResult empty for whatever looks at it next.
-    std::string takeResult() {
-        std::string answer = std::move(EditResult);
-        EditResult.clear();
-        return answer;
-    }
 };
 
 // Edits a field after `prompt` at (row, col); 0 means the cursor's row or column. maxLen is cut
@@ -41,6 +33,12 @@ struct EditorState {
 // answer in EditResult.
 void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
                std::string_view defaultText, int recolour, double upper);
+
+// A field's answer, the one way a screen takes it: EditField with these values, then the
+// accepted text out of EditResult, which is left empty behind it.
+[[nodiscard]] std::string AskField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg,
+                                   std::string_view prompt, std::string_view defaultText,
+                                   int recolour, double upper);
 
 // What a paste types into a field: its keys up to the first line end (Enter), and whether
 // anything other than line ends follows, which the field does not take.

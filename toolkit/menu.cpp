@@ -2,7 +2,31 @@
 
 #include "toolkit/toolkit.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace toolkit {
+
+int RunMenu(Toolkit& tk, const Menu& menu) {
+    MenuBlock& m = tk.menu;
+    const std::size_t count = std::min(menu.items.size(), m.MenuItems.size() - 1);
+    m.MenuItems.fill({});
+    std::copy_n(menu.items.begin(), count, m.MenuItems.begin() + 1);
+    m.MenuCount = static_cast<int>(count);
+    m.MenuRow = menu.row;
+    m.MenuCol = menu.col;
+    m.MenuWidth = menu.width;
+    m.MenuAttr = menu.attr;
+    m.MenuHighlight = menu.highlight;
+    m.MenuFrame = menu.frame;
+    m.MenuShadow = menu.shadow;
+    m.MenuExplode = menu.explode;
+    m.MenuTitle = menu.title;
+    m.MenuDefault = menu.defaultItem;
+    m.MenuChoice = menu.choice;
+    PullDownMenu(tk);
+    return m.MenuChoice;
+}
 
 void PullDownMenu(Toolkit& tk) {
     MenuBlock& m = tk.menu;

@@ -1,9 +1,11 @@
-// The pull-down menu: a framed list with a highlight bar that wraps at both ends. The caller
-// fills the parameter block, calls PullDownMenu and reads MenuChoice (0 after Esc).
+// The pull-down menu: a framed list with a highlight bar that wraps at both ends. PullDownMenu
+// runs what the parameter block holds; a screen describes its whole menu as a Menu value and
+// hands it to RunMenu, which fills every field of the block first.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -25,5 +27,24 @@ struct MenuBlock {
 // Up/Left/"-"/"8"/"4" and capital H/K move up; Down/Right/"+"/"2"/"6" and P/M down; Enter
 // chooses, Esc gives 0. The menu's window is closed again before it returns.
 void PullDownMenu(Toolkit& tk);
+
+// A whole menu, field by field as the parameter block holds it. Screens fill it with designated
+// initialisers naming every field (GCC's missing-initialiser warning holds them to it), so a
+// menu shows nothing that an earlier one left in the block.
+struct Menu {
+    std::vector<std::string> items; // 1..20, the block's MenuItems from entry 1
+    int row = 1, col = 1;
+    int width = 0;     // frame included
+    int attr = 0;      // frame, title and items
+    int highlight = 0; // the bar
+    int frame = 0, shadow = 0, explode = 0;
+    std::string title;   // top-centre title, none when empty
+    int defaultItem = 0; // first item when choice is 0 (0: item 1)
+    int choice = 0;      // first item highlighted (0: defaultItem)
+};
+
+// Sets every field of the block from `menu` (items past the block's twenty are not shown),
+// runs PullDownMenu and returns MenuChoice: the item chosen, 0 for Esc.
+[[nodiscard]] int RunMenu(Toolkit& tk, const Menu& menu);
 
 } // namespace toolkit

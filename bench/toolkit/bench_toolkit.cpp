@@ -56,24 +56,22 @@ int main() {
                backend.clearSounds();
            }));
 
-    MenuBlock& m = tk.menu;
-    const char* items[] = {"", "Create Style", "About       ", "Exit        "};
-    for (int i = 1; i <= 3; ++i) {
-        m.MenuItems[static_cast<std::size_t>(i)] = items[i];
-    }
-    m.MenuCount = 3;
-    m.MenuRow = 10;
-    m.MenuCol = 26;
-    m.MenuWidth = 26;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = Frame::DoubleLines;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
+    // As a screen runs it: the whole menu set from its value each time.
+    const Menu menu{.items = {"Create Style", "About       ", "Exit        "},
+                    .row = 10,
+                    .col = 26,
+                    .width = 26,
+                    .attr = ColorAttr(14, 1),
+                    .highlight = ColorAttr(0, 7),
+                    .frame = Frame::DoubleLines,
+                    .shadow = Shadow::Right,
+                    .explode = Explode::On,
+                    .title = "",
+                    .defaultItem = 1,
+                    .choice = 1};
     report("menu: open, Down twice, Enter", measure(backend, 5000, [&] {
                backend.type("{Down}{Down}{Enter}");
-               m.MenuChoice = 0;
-               PullDownMenu(tk);
+               (void)RunMenu(tk, menu);
                backend.clearSounds();
            }));
 

@@ -46,8 +46,7 @@ void runBulletinCommand(ShellContext& ctx) {
                             Explode::On);
         toolkit::WindowTitle(tk, 2, "[ Enter Path\\Filename to Edit/Create ]");
     }
-    toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
-    textFile = tk.editor.takeResult();
+    textFile = toolkit::AskField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
     toolkit::CloseWindow(tk);
     if (textFile.empty() || textFile == " ") {
         return;
@@ -68,9 +67,10 @@ void runBulletinCommand(ShellContext& ctx) {
         toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), Frame::Single, Shadow::Right,
                             Explode::On);
     }
-    toolkit::EditField(tk, 6, 6, 1, 14, 1, "Generate Bulletin Now? [Y/N]: ", "N", 1, 1);
+    const bool generate =
+        toolkit::AskField(tk, 6, 6, 1, 14, 1, "Generate Bulletin Now? [Y/N]: ", "N", 1, 1) == "Y";
     toolkit::CloseWindow(tk);
-    if (tk.editor.EditResult == "Y") {
+    if (generate) {
         runGenerateCommand(ctx);
     }
 }

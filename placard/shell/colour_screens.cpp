@@ -29,26 +29,20 @@ constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, Shadow::Left, Explode::O
 
 // The colour item to change, 0 for Esc.
 int chooseColourItem(ShellContext& ctx) {
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    m.MenuItems[1] = "BBS Name Color         ";
-    m.MenuItems[2] = "Banner Color           ";
-    m.MenuItems[3] = "Bulletin Color         ";
-    m.MenuItems[4] = "Footer Color           ";
-    m.MenuItems[5] = "Frame Color            ";
-    m.MenuCount = 5;
-    m.MenuRow = 8;
-    m.MenuCol = 22;
-    m.MenuWidth = 35;
-    m.MenuAttr = ColorAttr(15, 1);
-    m.MenuHighlight = ColorAttr(0, 7);
-    m.MenuFrame = Frame::DoubleLines;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
-    m.MenuTitle = "[ Color Selection ]";
-    m.MenuDefault = 1;
-    m.MenuChoice = 1;
-    toolkit::PullDownMenu(ctx.tk);
-    return m.MenuChoice;
+    return toolkit::RunMenu(ctx.tk, {.items = {"BBS Name Color         ", "Banner Color           ",
+                                               "Bulletin Color         ", "Footer Color           ",
+                                               "Frame Color            "},
+                                     .row = 8,
+                                     .col = 22,
+                                     .width = 35,
+                                     .attr = ColorAttr(15, 1),
+                                     .highlight = ColorAttr(0, 7),
+                                     .frame = Frame::DoubleLines,
+                                     .shadow = Shadow::Right,
+                                     .explode = Explode::On,
+                                     .title = "[ Color Selection ]",
+                                     .defaultItem = 1,
+                                     .choice = 1});
 }
 
 } // namespace

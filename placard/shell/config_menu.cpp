@@ -10,9 +10,9 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace placard::shell {
 
@@ -23,27 +23,20 @@ using toolkit::Explode;
 using toolkit::Frame;
 using toolkit::Shadow;
 
-// Both Config menus hang from the bar's left end in the same colours.
-int pullDown(ShellContext& ctx, std::initializer_list<std::string_view> items, int width) {
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    int n = 0;
-    for (const std::string_view item : items) {
-        m.MenuItems[static_cast<std::size_t>(++n)] = std::string(item);
-    }
-    m.MenuCount = n;
-    m.MenuRow = 3;
-    m.MenuCol = 1;
-    m.MenuWidth = width;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = Frame::DoubleLines;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
-    m.MenuTitle.clear();
-    m.MenuDefault = 1;
-    m.MenuChoice = 1;
-    toolkit::PullDownMenu(ctx.tk);
-    return m.MenuChoice;
+// Both Config menus hang from the bar's left end in the same colours, untitled, on item 1.
+int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
+    return toolkit::RunMenu(ctx.tk, {.items = std::move(items),
+                                     .row = 3,
+                                     .col = 1,
+                                     .width = width,
+                                     .attr = ColorAttr(14, 1),
+                                     .highlight = ColorAttr(15, 5),
+                                     .frame = Frame::DoubleLines,
+                                     .shadow = Shadow::Right,
+                                     .explode = Explode::On,
+                                     .title = "",
+                                     .defaultItem = 1,
+                                     .choice = 1});
 }
 
 std::string ch(int code) {

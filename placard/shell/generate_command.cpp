@@ -11,15 +11,13 @@
 #include "toolkit/screen.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace placard::shell {
 
-int chooseStyleFromMenu(ShellContext& ctx, int count) {
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    setGenerationMenu(m, count);
-    m.MenuTitle = "[ STYLE ]";
-    toolkit::PullDownMenu(ctx.tk);
-    return m.MenuChoice;
+int chooseStyleFromMenu(ShellContext& ctx, std::vector<std::string> items) {
+    return toolkit::RunMenu(ctx.tk, generationMenu(std::move(items), std::string(kStyleMenuTitle)));
 }
 
 namespace {
@@ -28,11 +26,11 @@ namespace {
 void generateWithBuiltInStyle(ShellContext& ctx) {
     prepareBannerAndFooter(ctx.settings, ctx.engine, ctx.fs, BannerDecoration::BuiltIn,
                            [&ctx] { askPathBannerFooter(ctx); });
+    std::vector<std::string> labels;
     for (int k = 1; k <= kBuiltInStyles; ++k) {
-        ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
-            builtInStyleLabel(static_cast<BuiltInStyle>(k));
+        labels.push_back(builtInStyleLabel(static_cast<BuiltInStyle>(k)));
     }
-    const int style = chooseStyleFromMenu(ctx, kBuiltInStyles);
+    const int style = chooseStyleFromMenu(ctx, std::move(labels));
     if (style != 0) {
         generateBuiltIn(ctx, style);
     }
@@ -46,11 +44,8 @@ void generateWithExternalStyle(ShellContext& ctx) {
     readStyleList(s, ctx.fs, false);
     prepareBannerAndFooter(s, ctx.engine, ctx.fs, BannerDecoration::External,
                            [&ctx] { askPathBannerFooter(ctx); });
-    for (int k = 1; k <= kStyleSlots; ++k) {
-        ctx.tk.menu.MenuItems[static_cast<std::size_t>(k)] =
-            s.styleFiles[static_cast<std::size_t>(k - 1)];
-    }
-    const int slot = chooseStyleFromMenu(ctx, kStyleSlots);
+    const int slot = chooseStyleFromMenu(
+        ctx, std::vector<std::string>(s.styleFiles.begin(), s.styleFiles.end()));
     if (slot == 0) {
         return;
     }
@@ -68,10 +63,7 @@ void generateWithExternalStyle(ShellContext& ctx) {
 
 void runGenerateCommand(ShellContext& ctx) {
     chooseTextFile(ctx);
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    m.MenuItems[1] = "Internal Styles";
-    m.MenuItems[2] = "External Styles";
-    switch (chooseStyleFromMenu(ctx, 2)) {
+    switch (chooseStyleFromMenu(ctx, {"Internal Styles", "External Styles"})) {
     case 1:
         generateWithBuiltInStyle(ctx);
         break;

@@ -2,14 +2,16 @@
 // of built-in or external styles.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace placard::shell {
 
 struct ShellContext;
 
 void runGenerateCommand(ShellContext& ctx);
 
-// The "[ STYLE ]" menu over the first `count` items of the menu block; the item chosen, 0 for
-// Esc.
-int chooseStyleFromMenu(ShellContext& ctx, int count);
+// The "[ STYLE ]" menu of `items`; the item chosen, 0 for Esc.
+int chooseStyleFromMenu(ShellContext& ctx, std::vector<std::string> items);
 
 } // namespace placard::shell

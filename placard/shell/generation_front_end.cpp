@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace placard::shell {
 
@@ -30,40 +32,38 @@ bool wantsChange(ShellContext& ctx, std::string_view title, std::string_view tex
         toolkit::WindowTitle(tk, 2, title);
         toolkit::WindowCenter(tk, 2, text);
     }
-    toolkit::EditField(tk, 9, 6, 1, 14, 1, "Make Changes? (Y=Change N/ENTER=No Change): ", "", 1,
-                       1);
+    const bool change =
+        toolkit::AskField(tk, 9, 6, 1, 14, 1, "Make Changes? (Y=Change N/ENTER=No Change): ", "", 1,
+                          1) == "Y";
     toolkit::CloseWindow(tk);
-    return tk.editor.EditResult == "Y";
+    return change;
 }
 
 } // namespace
 
-void setGenerationMenu(toolkit::MenuBlock& m, int count) {
-    m.MenuCount = count;
-    m.MenuRow = 3;
-    m.MenuCol = 48;
-    m.MenuWidth = 28;
-    m.MenuAttr = ColorAttr(14, 1);
-    m.MenuHighlight = ColorAttr(15, 5);
-    m.MenuFrame = Frame::DoubleLines;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
-    m.MenuChoice = 1;
+toolkit::Menu generationMenu(std::vector<std::string> items, std::string title) {
+    return {.items = std::move(items),
+            .row = 3,
+            .col = 48,
+            .width = 28,
+            .attr = ColorAttr(14, 1),
+            .highlight = ColorAttr(15, 5),
+            .frame = Frame::DoubleLines,
+            .shadow = Shadow::Right,
+            .explode = Explode::On,
+            .title = std::move(title),
+            .defaultItem = 1,
+            .choice = 1};
 }
 
 std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    setGenerationMenu(m, 2);
-    if (items == ModeItems::BuiltIn) {
-        m.MenuItems[1] = "Overwrite Old Bulletin   ";
-        m.MenuItems[2] = "Add to Current Bulletin  ";
-    } else {
-        m.MenuItems[1] = "Overwrite Old Bulletin";
-        m.MenuItems[2] = "Add to Current Bulletin";
-        m.MenuTitle = "SELECT";
-    }
-    toolkit::PullDownMenu(ctx.tk);
-    switch (m.MenuChoice) {
+    // The built-in items have no title of their own: the style menu's stays on.
+    const toolkit::Menu menu =
+        items == ModeItems::BuiltIn
+            ? generationMenu({"Overwrite Old Bulletin   ", "Add to Current Bulletin  "},
+                             std::string(kStyleMenuTitle))
+            : generationMenu({"Overwrite Old Bulletin", "Add to Current Bulletin"}, "SELECT");
+    switch (toolkit::RunMenu(ctx.tk, menu)) {
     case 1:
         return GenerationMode::ReplaceBulletin;
     case 2:
@@ -74,14 +74,12 @@ std::optional<GenerationMode> chooseMode(ShellContext& ctx, ModeItems items) {
 }
 
 int chooseTitleFrame(ShellContext& ctx) {
-    toolkit::MenuBlock& m = ctx.tk.menu;
-    setGenerationMenu(m, kTitleFrameKinds);
-    m.MenuTitle = "TITLE FRAME";
+    std::vector<std::string> labels;
     for (int k = 1; k <= kTitleFrameKinds; ++k) {
-        m.MenuItems[static_cast<std::size_t>(k)] = titleFrameLabel(k);
+        labels.push_back(titleFrameLabel(k));
     }
-    toolkit::PullDownMenu(ctx.tk);
-    return m.MenuChoice == 0 ? 5 : m.MenuChoice;
+    const int kind = toolkit::RunMenu(ctx.tk, generationMenu(std::move(labels), "TITLE FRAME"));
+    return kind == 0 ? 5 : kind;
 }
 
 void openProgress(ShellContext& ctx, GenerationMode mode) {
@@ -117,8 +115,7 @@ void askPathBannerFooter(ShellContext& ctx) {
         toolkit::WindowTitle(tk, 5, "[ Press END to move to End of line - Ctrl-END erase to EOL]");
     }
     // For this run only: PLACARD.CFG keeps the stored path.
-    toolkit::EditField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
-    s.outputPath = tk.editor.takeResult();
+    s.outputPath = toolkit::AskField(tk, 6, 20, 40, 14, 5, "", s.outputPath, 1, 1);
     toolkit::CloseWindow(tk);
 
     if (wantsChange(ctx, "[ Change your existing Banner? ]", s.bannerText)) {

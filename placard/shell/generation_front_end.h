@@ -5,19 +5,23 @@
 #include "placard/engine/generation_run.h"
 #include "placard/engine/generation_types.h"
 
-#include <optional>
+#include "toolkit/menu.h"
 
-namespace toolkit {
-struct MenuBlock;
-}
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace placard::shell {
 
 struct ShellContext;
 
-// The place and colours every menu of a generation shares (row 3, column 48, 28 wide, yellow
-// on blue, frame 4), `count` items, the first highlighted; items and title are the caller's.
-void setGenerationMenu(toolkit::MenuBlock& m, int count);
+// The title of the style menus (kind, built-in styles, external styles).
+inline constexpr std::string_view kStyleMenuTitle = "[ STYLE ]";
+
+// A menu of a generation: `items` under `title`, in the place and colours every one of them
+// shares (row 3, column 48, 28 wide, yellow on blue, frame 4), the first item highlighted.
+toolkit::Menu generationMenu(std::vector<std::string> items, std::string title);
 
 // Built-in styles keep the style menu's title on the mode menu; external styles show "SELECT".
 enum class ModeItems { BuiltIn, External };

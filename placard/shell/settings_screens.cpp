@@ -31,9 +31,8 @@ void openForm(ShellContext& ctx, int height, std::string_view title) {
 // A field in yellow on blue; its answer.
 std::string ask(ShellContext& ctx, int row, int maxLen, std::string_view prompt,
                 std::string_view start, bool recolour, bool upper) {
-    toolkit::EditField(ctx.tk, row, 6, maxLen, 14, 1, prompt, start, recolour ? 1 : 0,
-                       upper ? 1 : 0);
-    return ctx.tk.editor.EditResult;
+    return toolkit::AskField(ctx.tk, row, 6, maxLen, 14, 1, prompt, start, recolour ? 1 : 0,
+                             upper ? 1 : 0);
 }
 
 void printAt(ShellContext& ctx, int row, std::string_view label, std::string_view value) {
@@ -53,9 +52,7 @@ bool bbsInformationPass(ShellContext& ctx) {
     s.sysopName = ask(ctx, 7, 25, "SysOp...: ", s.sysopName, false, false);
     s.outputPath = ask(ctx, 8, 40, "Path\\File - BULL#.BBS: ", s.outputPath, false, true);
     s.linePause = ask(ctx, 9, 2, "Pause after XX lines (0=None).: ", s.linePause, false, true);
-    tk.editor.EditResult.clear();
     s.endPause = ask(ctx, 10, 1, "Pause at end? (Y/N): ", s.endPause, true, true);
-    tk.editor.EditResult.clear();
     toolkit::CloseWindow(tk);
 
     {
@@ -68,8 +65,8 @@ bool bbsInformationPass(ShellContext& ctx) {
         printAt(ctx, 9, "Line Pause: ", s.linePause);
         printAt(ctx, 10, "End  Pause: ", s.endPause);
     }
-    toolkit::EditField(tk, 14, 6, 1, 11, 1, "Accept These? [Y/N]: ", "Y", 1, 1);
-    const bool accepted = tk.editor.EditResult == "Y";
+    const bool accepted =
+        toolkit::AskField(tk, 14, 6, 1, 11, 1, "Accept These? [Y/N]: ", "Y", 1, 1) == "Y";
     if (accepted) {
         saveMainConfig(s, ctx.fs);
     }
@@ -132,7 +129,6 @@ void editFooter(ShellContext& ctx) {
         toolkit::WindowTitle(ctx.tk, 5, "[ Space or Blank for NO footer ]");
     }
     s.footerText = ask(ctx, 6, 40, "Footer.: ", "", true, false);
-    ctx.tk.editor.EditResult.clear();
     saveBannerFooter(s, ctx.fs);
     toolkit::CloseWindow(ctx.tk);
 }

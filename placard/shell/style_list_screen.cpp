@@ -37,16 +37,15 @@ void runStyleListScreen(ShellContext& ctx) {
     for (int k = 1; k <= kStyleSlots; ++k) {
         std::string& slot = s.styleFiles[static_cast<std::size_t>(k - 1)];
         // Esc leaves the answer empty, which empties the slot.
-        toolkit::EditField(tk, k + 1, 2, 8, 14, 4, styleSlotLabel(k), slot, 1, 1);
-        slot = tk.editor.takeResult();
+        slot = toolkit::AskField(tk, k + 1, 2, 8, 14, 4, styleSlotLabel(k), slot, 1, 1);
     }
     for (std::string& slot : s.styleFiles) {
         if (slot.empty()) {
             slot = kEmptySlot;
         }
     }
-    toolkit::EditField(tk, 22, 2, 1, 15, 1, "Save 'em? (Y/N)..:", "Y", 1, 1);
-    const bool save = tk.editor.takeResult() == "Y";
+    const bool save =
+        toolkit::AskField(tk, 22, 2, 1, 15, 1, "Save 'em? (Y/N)..:", "Y", 1, 1) == "Y";
     if (save) {
         saveStyleList(s, ctx.fs);
     }

@@ -78,8 +78,7 @@ void chooseTextFile(ShellContext& ctx) {
     for (;;) {
         openInformation(ctx);
         openSearchPath(ctx);
-        toolkit::EditField(tk, 11, 6, 52, 14, 1, "Path....: ", c.textDir, 1, 1);
-        c.textDir = tk.editor.takeResult();
+        c.textDir = toolkit::AskField(tk, 11, 6, 52, 14, 1, "Path....: ", c.textDir, 1, 1);
         if (!c.textDir.empty()) {
             break;
         }
@@ -93,8 +92,7 @@ void chooseTextFile(ShellContext& ctx) {
     tk.pc.locate(11, 16);
     tk.pc.print(c.textDir);
 
-    toolkit::EditField(tk, 12, 6, 12, 14, 1, "Filename: ", c.fileMask, 1, 1);
-    c.fileMask = tk.editor.takeResult();
+    c.fileMask = toolkit::AskField(tk, 12, 6, 12, 14, 1, "Filename: ", c.fileMask, 1, 1);
     if (c.fileMask.empty() || c.fileMask == ".") {
         c.fileMask = "*.*";
     }

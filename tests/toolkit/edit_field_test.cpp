@@ -1,6 +1,8 @@
 #include "tests/toolkit/toolkit_fixture.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace toolkit_tests {
 namespace {
@@ -208,6 +210,18 @@ TEST_F(EditTest, HelpOnF1KeepsTheTextTypedSoFar) {
     EXPECT_EQ(edit("ab{F1}zz{Enter}{Esc}c{Enter}", "", 10), "abc");
     EXPECT_EQ(bytes(10, 5, 14), "Q: abc" + sp(8));
     EXPECT_EQ(bytes(9, 1, 10), sp(10)); // the help window is gone
+}
+
+TEST_F(EditTest, AskFieldHandsOverTheAnswerAndLeavesEditResultEmpty) {
+    for (const auto& [keys, answer] :
+         {std::pair<std::string, std::string>{"{End}x{Enter}", "C:\\BX"},
+          {"{Enter}", "C:\\B"},
+          {"{Esc}", ""}}) {
+        screen.type(keys);
+        EXPECT_EQ(AskField(tk, 10, 5, 8, 14, 1, "Q: ", "c:\\b", 1, 1), answer) << keys;
+        EXPECT_EQ(tk.editor.EditResult, "") << keys;
+        EXPECT_EQ(bytes(10, 8, 8), answer + sp(8 - static_cast<int>(answer.size()))) << keys;
+    }
 }
 
 class DesignerEditTest : public EditTest {

@@ -166,6 +166,59 @@ TEST_F(MenuTest, HelpOnF1DuringTheMenuReturnsToTheSameBar) {
     EXPECT_EQ(tk.menu.MenuChoice, 3); // the Down inside help did not move the bar
 }
 
+// A menu value at row 5, column 30, 20 wide, in the colours of setUpMenu, untitled, from item 1.
+Menu twoItems() {
+    return {.items = {"Yes", "No"},
+            .row = 5,
+            .col = 30,
+            .width = 20,
+            .attr = ColorAttr(14, 1),
+            .highlight = ColorAttr(15, 5),
+            .frame = Frame::DoubleLines,
+            .shadow = Shadow::None,
+            .explode = Explode::Off,
+            .title = "",
+            .defaultItem = 0,
+            .choice = 0};
+}
+
+TEST_F(MenuTest, AMenuValueShowsNothingAnEarlierMenuLeftInTheBlock) {
+    setUpMenu(5, 4, 3);
+    tk.menu.MenuTitle = "[ Pick ]";
+    runUntilInputEnds([&] { (void)RunMenu(tk, twoItems()); });
+    // Two items: the window is four rows high, its top border unbroken, the bar on item 1.
+    // Items start at (30 + 50) / 2 - length / 2 = column 39.
+    EXPECT_EQ(bytes(5, 30, 20), ch(213) + rep(205, 18) + ch(184));
+    EXPECT_EQ(bytes(6, 30, 20), ch(179) + sp(8) + "Yes" + sp(7) + ch(179));
+    EXPECT_EQ(bytes(7, 30, 20), ch(179) + sp(8) + "No" + sp(8) + ch(179));
+    EXPECT_EQ(bytes(8, 30, 20), ch(212) + rep(205, 18) + ch(190));
+    EXPECT_EQ(attrs(6, 31, 18), attrRun(0x5F, 18));
+    for (std::size_t i = 3; i < tk.menu.MenuItems.size(); ++i) {
+        EXPECT_EQ(tk.menu.MenuItems[i], "") << "item " << i;
+    }
+}
+
+TEST_F(MenuTest, AMenuValueGivesItsChoiceAndKeepsItInTheBlock) {
+    screen.type("{Down}{Enter}");
+    EXPECT_EQ(RunMenu(tk, twoItems()), 2);
+    EXPECT_EQ(tk.menu.MenuChoice, 2);
+    screen.type("{Esc}");
+    EXPECT_EQ(RunMenu(tk, twoItems()), 0);
+    EXPECT_EQ(tk.windows.depth(), 0);
+}
+
+TEST_F(MenuTest, AMenuValueOfMoreItemsThanTheBlockHoldsShowsTheFirstTwenty) {
+    Menu menu = twoItems();
+    menu.row = 1;
+    menu.items.clear();
+    for (int i = 1; i <= 25; ++i) {
+        menu.items.push_back("Item " + std::to_string(i));
+    }
+    screen.type("{Up}{Enter}");
+    EXPECT_EQ(RunMenu(tk, menu), 20); // Up from item 1 wraps to the last one shown
+    EXPECT_EQ(tk.menu.MenuCount, 20);
+}
+
 } // namespace
 } // namespace toolkit_tests
 

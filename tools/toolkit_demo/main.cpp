@@ -21,6 +21,7 @@ using toolkit::Explode;
 using toolkit::Frame;
 using toolkit::Shadow;
 
+// The menu's items by their numbers, in the order it lists them.
 constexpr int kItemName = 1;
 constexpr int kItemKeys = 2;
 constexpr int kItemCommand = 3;
@@ -41,33 +42,26 @@ void drawBackground(toolkit::Toolkit& tk) {
 }
 
 int chooseFromMenu(toolkit::Toolkit& tk) {
-    toolkit::MenuBlock& m = tk.menu;
-    m.MenuItems[kItemName] = "Enter a name";
-    m.MenuItems[kItemKeys] = "Show keys";
-    m.MenuItems[kItemCommand] = "Run a command";
-    m.MenuItems[kItemQuit] = "Quit";
-    m.MenuCount = 4;
-    m.MenuRow = 5;
-    m.MenuCol = 52;
-    m.MenuWidth = 20;
-    m.MenuAttr = ColorAttr(0, 7);
-    m.MenuHighlight = ColorAttr(15, 4);
-    m.MenuFrame = Frame::Double;
-    m.MenuShadow = Shadow::Right;
-    m.MenuExplode = Explode::On;
-    m.MenuTitle = " Menu ";
-    m.MenuDefault = 1;
-    m.MenuChoice = 0;
-    toolkit::PullDownMenu(tk);
-    return m.MenuChoice;
+    return toolkit::RunMenu(tk, {.items = {"Enter a name", "Show keys", "Run a command", "Quit"},
+                                 .row = 5,
+                                 .col = 52,
+                                 .width = 20,
+                                 .attr = ColorAttr(0, 7),
+                                 .highlight = ColorAttr(15, 4),
+                                 .frame = Frame::Double,
+                                 .shadow = Shadow::Right,
+                                 .explode = Explode::On,
+                                 .title = " Menu ",
+                                 .defaultItem = 1,
+                                 .choice = 1});
 }
 
 void askName(toolkit::Toolkit& tk) {
     toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), Frame::Single, Shadow::Right,
                         Explode::Off);
     toolkit::WindowTitle(tk, 1, " Name ");
-    toolkit::EditField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0);
-    const std::string greeting = "Hello, " + tk.editor.EditResult + "!";
+    const std::string greeting =
+        "Hello, " + toolkit::AskField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0) + "!";
     toolkit::WindowCenter(tk, 4, greeting);
     tk.pc.present();
     toolkit::WaitAnyKey(tk);
