@@ -4,6 +4,7 @@
 #include "framesmith/colouring_stage.h"
 #include "tests/framesmith/framesmith_fixture.h"
 
+#include <ostream>
 #include <vector>
 
 namespace framesmith_test {
@@ -57,6 +58,10 @@ struct MenuCase {
     int k;
     std::vector<const char*> items; // after the eight elements
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << "frame " << c.k << " of " << c.n;
+}
 
 class FrameMenus : public Session, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -140,6 +145,10 @@ struct PickCase {
     int fg;
     int bg;
 };
+
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << c.keys << " gives " << c.code;
+}
 
 class Pickers : public Session, public ::testing::WithParamInterface<PickCase> {};
 

@@ -3,6 +3,7 @@
 #include "tests/framesmith/framesmith_fixture.h"
 
 #include <filesystem>
+#include <ostream>
 
 namespace framesmith_test {
 namespace {
@@ -29,6 +30,10 @@ struct NameCase {
     const char* title;
     const char* note;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.n << (c.n == 1 ? " frame" : " frames");
+}
 
 class NameWindow : public Session, public ::testing::WithParamInterface<NameCase> {};
 
@@ -98,6 +103,10 @@ struct HeadingCase {
     const char* heading;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+    *os << "frame " << c.k << " of " << c.n;
+}
+
 class Headings : public Session, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(Headings, ByFrameCountAndFrame) {
@@ -124,6 +133,10 @@ struct ChangeCase {
     const char* answer;
     bool repeats;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << "answer \"" << c.answer << '"';
+}
 
 class MakeChanges : public Session, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -179,6 +192,10 @@ struct RefusedCase {
     const char* shown; // the field after the refusal
     const char* reason;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << '"' << c.typed << '"';
+}
 
 class RefusedNumber : public Session, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -160,6 +160,10 @@ struct TitleCase {
     int row, col; // where the text starts; row 0: nowhere
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << "position " << c.position;
+}
+
 class Titles : public ToolkitTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(Titles, TitlePositionsOnTheBorder) {

@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,10 @@ struct CountCase {
     const char* firstLine;
     int frames;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << '"' << c.firstLine << "\" gives " << c.frames;
+}
 
 class FrameCount : public ::testing::TestWithParam<CountCase> {};
 

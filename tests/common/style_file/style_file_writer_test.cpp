@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -255,6 +256,11 @@ struct NumberCase {
     const char* typed;
     bool refused;
 };
+
+// Shown by what is typed, so a failure (and the test name) says which case it is.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << '"' << c.typed << '"' << (c.refused ? " refused" : " taken");
+}
 
 class CharacterNumbers : public ::testing::TestWithParam<NumberCase> {};
 
