@@ -163,8 +163,10 @@ public:
                 s << "cd " << shellQuoted(o.workDir) << "\n";
             }
             s << "bash -c 'echo $$ > \"$0/pid\"; exec \"$@\"' \"$d\" " << command << "\n"
-              << "echo \"rc=$?\" > \"$d/rc\"\n"
+              // The modes are written before the status, which tells a test the run is over.
+              << "rc=$?\n"
               << "stty -g > \"$d/modes.after\"\n"
+              << "echo \"rc=$rc\" > \"$d/rc\"\n"
               << "printf 'AFTER\\n'\n"
               << "exec sleep 600\n";
         }
