@@ -162,7 +162,8 @@ public:
             if (!o.workDir.empty()) {
                 s << "cd " << shellQuoted(o.workDir) << "\n";
             }
-            s << "bash -c 'echo $$ > \"$0/pid\"; exec \"$@\"' \"$d\" " << command << "\n"
+            s << "bash -c 'echo $$ > \"$0/pid\"; exec \"$@\"' \"$d\" " << command
+              << "\n"
               // The modes are written before the status, which tells a test the run is over.
               << "rc=$?\n"
               << "stty -g > \"$d/modes.after\"\n"
