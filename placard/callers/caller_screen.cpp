@@ -1,6 +1,6 @@
 #include "placard/callers/caller_screen.h"
 
-#include "placard/callers/display_codes.h"
+#include "placard/callers/display_scanner.h"
 #include "platform/byte_scan.h"
 
 #include <algorithm>
@@ -27,11 +27,19 @@ void putCells(platform::Cell* cells, const char* bytes, int n, std::uint8_t attr
 #if defined(__SSE2__)
     static_assert(sizeof(platform::Cell) == 2);
     const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        auto* out = reinterpret_cast<__m128i*>(cells + i);
+    const auto sixteen = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        auto* out = reinterpret_cast<__m128i*>(cells + at);
         _mm_storeu_si128(out, _mm_unpacklo_epi8(v, attrs));
         _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(v, attrs));
+    };
+    for (; i + 16 <= n; i += 16) {
+        sixteen(i);
+    }
+    if (i < n && n >= 16) {
+        // The last sixteen, some of them written again with the same cells.
+        sixteen(n - 16);
+        return;
     }
 #endif
     for (; i < n; ++i) {
@@ -261,7 +269,7 @@ private:
 
 void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events) {
     Player player(screen, events);
-    readDisplay(source, player);
+    readDisplayWith(source, player);
 }
 
 void playPages(ByteSource& source, PageSink& pages) {
