@@ -371,18 +371,23 @@ public:
         buf_.append(std::to_string(++pages_));
         buf_.append("\">\n");
     }
-    void row(const CallerRow& row, bool paused) override {
+    void row(const CallerRow& cells, bool paused) override {
+        PlanarRow planar;
+        splitRow(cells, planar);
+        planarRow(planar, paused);
+    }
+    void planarRow(const PlanarRow& row, bool paused) override {
         constexpr std::string_view kOpen = "<div class=\"row\">";
         constexpr std::string_view kClose = "</span>";
         constexpr std::string_view kPaused =
             "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
         constexpr std::string_view kEnd = "</div>\n";
-        const std::size_t room = kOpen.size() + glyphs_.room(row.size()) +
-                                 row.size() * (longestSpan_ + kClose.size()) + kPaused.size() +
+        const std::size_t room = kOpen.size() + glyphs_.room(kCallerCols) +
+                                 kCallerCols * (longestSpan_ + kClose.size()) + kPaused.size() +
                                  kEnd.size();
         char* p = buf_.room(room);
         p = std::copy(kOpen.begin(), kOpen.end(), p);
-        forEachRun(row, row.size(), [&](std::uint8_t attr, const char* bytes, std::size_t n) {
+        forEachRun(row, kCallerCols, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
             const std::string& span = spans_[attr];
             p = std::copy(span.begin(), span.end(), p);
             p = glyphs_.putRun(p, bytes, n);

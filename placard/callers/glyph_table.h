@@ -47,7 +47,7 @@ public:
         bySixteen_ = others <= others_.size();
 #if defined(__SSE2__)
         othersBy16_ = {_mm_set1_epi8(others_[0]), _mm_set1_epi8(others_[1]),
-                       _mm_set1_epi8(others_[2])};
+                       _mm_set1_epi8(others_[2]), others > 0};
 #endif
     }
 
@@ -120,15 +120,18 @@ private:
     // others_, each spread over sixteen bytes.
     struct Others {
         __m128i a, b, c;
+        bool any; // false: all three are control bytes, which the range test finds anyway
     };
     // A bit for each of the sixteen bytes that does not stand for itself.
     static unsigned otherMask(__m128i v, const Others& others) {
         const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
                                                 _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
         __m128i hits = _mm_cmpeq_epi8(printable, _mm_setzero_si128());
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
+        if (others.any) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
+        }
         return static_cast<unsigned>(_mm_movemask_epi8(hits));
     }
 #endif

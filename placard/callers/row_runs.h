@@ -15,12 +15,8 @@
 
 namespace placard::callers {
 
-// Calls `each(attr, bytes, n)` for the runs of one attribute among the row's first `end`
-// cells, left to right; `bytes` holds the run's n bytes.
-template <typename Each> void forEachRun(const CallerRow& row, std::size_t end, Each each) {
-    // Sixteen places past the row, so that a look at the sixteen from any cell stays inside.
-    alignas(16) std::array<char, kCallerCols + 16> bytes{};
-    alignas(16) std::array<std::uint8_t, kCallerCols + 16> attrs{};
+// The row's cells as its bytes and attributes.
+inline void splitRow(const CallerRow& row, PlanarRow& out) {
     static_assert(sizeof(platform::Cell) == 2 && kCallerCols % 16 == 0);
 #if defined(__SSE2__)
     const auto* cells = reinterpret_cast<const std::uint8_t*>(row.data());
@@ -28,17 +24,23 @@ template <typename Each> void forEachRun(const CallerRow& row, std::size_t end, 
     for (std::size_t c = 0; c < kCallerCols; c += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * c));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * c + 16));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes.data() + c),
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes.data() + c),
                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(attrs.data() + c),
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.attrs.data() + c),
                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
     }
 #else
     for (std::size_t c = 0; c < kCallerCols; ++c) {
-        bytes[c] = static_cast<char>(row[c].ch);
-        attrs[c] = row[c].attr;
+        out.bytes[c] = static_cast<char>(row[c].ch);
+        out.attrs[c] = row[c].attr;
     }
 #endif
+}
+
+// Calls `each(attr, bytes, n)` for the runs of one attribute among the row's first `end`
+// cells, left to right; `bytes` holds the run's n bytes.
+template <typename Each> void forEachRun(const PlanarRow& row, std::size_t end, Each each) {
+    const std::uint8_t* const attrs = row.attrs.data();
     std::size_t c = 0;
     while (c < end) {
         const std::uint8_t attr = attrs[c];
@@ -46,8 +48,7 @@ template <typename Each> void forEachRun(const CallerRow& row, std::size_t end, 
 #if defined(__SSE2__)
         const __m128i same = _mm_set1_epi8(static_cast<char>(attr));
         for (;;) {
-            const __m128i v =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(attrs.data() + runEnd));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attrs + runEnd));
             const auto other =
                 static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, same)) & 0xFFFF);
             if (other != 0) {
@@ -65,7 +66,7 @@ template <typename Each> void forEachRun(const CallerRow& row, std::size_t end, 
             ++runEnd;
         }
 #endif
-        each(attr, bytes.data() + c, runEnd - c);
+        each(attr, row.bytes.data() + c, runEnd - c);
         c = runEnd;
     }
 }

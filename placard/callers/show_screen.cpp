@@ -119,9 +119,15 @@ public:
             out_.append("\x1b[H\x1b[2J");
         }
     }
-    void row(const CallerRow& row, bool) override {
-        std::size_t end = row.size();
-        while (end > 0 && isPlainBlank(row[end - 1])) {
+    void row(const CallerRow& cells, bool paused) override {
+        PlanarRow planar;
+        splitRow(cells, planar);
+        planarRow(planar, paused);
+    }
+    void planarRow(const PlanarRow& row, bool) override {
+        std::size_t end = kCallerCols;
+        while (end > 0 &&
+               isPlainBlank({static_cast<std::uint8_t>(row.bytes[end - 1]), row.attrs[end - 1]})) {
             --end;
         }
         constexpr std::string_view kReset = "\x1b[0m\n";
