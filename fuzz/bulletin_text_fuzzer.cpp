@@ -2,9 +2,12 @@
 // byte picks the style (0 the external five-frame style, 1..14 the built-in ones), the second
 // the mode and the page-pause interval; the rest is the text file. The fast paths are held to
 // the plain ones: the lines handed out where they stand in the read buffer (with a buffer's end
-// put anywhere in the text) are the lines the plain reader copies, and the framed lines of the
-// display file are the plain fitText and textLine of each line read the plain way.
+// put anywhere in the text) are the lines the plain reader copies, the checker that passes over
+// plain lines itself warns as it does when given each line the plain reader copies, and the
+// framed lines of the display file are the plain fitText and textLine of each line read the
+// plain way.
 #include "fuzz/fuzz_support.h"
+#include "placard/callers/text_checker.h"
 #include "placard/engine/banner_footer.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
@@ -81,6 +84,34 @@ std::string linesBy(bool view, const std::filesystem::path& file, std::size_t ke
     return all + (in.atEnd() ? "end" : "more");
 }
 
+// The checker's warnings, with it reading the file itself or given each line read the plain
+// way.
+std::string warningsBy(bool itself, const std::filesystem::path& file, std::size_t width) {
+    placard::callers::CheckOptions o;
+    o.width = width;
+    o.widthOwner = "the style";
+    placard::callers::TextChecker checker(o);
+    platform::InputFile in(file);
+    std::vector<placard::callers::CheckWarning> warnings;
+    if (itself) {
+        while (checker.nextLine(in, warnings)) {
+        }
+    } else {
+        std::string line;
+        while (in.nextLine(line, checker.bytesToRead())) {
+            checker.line(line, warnings, static_cast<std::size_t>(in.lastLineLength()));
+        }
+    }
+    if (const auto whole = checker.finish()) {
+        warnings.push_back(*whole);
+    }
+    std::string all;
+    for (const placard::callers::CheckWarning& w : warnings) {
+        all += std::to_string(w.line) + ":" + w.message + "\n";
+    }
+    return all;
+}
+
 void checkReaders(Context& ctx, std::string_view text, std::size_t seam) {
     // A first line that puts the buffer's end `into` bytes into the text.
     const std::size_t into = seam % std::min(text.size() + 1, kReadBuffer - 2);
@@ -91,6 +122,11 @@ void checkReaders(Context& ctx, std::string_view text, std::size_t seam) {
     const std::filesystem::path path = ctx.dir.path() / "SEAM.TXT";
     for (const std::size_t keep : {std::size_t{0}, std::size_t{77}, std::string::npos}) {
         if (linesBy(true, path, keep) != linesBy(false, path, keep)) {
+            std::abort();
+        }
+    }
+    for (const std::size_t width : {std::size_t{79}, std::size_t{8}}) {
+        if (warningsBy(true, path, width) != warningsBy(false, path, width)) {
             std::abort();
         }
     }

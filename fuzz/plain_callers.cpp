@@ -300,7 +300,7 @@ constexpr std::string_view kHtmlHead2 = R"(</title>
 body { margin: 0; padding: 16px; background: #1E1E28; }
 .screen { position: relative; width: max-content; margin: 0 0 16px 0; background: #000000;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", Consolas, Menlo, monospace;
-  font-size: 16px; line-height: normal; }
+  font-size: 16px; line-height: normal; min-height: calc(25 * 1.2em); min-height: 25lh; }
 .row { position: relative; white-space: pre; }
 .pause { position: absolute; left: 81ch; top: 0; color: #AAAAAA; background: #1E1E28; }
 .k { animation: blink 1.07s steps(1, end) infinite; }
@@ -442,7 +442,8 @@ private:
     std::string buf_;
 };
 
-// The page's screens as they pass: a row of spans at a time, each screen at least 25 rows.
+// The page's screens as they pass: a row of spans at a time, each screen only the rows its
+// page uses.
 // The glyphs and the spans' openings are made once, as every row needs them.
 class HtmlPages final : public PageSink {
 public:
@@ -458,7 +459,6 @@ public:
         buf_ += "<div class=\"screen\" id=\"page-";
         buf_ += std::to_string(++pages_);
         buf_ += "\">\n";
-        rows_ = 0;
     }
     void row(const CallerRow& row, bool paused) override {
         buf_ += "<div class=\"row\">";
@@ -475,18 +475,12 @@ public:
             buf_ += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
         }
         buf_ += "</div>\n";
-        ++rows_;
         if (buf_.size() >= kPiece) {
             out_.write(buf_);
             buf_.clear();
         }
     }
-    void endPage() override {
-        while (rows_ < kCallerRows) {
-            row(blankRow(), false);
-        }
-        buf_ += "</div>\n";
-    }
+    void endPage() override { buf_ += "</div>\n"; }
     bool pauseRowsCount() const override { return true; }
     void finish() {
         buf_ += "</body>\n</html>\n";
@@ -501,7 +495,6 @@ private:
     std::array<std::string, 256> spans_;
     std::string buf_;
     long pages_ = 0;
-    long rows_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The first of a few byte values in a buffer, found in one pass: the line and code readers stop
-// only where a line end, a Ctrl-Z or a code can begin, and copy the bytes between as a whole.
+// only where a line end, a Ctrl-Z or a code can begin, and copy the bytes between as a whole
+// (or as they look for the next stop).
 #pragma once
 
 #include <cstddef>
@@ -15,17 +16,23 @@ namespace platform {
 template <bool High, unsigned char... Stops>
 inline const char* findFirst(const char* from, const char* to) noexcept {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time; the rest one by one below.
-    while (to - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto stopsIn = [](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         __m128i hits = High ? v : _mm_setzero_si128();
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
          ...);
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return from + __builtin_ctz(mask);
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    // Sixteen bytes at a time; a short range one by one below.
+    if (to - from >= 16) {
+        for (; to - from >= 16; from += 16) {
+            if (const unsigned mask = stopsIn(from); mask != 0) {
+                return from + __builtin_ctz(mask);
+            }
         }
-        from += 16;
+        // The last sixteen, of which those before `from` hold no stop.
+        const unsigned mask = stopsIn(to - 16);
+        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
     }
 #endif
     for (; from != to; ++from) {
@@ -41,6 +48,42 @@ inline const char* findFirst(const char* from, const char* to) noexcept {
 template <unsigned char... Stops>
 inline const char* findFirstOf(const char* from, const char* to) noexcept {
     return findFirst<false, Stops...>(from, to);
+}
+
+// Copies the bytes of [from, to) to `out` up to the first one that is one of `Stops`, which is
+// returned (`to` when there is none); `out` then holds the bytes before it. The stops are
+// looked for and the bytes copied in the same pass.
+template <unsigned char... Stops>
+inline const char* copyUntil(const char* from, const char* to, char* out) noexcept {
+#if defined(__SSE2__)
+    const auto copyIn = [](const char* at, char* into) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into), v);
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
+         ...);
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    if (to - from >= 16) {
+        for (; to - from >= 16; from += 16, out += 16) {
+            if (const unsigned mask = copyIn(from, out); mask != 0) {
+                return from + __builtin_ctz(mask);
+            }
+        }
+        // The last sixteen, of which those before `from` hold no stop and are copied already.
+        const std::ptrdiff_t back = 16 - (to - from);
+        const unsigned mask = copyIn(to - 16, out - back);
+        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
+    }
+#endif
+    for (; from != to; ++from, ++out) {
+        const auto c = static_cast<unsigned char>(*from);
+        if (((c == Stops) || ...)) {
+            return from;
+        }
+        *out = *from;
+    }
+    return to;
 }
 
 } // namespace platform

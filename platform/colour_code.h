@@ -4,6 +4,8 @@
 // is the attribute byte written as two digits. An empty code means no change of colour.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,15 +18,18 @@ constexpr char colourDigit(int value) {
     return "0123456789ABCDEF"[value & 15];
 }
 
-// 0..15 for "0".."9" and "A".."F"; -1 for anything else (lower case too).
+// 0..15 for "0".."9" and "A".."F"; -1 for anything else (lower case too). From a table, as
+// the display file readers ask it twice at every "@".
+inline constexpr std::array<std::int8_t, 256> kColourDigitValues = [] {
+    std::array<std::int8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(
+            c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+    }
+    return t;
+}();
 constexpr int colourDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return kColourDigitValues[static_cast<unsigned char>(c)];
 }
 
 // True when `code` is exactly one colour code.

@@ -2,6 +2,8 @@
 // comma-separated field and by number. Byte 26 (Ctrl-Z) is the end of the file.
 #pragma once
 
+#include "platform/byte_scan.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,6 +45,31 @@ public:
     // `spare` for a line that crosses the end of a buffer, and stays valid until the next read.
     // The loops over every line of a text take this one.
     bool nextLineView(std::string_view& out, std::string& spare, std::size_t keep);
+    // Skips the whole lines ahead in the buffer that are at most `longest` bytes and hold none
+    // of `Marks` and no byte past ASCII, found in one scan, and returns how many; any other
+    // line (or one that crosses the end of the buffer) is left to the next read.
+    template <unsigned char... Marks> long skipPlainLines(std::size_t longest) {
+        const char* const base = reinterpret_cast<const char*>(buf_.get());
+        const char* const end = base + len_;
+        const char* start = base + pos_;
+        long skipped = 0;
+        for (;;) {
+            const char* p = findFirst<true, '\n', '\r', 26, Marks...>(start, end);
+            if (p == end || static_cast<std::size_t>(p - start) > longest ||
+                (*p != '\n' && *p != '\r') || (*p == '\r' && p + 1 == end)) {
+                break;
+            }
+            lastLength_ = static_cast<std::uint64_t>(p - start);
+            start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+            ++skipped;
+        }
+        if (skipped > 0) {
+            pos_ = static_cast<std::size_t>(start - base);
+            lineEnds_ += skipped;
+            midLine_ = false;
+        }
+        return skipped;
+    }
     // The length of the line last read by nextLine, in bytes, before any cut.
     std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 

@@ -10,6 +10,10 @@ turns within each round so that a busy moment of the machine falls on both:
   check --text TEXT         against  cat TEXT > /dev/null         goal: at most 4 times
 Each ratio is the median of the rounds' ratios. Peak memory (from wait4) of each command at
 100,000 and 1,000,000 lines: flat when the larger is within 1.25 times the smaller plus 1 MiB.
+Two floor lines follow, measured the same way: `cat > file` copies the file inside the kernel
+(copy_file_range), while a converter must read the bytes in and write its own out, so a plain
+`dd bs=64k` of the same file shows the least a converter's ratio can be; and placard's start-up
+alone (`placard --version`) against `cat` on the text shows what of check's time is the start.
 """
 import os
 import random
@@ -114,6 +118,27 @@ def main():
                   f"{statistics.median(t_q) * 1000:7.1f} ms   ratio {ratio:5.2f}x (goal <= {goal})   "
                   f"peak {rss_small} KiB at {SMALL}, {rss_big} KiB at {LINES} lines"
                   f"{'' if met else '   NOT MET'}")
+        floors = [
+            ("read + write (dd bs=64k)", ["dd", "if=BULL.BBS", "of=OUT.placard", "bs=64k",
+                                         "status=none"], None, ["cat", "BULL.BBS"], "OUT.peer",
+             "cat > file"),
+            ("start-up (placard --version)", [placard, "--version"], None, ["cat", "TEXT.TXT"],
+             None, "cat"),
+        ]
+        for name, cmd, out_p, peer_cmd, out_q, peer_name in floors:
+            out_p = os.path.join(d, out_p) if out_p else None
+            out_q = os.path.join(d, out_q) if out_q else None
+            run(cmd, d, out_p)
+            run(peer_cmd, d, out_q)
+            ratios, t_p, t_q = [], [], []
+            for _ in range(ROUNDS):
+                a = run(cmd, d, out_p)
+                b = run(peer_cmd, d, out_q)
+                t_p.append(a)
+                t_q.append(b)
+                ratios.append(a / b)
+            print(f"floor: {name:28} {statistics.median(t_p) * 1000:7.1f} ms   {peer_name:10} "
+                  f"{statistics.median(t_q) * 1000:7.1f} ms   ratio {statistics.median(ratios):5.2f}x")
     print("GOALS MET" if ok else "GOALS NOT MET")
     return 0 if ok else 1
 

@@ -10,6 +10,10 @@ that a busy moment of the machine falls on both; each ratio is the median of the
 ratios.
 Goals: within 1.2 times the durable copy and at least 30 times faster than boxes at both sizes;
 memory flat in the text length; the 2-line generation no slower than boxes (ratio at most 1).
+For the 2-line run a floor line follows: placard's start-up alone (`placard --version`, which
+loads the program and builds its command line but touches no file), and on the disk that plus
+the durable replacement placard makes of its display file (write, fsync, rename, fsync of the
+folder, timed here in-process), each against boxes: no 2-line generation can beat its floor.
 """
 import os
 import random
@@ -44,6 +48,21 @@ def make_text(path, lines, seed=437):
 def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
     start = time.perf_counter()
     subprocess.run(cmd, cwd=cwd, stdin=stdin, stdout=stdout, check=True)
+    return time.perf_counter() - start
+
+
+def durable_replace(folder, size):
+    """What placard does to put a finished display file in place: seconds."""
+    start = time.perf_counter()
+    tmp, final = os.path.join(folder, "FLOOR.TMP"), os.path.join(folder, "FLOOR.BBS")
+    fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    os.write(fd, b"x" * size)
+    os.fsync(fd)
+    os.close(fd)
+    os.rename(tmp, final)
+    dfd = os.open(folder, os.O_RDONLY)
+    os.fsync(dfd)
+    os.close(dfd)
     return time.perf_counter() - start
 
 
@@ -120,6 +139,16 @@ def main():
                 ok = ok and met
                 print(f"2 lines on {where:5}: placard {t_gen * 1000:6.2f} ms, boxes {t_box * 1000:6.2f} ms:"
                       f" {r:5.2f}x (goal <= 1){'' if met else '   NOT MET'}")
+                version = [placard, "--version"]
+                size = os.path.getsize(os.path.join(folder, "TWO.BBS"))
+
+                def floor():
+                    t = timed(version, folder)
+                    return t + (durable_replace(folder, size) if folder == d else 0.0)
+                t_floor, t_box2, r_floor = paired(floor, lambda: timed(box, folder), SMALL_ROUNDS)
+                what = "start-up alone" + (" + durable replacement" if folder == d else "")
+                print(f"{'':>10}floor: {what} {t_floor * 1000:6.2f} ms, boxes {t_box2 * 1000:6.2f} ms:"
+                      f" {r_floor:5.2f}x")
     print("GOALS MET" if ok else "GOALS NOT MET")
     return 0 if ok else 1
 

@@ -1,9 +1,10 @@
 #include "placard/callers/caller_screen.h"
 
-#include "placard/callers/display_codes.h"
+#include "placard/callers/display_scanner.h"
 #include "platform/byte_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,11 +28,19 @@ void putCells(platform::Cell* cells, const char* bytes, int n, std::uint8_t attr
 #if defined(__SSE2__)
     static_assert(sizeof(platform::Cell) == 2);
     const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        auto* out = reinterpret_cast<__m128i*>(cells + i);
+    const auto sixteen = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        auto* out = reinterpret_cast<__m128i*>(cells + at);
         _mm_storeu_si128(out, _mm_unpacklo_epi8(v, attrs));
         _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(v, attrs));
+    };
+    for (; i + 16 <= n; i += 16) {
+        sixteen(i);
+    }
+    if (i < n && n >= 16) {
+        // The last sixteen, some of them written again with the same cells.
+        sixteen(n - 16);
+        return;
     }
 #endif
     for (; i < n; ++i) {
@@ -53,9 +62,9 @@ void CallerScreen::handOn(long end) {
         return;
     }
     for (; handed_ < end; ++handed_) {
-        if (handed_ < base_) {
-            // Gone from the keeping while still empty; a row written further down made it one
-            // of the page's rows.
+        if (handed_ < base_ || handed_ >= base_ + kKept) {
+            // Gone from the keeping while still empty, or never kept; a row written further
+            // down made it one of the page's rows.
             finished_->row(blankRow(), false);
         } else {
             finished_->row(rows_[slot(handed_)], marked_[slot(handed_)]);
@@ -157,6 +166,28 @@ void CallerScreen::markRow(long row) {
     use(row);
 }
 
+void CallerScreen::rowPassed() {
+    // Rows above were all given: the keeping starts afresh at the next row.
+    for (long r = base_; r < std::min(used_, base_ + kKept); ++r) {
+        rows_[slot(r)] = kBlankRow;
+        marked_[slot(r)] = false;
+    }
+    ++row_;
+    col_ = 0;
+    used_ = row_;
+    handed_ = row_;
+    base_ = row_;
+    touched_ = true;
+}
+
+void PageSink::planarRow(const PlanarRow& planar, bool paused) {
+    CallerRow cells;
+    for (std::size_t c = 0; c < kCallerCols; ++c) {
+        cells[c] = {static_cast<std::uint8_t>(planar.bytes[c]), planar.attrs[c]};
+    }
+    row(cells, paused);
+}
+
 platform::CellGrid CallerScreen::window() const {
     platform::CellGrid grid;
     const long top = windowTop();
@@ -212,6 +243,11 @@ public:
         begin();
         pages_.row(cells, marked);
     }
+    // A row made whole by the player.
+    void give(const PlanarRow& row) {
+        begin();
+        pages_.planarRow(row, false);
+    }
     void finish(CallerScreen& screen) {
         if (given_ == 0 || screen.touched() || paused_) {
             finishPage(screen);
@@ -239,6 +275,107 @@ private:
     long given_ = 0;
 };
 
+// Plays a display file for its pages. A line that starts at the first column of a fresh row
+// and ends short of the last column without a tab, a clear or a pause (most lines of a
+// bulletin) is gathered as the row it makes, bytes and attributes, and goes to the page sink
+// as that row, without a pass through the screen's cells; any other line is written onto the
+// screen as it comes, and so is a gathered one the moment it turns out to be another kind.
+class LinePlayer final : public DisplaySink {
+public:
+    LinePlayer(CallerScreen& screen, PagePlayer& pages) : screen_(screen), pages_(pages) {
+        startLine();
+    }
+    void text(std::string_view bytes) override {
+        const char* const end = bytes.data() + bytes.size();
+        // Copied in as it is looked at for a tab: the cells past the line's end are made blank
+        // when it ends, so whatever a tab leaves there does not count.
+        if (gathering_ && bytes.size() < kCallerCols - used_ &&
+            platform::copyUntil<'\t'>(bytes.data(), end, line_.bytes.data() + used_) == end) {
+            fill(line_.attrs.data(), used_, used_ + bytes.size(), attr_);
+            used_ += bytes.size();
+            return;
+        }
+        writeGathered();
+        screen_.write(bytes);
+    }
+    void colour(std::uint8_t attr, std::string_view) override {
+        attr_ = attr;
+        if (!gathering_) {
+            screen_.setAttr(attr);
+        }
+    }
+    void clearScreen(std::string_view) override {
+        writeGathered();
+        pages_.beforeClear(screen_);
+        screen_.clear();
+    }
+    void pause(std::string_view) override {
+        writeGathered();
+        pages_.pause(screen_);
+    }
+    void lineEnd(std::string_view, bool codeOnly) override {
+        screen_.setAttr(attr_);
+        if (gathering_ && used_ > 0) {
+            // The rest of the row is blank.
+            fill(line_.bytes.data(), used_, kCallerCols, ' ');
+            fill(line_.attrs.data(), used_, kCallerCols, kDefaultAttr);
+            screen_.handOnAbove();
+            pages_.give(line_);
+            screen_.rowPassed();
+        } else if (!codeOnly) {
+            screen_.newline();
+        }
+        startLine();
+    }
+    // The end of the file: a last line without a line end is written as it is.
+    void finish() { writeGathered(); }
+
+private:
+    void startLine() {
+        gathering_ = screen_.atFreshRow();
+        used_ = 0;
+    }
+    // Sets the places [from, to) of one of the line's arrays, and maybe some of those after
+    // them, sixteen at a time.
+    template <typename T> static void fill(T* array, std::size_t from, std::size_t to, T value) {
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+        for (; from < to; from += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(array + from), v);
+        }
+#else
+        std::memset(array + from, value, to - from);
+#endif
+    }
+    // What was gathered of the line goes onto the screen, a colour run at a time, and the rest
+    // of the line follows it there.
+    void writeGathered() {
+        if (!gathering_) {
+            return;
+        }
+        gathering_ = false;
+        std::size_t c = 0;
+        while (c < used_) {
+            std::size_t end = c + 1;
+            while (end < used_ && line_.attrs[end] == line_.attrs[c]) {
+                ++end;
+            }
+            screen_.setAttr(line_.attrs[c]);
+            screen_.write(std::string_view(line_.bytes.data() + c, end - c));
+            c = end;
+        }
+        screen_.setAttr(attr_);
+        used_ = 0;
+    }
+
+    CallerScreen& screen_;
+    PagePlayer& pages_;
+    PlanarRow line_;
+    std::size_t used_ = 0; // cells of the line gathered
+    std::uint8_t attr_ = kDefaultAttr;
+    bool gathering_ = false;
+};
+
 class PageCollector final : public PageSink {
 public:
     explicit PageCollector(std::vector<CallerPage>& pages) : pages_(pages) {}
@@ -261,13 +398,15 @@ private:
 
 void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events) {
     Player player(screen, events);
-    readDisplay(source, player);
+    readDisplayWith(source, player);
 }
 
 void playPages(ByteSource& source, PageSink& pages) {
     PagePlayer player(pages);
     CallerScreen screen(&player);
-    playDisplayFile(source, screen, player);
+    LinePlayer lines(screen, player);
+    readDisplayWith(source, lines);
+    lines.finish();
     player.finish(screen);
 }
 

@@ -25,6 +25,13 @@ using CallerRow = std::array<platform::Cell, kCallerCols>;
 
 CallerRow blankRow();
 
+// A row as its bytes and its attributes, each in an array of its own with sixteen places to
+// spare after the row, so that a look at sixteen from any cell stays inside.
+struct PlanarRow {
+    alignas(16) std::array<char, kCallerCols + 16> bytes{};
+    alignas(16) std::array<std::uint8_t, kCallerCols + 16> attrs{};
+};
+
 // The finished rows of a page, top first, each once. `marked`: the caller's screen waited at
 // a pause with the cursor on that row.
 class RowSink {
@@ -65,6 +72,16 @@ public:
     void setCell(long row, int col, platform::Cell c);
     // Marks the row for the row sink; the row counts as one of the page's rows.
     void markRow(long row);
+
+    // For a player that makes a whole row itself (a line written from the first column, short
+    // of the last, without a tab): true when the cursor stands at the start of a row below
+    // every row the page has so far, so that such a row can take its place.
+    bool atFreshRow() const { return col_ == 0 && row_ >= used_; }
+    // Gives the row sink every row above the cursor's, blank ones too; then the player gives
+    // it the cursor's row and calls rowPassed(), which counts that row as written and given
+    // and moves the cursor to the start of the next.
+    void handOnAbove() { handOn(row_); }
+    void rowPassed();
 
     // The first page row that a 25-row screen shows: it scrolls once the cursor passes row 25.
     long windowTop() const { return row_ < kCallerRows ? 0 : row_ - (kCallerRows - 1); }
@@ -115,6 +132,9 @@ public:
     virtual ~PageSink() = default;
     virtual void beginPage() = 0;
     virtual void row(const CallerRow& cells, bool paused) = 0;
+    // The same as a planar row (its cells past the written ones blank); by default made into
+    // cells for row().
+    virtual void planarRow(const PlanarRow& planar, bool paused);
     virtual void endPage() = 0;
     // True when the rows down to the last pause count as the page's rows, even where nothing
     // was written on them (a page drawn whole marks them); otherwise pauses mark no rows.

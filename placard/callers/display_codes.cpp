@@ -9,23 +9,6 @@ constexpr std::string_view kPause = "@PAUSE@";
 
 } // namespace
 
-std::optional<Token> codeAt(std::string_view rest) {
-    if (rest.empty() || rest[0] != '@') {
-        return std::nullopt;
-    }
-    // Colour codes first: they are most of a display file's codes, and none begins another code.
-    if (const auto attr = colourCodeAttr(rest.substr(0, 4))) {
-        return Token{TokenKind::Colour, rest.substr(0, 4), *attr};
-    }
-    if (rest.starts_with(kCls)) {
-        return Token{TokenKind::ClearScreen, rest.substr(0, kCls.size()), 0};
-    }
-    if (rest.starts_with(kPause)) {
-        return Token{TokenKind::Pause, rest.substr(0, kPause.size()), 0};
-    }
-    return std::nullopt;
-}
-
 std::vector<Token> tokenizeLine(std::string_view line) {
     std::vector<Token> out;
     std::size_t textStart = 0;

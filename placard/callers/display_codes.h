@@ -27,8 +27,30 @@ using platform::colourCodeOf;
 
 // The code at the start of `rest`, or nullopt when it begins with no code (any "@" that begins
 // none is a plain character). A code is at most 7 bytes long: `rest` needs that many, or all
-// that is left of its line.
-std::optional<Token> codeAt(std::string_view rest);
+// that is left of its line. Inline: the readers ask it at every "@".
+[[gnu::always_inline]] inline std::optional<Token> codeAt(std::string_view rest) {
+    constexpr std::string_view kCls = "@CLS@";
+    constexpr std::string_view kPause = "@PAUSE@";
+    if (rest.empty() || rest[0] != '@') {
+        return std::nullopt;
+    }
+    // Colour codes first: they are most of a display file's codes, and none begins another code.
+    if (rest.size() >= 4 && rest[3] == '@') {
+        const int background = platform::colourDigitValue(rest[1]);
+        const int foreground = platform::colourDigitValue(rest[2]);
+        if (background >= 0 && foreground >= 0) {
+            return Token{TokenKind::Colour, rest.substr(0, 4),
+                         static_cast<std::uint8_t>(background * 16 + foreground)};
+        }
+    }
+    if (rest.starts_with(kCls)) {
+        return Token{TokenKind::ClearScreen, rest.substr(0, kCls.size()), 0};
+    }
+    if (rest.starts_with(kPause)) {
+        return Token{TokenKind::Pause, rest.substr(0, kPause.size()), 0};
+    }
+    return std::nullopt;
+}
 
 // Splits a line (without its line end) into text runs and codes, in order. Adjacent plain
 // characters form one Text token.

@@ -1,7 +1,6 @@
 #include "placard/callers/display_reader.h"
 
-#include "placard/callers/display_codes.h"
-#include "platform/byte_scan.h"
+#include "placard/callers/display_scanner.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
@@ -9,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace placard::callers {
 
@@ -46,122 +43,8 @@ std::size_t MemorySource::read(char* buf, std::size_t size) {
     return n;
 }
 
-namespace {
-
-// The longest code, "@PAUSE@": a byte is decided once this many bytes from it are at hand (a
-// CR LF needs two).
-constexpr std::size_t kLookahead = 7;
-constexpr std::size_t kPiece = 1 << 16;
-
-// What the current line has held so far, for the lines that leave no line behind.
-enum class LineShape { Empty, OneCode, More };
-
-class Scanner {
-public:
-    explicit Scanner(DisplaySink& sink) : sink_(sink) {}
-
-    // Scans `bytes[0, ready)`, looking ahead to the end of `bytes`. Returns how many bytes were
-    // used; `stopped` tells that a Ctrl-Z ended the file.
-    std::size_t scan(std::string_view bytes, std::size_t ready) {
-        std::size_t textStart = 0;
-        std::size_t i = 0;
-        const auto flushText = [&](std::size_t end) {
-            if (end > textStart) {
-                sink_.text(bytes.substr(textStart, end - textStart));
-                shape_ = LineShape::More;
-            }
-        };
-        while (i < ready) {
-            // Text runs to the next byte that may end it, and goes on as one piece.
-            i = static_cast<std::size_t>(platform::findFirstOf<'\x1A', '\r', '\n', '@'>(
-                                             bytes.data() + i, bytes.data() + ready) -
-                                         bytes.data());
-            if (i == ready) {
-                break;
-            }
-            const char c = bytes[i];
-            if (c == '\x1A') {
-                flushText(i);
-                stopped = true;
-                return i;
-            }
-            if (c == '\r' || c == '\n') {
-                flushText(i);
-                const std::size_t len =
-                    c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
-                sink_.lineEnd(bytes.substr(i, len), shape_ == LineShape::OneCode);
-                shape_ = LineShape::Empty;
-                i += len;
-                textStart = i;
-                continue;
-            }
-            if (c == '@') {
-                if (const std::optional<Token> code = codeAt(bytes.substr(i))) {
-                    flushText(i);
-                    act(*code);
-                    i += code->text.size();
-                    textStart = i;
-                    continue;
-                }
-            }
-            ++i;
-        }
-        flushText(i);
-        return i;
-    }
-
-    bool stopped = false;
-
-private:
-    void act(const Token& t) {
-        const bool lone = shape_ == LineShape::Empty;
-        shape_ = LineShape::More;
-        switch (t.kind) {
-        case TokenKind::Colour:
-            sink_.colour(t.attr, t.text);
-            break;
-        case TokenKind::ClearScreen:
-            sink_.clearScreen(t.text);
-            shape_ = lone ? LineShape::OneCode : LineShape::More;
-            break;
-        case TokenKind::Pause:
-            sink_.pause(t.text);
-            shape_ = lone ? LineShape::OneCode : LineShape::More;
-            break;
-        case TokenKind::Text:
-            break;
-        }
-    }
-
-    DisplaySink& sink_;
-    LineShape shape_ = LineShape::Empty;
-};
-
-} // namespace
-
 void readDisplay(ByteSource& source, DisplaySink& sink) {
-    std::vector<char> buf(kPiece + kLookahead);
-    std::size_t have = 0;
-    bool atEnd = false;
-    Scanner scanner(sink);
-    for (;;) {
-        if (!atEnd) {
-            const std::size_t n = source.read(buf.data() + have, buf.size() - have);
-            atEnd = n == 0;
-            have += n;
-        }
-        // Short of the end, the last bytes wait for what follows them.
-        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
-        const std::size_t used = scanner.scan(std::string_view(buf.data(), have), ready);
-        if (scanner.stopped) {
-            return;
-        }
-        std::memmove(buf.data(), buf.data() + used, have - used);
-        have -= used;
-        if (atEnd && have == 0) {
-            return;
-        }
-    }
+    readDisplayWith(source, sink);
 }
 
 } // namespace placard::callers

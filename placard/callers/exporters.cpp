@@ -3,13 +3,18 @@
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/display_codes.h"
+#include "placard/callers/display_scanner.h"
 #include "placard/callers/glyph_table.h"
+#include "placard/callers/piece_buffer.h"
+#include "placard/callers/row_runs.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace placard::callers {
 
@@ -32,9 +37,6 @@ void putLe32(std::string& out, std::uint32_t v) {
     }
 }
 
-// Output gathered into pieces of this size before it goes on.
-constexpr std::size_t kPiece = 1 << 16;
-
 // Writes .ANS data. Colour codes are collected and sent as one SGR before the next visible
 // byte or line end, so a run of codes costs one sequence and a line ends in the colour the
 // display file gave it (terminals that erase in the current colour then scroll in black).
@@ -42,30 +44,27 @@ constexpr std::size_t kPiece = 1 << 16;
 class AnsWriter final : public DisplaySink {
 public:
     AnsWriter(ByteSink* out, const std::function<void(std::string&)>* page)
-        : out_(out), page_(page) {
-        for (std::size_t i = 0; i < sgr_.size(); ++i) {
-            sgr_[i] = "\x1b[" + ansSgrParameters(static_cast<std::uint8_t>(i)) + "m";
-        }
-    }
+        : page_(page), buf_(page != nullptr ? pageBytes_ : *out) {}
 
     void text(std::string_view bytes) override {
         syncColour();
-        append(bytes);
+        buf_.append(bytes);
         content_ = true;
     }
     void colour(std::uint8_t attr, std::string_view) override { wanted_ = attr; }
     void clearScreen(std::string_view) override {
         if (page_ != nullptr) {
+            buf_.send();
             if (content_) {
-                (*page_)(buf_);
+                (*page_)(pageBytes_.bytes());
                 ++pages_;
             }
-            buf_.clear();
+            pageBytes_.bytes().clear();
         } else {
-            append("\x1b[0m\x1b[2J\x1b[H");
+            buf_.append("\x1b[0m\x1b[2J\x1b[H");
         }
         content_ = false;
-        sent_.reset();
+        sent_ = kNone;
     }
     void pause(std::string_view) override {} // no pause in the format
     void lineEnd(std::string_view, bool codeOnly) override {
@@ -73,105 +72,125 @@ public:
             return;
         }
         syncColour();
-        append("\r\n");
+        char* p = buf_.room(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        buf_.commit(p + 2);
         content_ = true;
         ++lines_;
     }
 
-    void start(std::string_view bytes) { append(bytes); }
+    void start(std::string_view bytes) { buf_.append(bytes); }
     void finish() {
         if (page_ != nullptr) {
+            buf_.send();
             if (content_ || pages_ == 0) {
-                (*page_)(buf_);
+                (*page_)(pageBytes_.bytes());
             }
             return;
         }
-        if (sent_) {
-            append("\x1b[0m");
+        if (sent_ != kNone) {
+            buf_.append("\x1b[0m");
         }
-        out_->write(buf_);
-        buf_.clear();
+        buf_.send();
     }
 
-    unsigned long long size() const { return written_; }
+    unsigned long long size() const { return buf_.total(); }
     std::uint16_t lines() const {
         return lines_ > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines_);
     }
 
 private:
-    void append(std::string_view bytes) {
-        buf_.append(bytes);
-        written_ += bytes.size();
-        if (page_ == nullptr && buf_.size() >= kPiece) {
-            out_->write(buf_);
-            buf_.clear();
-        }
-    }
+    // A page gathered whole.
+    class PageBytes final : public ByteSink {
+    public:
+        void write(std::string_view bytes) override { bytes_.append(bytes); }
+        std::string& bytes() { return bytes_; }
+
+    private:
+        std::string bytes_;
+    };
+    static constexpr int kNone = -1;
+
     void syncColour() {
-        if (!sent_ || *sent_ != wanted_) {
-            append(sgr_[wanted_]);
+        if (sent_ != wanted_) {
+            char* p = buf_.room(SequenceTable::kMax);
+            buf_.commit(sgr_.put(p, wanted_));
             sent_ = wanted_;
         }
     }
 
-    ByteSink* out_;
     const std::function<void(std::string&)>* page_;
-    std::array<std::string, 256> sgr_; // each attribute's whole sequence, made once
-    std::string buf_;
+    PageBytes pageBytes_;
+    PieceBuffer buf_;
+    // Each attribute's whole sequence, made once.
+    const SequenceTable sgr_{[](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; }};
     std::uint8_t wanted_ = kDefaultAttr;
-    std::optional<std::uint8_t> sent_;
+    int sent_ = kNone;
     bool content_ = false;
-    unsigned long long written_ = 0;
     unsigned long lines_ = 0;
     unsigned long pages_ = 0;
 };
 
 // Rewrites every code with `code`, keeping text, lines and line ends as they are. `code`
 // gives a code's replacement from its kind and attribute (and its text, which those two
-// decide); it is asked once for each before the file is read.
-template <typename CodeFn> class CodeTranslator final : public DisplaySink {
-public:
-    CodeTranslator(ByteSink& out, CodeFn code) : out_(out) {
-        for (std::size_t i = 0; i < colours_.size(); ++i) {
-            const auto attr = static_cast<std::uint8_t>(i);
-            colours_[i] = code(TokenKind::Colour, attr, platform::colourCodeOf(attr));
-        }
-        clear_ = code(TokenKind::ClearScreen, 0, "@CLS@");
-        pause_ = code(TokenKind::Pause, 0, "@PAUSE@");
-    }
-    ~CodeTranslator() override = default;
-    CodeTranslator(const CodeTranslator&) = delete;
-    CodeTranslator& operator=(const CodeTranslator&) = delete;
-
-    void text(std::string_view bytes) override { put(bytes); }
-    void colour(std::uint8_t attr, std::string_view) override { put(colours_[attr]); }
-    void clearScreen(std::string_view) override { put(clear_); }
-    void pause(std::string_view) override { put(pause_); }
-    void lineEnd(std::string_view ending, bool) override { put(ending); }
-    void finish() {
-        out_.write(buf_);
-        buf_.clear();
-    }
-
-private:
-    void put(std::string_view bytes) {
-        buf_.append(bytes);
-        if (buf_.size() >= kPiece) {
-            out_.write(buf_);
-            buf_.clear();
-        }
-    }
-    ByteSink& out_;
-    std::array<std::string, 256> colours_;
-    std::string clear_;
-    std::string pause_;
-    std::string buf_;
-};
-
+// decide); it is asked once for each before the file is read. Line ends pass as they are, so
+// the bytes between two codes go on as one run.
 template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
-    CodeTranslator<CodeFn> t(out, code);
-    readDisplay(display, t);
-    t.finish();
+    const GlyphTable colours(
+        [&](unsigned char a) { return code(TokenKind::Colour, a, platform::colourCodeOf(a)); });
+    const std::string clear = code(TokenKind::ClearScreen, 0, "@CLS@");
+    const std::string pause = code(TokenKind::Pause, 0, "@PAUSE@");
+    PieceBuffer buf(out);
+    constexpr std::size_t kLookahead = scan_detail::kLookahead;
+    std::vector<char> in(PieceBuffer::kPiece + kLookahead);
+    std::size_t have = 0;
+    bool atEnd = false;
+    for (;;) {
+        if (!atEnd) {
+            const std::size_t n = display.read(in.data() + have, in.size() - have);
+            atEnd = n == 0;
+            have += n;
+        }
+        // Short of the end, the last bytes wait for what follows them: a code may begin there.
+        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+        const char* const data = in.data();
+        std::size_t i = 0;
+        while (i < ready) {
+            char* p = buf.room(ready - i + GlyphTable::kMax);
+            const char* const stop = platform::copyUntil<'\x1A', '@'>(data + i, data + ready, p);
+            p += stop - (data + i);
+            i = static_cast<std::size_t>(stop - data);
+            if (i < ready && data[i] == '\x1A') {
+                buf.commit(p);
+                buf.send();
+                return;
+            }
+            if (i < ready) {
+                const std::optional<Token> t = codeAt(std::string_view(data + i, have - i));
+                if (!t) {
+                    *p++ = '@';
+                    ++i;
+                } else if (t->kind == TokenKind::Colour) {
+                    p = colours.put(p, t->attr);
+                    i += t->text.size();
+                } else {
+                    const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
+                    buf.commit(p);
+                    buf.append(r);
+                    p = buf.room(0);
+                    i += t->text.size();
+                }
+            }
+            buf.commit(p);
+        }
+        std::memmove(in.data(), in.data() + i, have - i);
+        have -= i;
+        if (atEnd && have == 0) {
+            buf.send();
+            return;
+        }
+    }
 }
 
 void appendHtmlEscaped(std::string& out, char32_t c) {
@@ -248,7 +267,7 @@ void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
         // Blink bit as bright background, for the terminals that take the request.
         w.start("\x1b[?33h");
     }
-    readDisplay(display, w);
+    readDisplayWith(display, w);
     w.finish();
     SauceInfo sauce;
     sauce.title = options.title;
@@ -264,7 +283,7 @@ void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
 
 void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each) {
     AnsWriter w(nullptr, &each);
-    readDisplay(display, w);
+    readDisplayWith(display, w);
     w.finish();
 }
 
@@ -296,29 +315,31 @@ namespace {
 
 class Utf8Writer final : public DisplaySink {
 public:
-    explicit Utf8Writer(ByteSink& out) : out_(out) {}
+    explicit Utf8Writer(ByteSink& out) : buf_(out) {}
     void text(std::string_view bytes) override {
-        glyphs_.append(buf_, bytes);
-        drain(false);
+        // In parts whose glyphs surely fit the room the buffer gives.
+        constexpr std::size_t kPart = PieceBuffer::kPiece / (2 * GlyphTable::kMax);
+        while (!bytes.empty()) {
+            const std::size_t n = std::min(bytes.size(), kPart);
+            char* p = buf_.room(glyphs_.room(n));
+            buf_.commit(glyphs_.putRun(p, bytes.data(), n));
+            bytes.remove_prefix(n);
+        }
     }
     void colour(std::uint8_t, std::string_view) override {}
     void clearScreen(std::string_view) override {}
     void pause(std::string_view) override {}
     void lineEnd(std::string_view, bool codeOnly) override {
         if (!codeOnly) {
-            buf_.push_back('\n');
-            drain(false);
+            char* p = buf_.room(1);
+            *p = '\n';
+            buf_.commit(p + 1);
         }
     }
-    void drain(bool all) {
-        if (all || buf_.size() >= kPiece) {
-            out_.write(buf_);
-            buf_.clear();
-        }
-    }
+    void finish() { buf_.send(); }
 
 private:
-    ByteSink& out_;
+    PieceBuffer buf_;
     // A tab stays a tab; every other byte is its glyph.
     const GlyphTable glyphs_{[](unsigned char c) {
         std::string g;
@@ -329,7 +350,6 @@ private:
         }
         return g;
     }};
-    std::string buf_;
 };
 
 // The page's screens as they pass: a row of spans at a time. A screen holds only the rows its
@@ -338,65 +358,64 @@ private:
 // needs them.
 class HtmlPages final : public PageSink {
 public:
-    HtmlPages(bool ice, ByteSink& out) : out_(out) {
+    HtmlPages(bool ice, ByteSink& out) : buf_(out) {
         for (std::size_t i = 0; i < 256; ++i) {
             spans_[i] = "<span class=\"";
             appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
             spans_[i] += "\">";
+            longestSpan_ = std::max(longestSpan_, spans_[i].size());
         }
     }
     void beginPage() override {
-        buf_ += "<div class=\"screen\" id=\"page-";
-        buf_ += std::to_string(++pages_);
-        buf_ += "\">\n";
+        buf_.append("<div class=\"screen\" id=\"page-");
+        buf_.append(std::to_string(++pages_));
+        buf_.append("\">\n");
     }
-    void row(const CallerRow& row, bool paused) override {
-        buf_ += "<div class=\"row\">";
-        std::size_t c = 0;
-        while (c < row.size()) {
-            const std::uint8_t attr = row[c].attr;
-            buf_ += spans_[attr];
-            std::size_t end = c + 1;
-            while (end < row.size() && row[end].attr == attr) {
-                ++end;
-            }
-            // The run's glyphs into room made once.
-            const std::size_t start = buf_.size();
-            buf_.resize(start + glyphs_.room(end - c));
-            char* p = buf_.data() + start;
-            for (; c < end; ++c) {
-                p = glyphs_.put(p, row[c].ch);
-            }
-            buf_.resize(static_cast<std::size_t>(p - buf_.data()));
-            buf_ += "</span>";
-        }
+    void row(const CallerRow& cells, bool paused) override {
+        PlanarRow planar;
+        splitRow(cells, planar);
+        planarRow(planar, paused);
+    }
+    void planarRow(const PlanarRow& row, bool paused) override {
+        constexpr std::string_view kOpen = "<div class=\"row\">";
+        constexpr std::string_view kClose = "</span>";
+        constexpr std::string_view kPaused =
+            "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+        constexpr std::string_view kEnd = "</div>\n";
+        const std::size_t room = kOpen.size() + glyphs_.room(kCallerCols) +
+                                 kCallerCols * (longestSpan_ + kClose.size()) + kPaused.size() +
+                                 kEnd.size();
+        char* p = buf_.room(room);
+        p = std::copy(kOpen.begin(), kOpen.end(), p);
+        forEachRun(row, kCallerCols, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
+            const std::string& span = spans_[attr];
+            p = std::copy(span.begin(), span.end(), p);
+            p = glyphs_.putRun(p, bytes, n);
+            p = std::copy(kClose.begin(), kClose.end(), p);
+        });
         if (paused) {
-            buf_ += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+            p = std::copy(kPaused.begin(), kPaused.end(), p);
         }
-        buf_ += "</div>\n";
-        if (buf_.size() >= kPiece) {
-            out_.write(buf_);
-            buf_.clear();
-        }
+        p = std::copy(kEnd.begin(), kEnd.end(), p);
+        buf_.commit(p);
     }
-    void endPage() override { buf_ += "</div>\n"; }
+    void endPage() override { buf_.append("</div>\n"); }
     bool pauseRowsCount() const override { return true; }
+    void start(std::string_view head) { buf_.append(head); }
     void finish() {
-        buf_ += "</body>\n</html>\n";
-        out_.write(buf_);
-        buf_.clear();
+        buf_.append("</body>\n</html>\n");
+        buf_.send();
     }
-    std::string& buffer() { return buf_; }
 
 private:
-    ByteSink& out_;
+    PieceBuffer buf_;
     const GlyphTable glyphs_{[](unsigned char c) {
         std::string g;
         appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
         return g;
     }};
     std::array<std::string, 256> spans_;
-    std::string buf_;
+    std::size_t longestSpan_ = 0;
     long pages_ = 0;
 };
 
@@ -404,14 +423,13 @@ private:
 
 void exportUtf8(ByteSource& display, ByteSink& out) {
     Utf8Writer w(out);
-    readDisplay(display, w);
-    w.drain(true);
+    readDisplayWith(display, w);
+    w.finish();
 }
 
 void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out) {
     HtmlPages pages(options.ice, out);
-    std::string& head = pages.buffer();
-    head += kHtmlHead1;
+    std::string head(kHtmlHead1);
     for (const unsigned char c : options.title) {
         appendHtmlEscaped(head, platform::kCp437ToUnicode[c]);
     }
@@ -429,6 +447,7 @@ void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out) 
         head += "; }\n";
     }
     head += "</style>\n</head>\n<body>\n";
+    pages.start(head);
     playPages(display, pages);
     pages.finish();
 }

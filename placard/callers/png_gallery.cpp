@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <dlfcn.h>
 #include <png.h>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,43 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr std::uint8_t kLabelColour = 0x0F;  // bright white on black
 constexpr std::uint8_t kReasonColour = 0x0C; // light red on black
 
+// The picture codecs, loaded when a gallery picture is made, as the renderer is (which needs
+// them itself): every other command starts without them.
+struct Codecs {
+    decltype(&::crc32) checksum = nullptr;
+    decltype(&::deflateInit_) startDeflate = nullptr;
+    decltype(&::deflate) deflateSome = nullptr;
+    decltype(&::deflateEnd) endDeflate = nullptr;
+    decltype(&::png_image_begin_read_from_memory) beginRead = nullptr;
+    decltype(&::png_image_finish_read) finishRead = nullptr;
+    decltype(&::png_image_free) free = nullptr;
+};
+
+template <typename F> void loadInto(F& f, void* lib, const char* name) {
+    f = lib != nullptr ? reinterpret_cast<F>(::dlsym(lib, name)) : nullptr;
+}
+
+// Null when either library is missing.
+const Codecs* codecs() {
+    static const Codecs loaded = [] {
+        Codecs c;
+        void* z = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* png = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+        loadInto(c.checksum, z, "crc32");
+        loadInto(c.startDeflate, z, "deflateInit_");
+        loadInto(c.deflateSome, z, "deflate");
+        loadInto(c.endDeflate, z, "deflateEnd");
+        loadInto(c.beginRead, png, "png_image_begin_read_from_memory");
+        loadInto(c.finishRead, png, "png_image_finish_read");
+        loadInto(c.free, png, "png_image_free");
+        return c;
+    }();
+    const Codecs& c = loaded;
+    const bool complete = c.checksum && c.startDeflate && c.deflateSome && c.endDeflate &&
+                          c.beginRead && c.finishRead && c.free;
+    return complete ? &loaded : nullptr;
+}
+
 void putBe32(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<char>((v >> shift) & 0xFF));
@@ -32,14 +70,14 @@ void putBe32(std::string& out, std::uint32_t v) {
 }
 
 // A PNG chunk: length, type, data, and the CRC of type and data.
-std::string chunk(std::string_view type, std::string_view data) {
+std::string chunk(const Codecs& lib, std::string_view type, std::string_view data) {
     std::string c;
     putBe32(c, static_cast<std::uint32_t>(data.size()));
     c.append(type);
     c.append(data);
-    uLong crc = crc32(0L, nullptr, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(c.data() + 4),
-                static_cast<uInt>(type.size() + data.size()));
+    uLong crc = lib.checksum(0L, nullptr, 0);
+    crc = lib.checksum(crc, reinterpret_cast<const Bytef*>(c.data() + 4),
+                       static_cast<uInt>(type.size() + data.size()));
     putBe32(c, static_cast<std::uint32_t>(crc));
     return c;
 }
@@ -62,18 +100,23 @@ public:
             throw std::runtime_error("the picture renderer libansilove is not installed "
                                      "(Debian package libansilove1)");
         }
+        if (lib_ == nullptr) {
+            throw std::runtime_error("the picture libraries libpng and zlib could not be loaded "
+                                     "(Debian packages libpng16-16 and zlib1g)");
+        }
         rows_ = std::fopen(rowsPath_.c_str(), "w+b");
         if (rows_ == nullptr) {
             throw std::runtime_error("the gallery's scratch file could not be made in " +
                                      scratch.string());
         }
-        if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) {
+        if (lib_->startDeflate(&z_, Z_BEST_SPEED, ZLIB_VERSION,
+                               static_cast<int>(sizeof(z_stream))) != Z_OK) {
             (void)std::fclose(rows_);
             throw std::bad_alloc();
         }
     }
     ~PngGallery() override {
-        deflateEnd(&z_);
+        lib_->endDeflate(&z_);
         (void)std::fclose(rows_); // a scratch file read back already, or given up
         std::error_code ignored;
         std::filesystem::remove(rowsPath_, ignored);
@@ -98,7 +141,7 @@ public:
         putBe32(ihdr, kWidth);
         putBe32(ihdr, height_);
         ihdr += std::string{8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter, no interlace
-        head += chunk("IHDR", ihdr);
+        head += chunk(*lib_, "IHDR", ihdr);
         out_.write(head);
         std::rewind(rows_);
         std::vector<char> piece(kChunk);
@@ -107,12 +150,12 @@ public:
             if (n == 0) {
                 break;
             }
-            out_.write(chunk("IDAT", std::string_view(piece.data(), n)));
+            out_.write(chunk(*lib_, "IDAT", std::string_view(piece.data(), n)));
         }
         if (std::ferror(rows_) != 0) {
             throw std::runtime_error("the gallery's scratch file could not be read back");
         }
-        out_.write(chunk("IEND", ""));
+        out_.write(chunk(*lib_, "IEND", ""));
     }
 
 private:
@@ -136,17 +179,17 @@ private:
     void append(const std::string& png) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
+        if (lib_->beginRead(&image, png.data(), png.size()) == 0) {
             throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
         }
         image.format = PNG_FORMAT_RGB;
         if (image.width != kWidth) {
-            png_image_free(&image);
+            lib_->free(&image);
             throw std::runtime_error("the renderer drew a picture " + std::to_string(image.width) +
                                      " pixels wide instead of 640");
         }
         pixels_.resize(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, pixels_.data(), 0, nullptr) == 0) {
+        if (lib_->finishRead(&image, nullptr, pixels_.data(), 0, nullptr) == 0) {
             throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
         }
         for (std::uint32_t y = 0; y < image.height; ++y) {
@@ -173,7 +216,7 @@ private:
         do {
             z_.next_out = buf.data();
             z_.avail_out = static_cast<uInt>(buf.size());
-            rc = deflate(&z_, flush);
+            rc = lib_->deflateSome(&z_, flush);
             if (rc == Z_STREAM_ERROR) {
                 throw std::runtime_error("the gallery's picture could not be compressed");
             }
@@ -184,6 +227,7 @@ private:
         } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
 
+    const Codecs* lib_ = codecs();
     ByteSink& out_;
     std::filesystem::path rowsPath_;
     std::FILE* rows_ = nullptr;

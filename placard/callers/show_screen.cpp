@@ -3,6 +3,8 @@
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/glyph_table.h"
+#include "placard/callers/piece_buffer.h"
+#include "placard/callers/row_runs.h"
 #include "platform/cp437.h"
 
 #include <algorithm>
@@ -105,69 +107,51 @@ bool isPlainBlank(platform::Cell c) {
 }
 
 // Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
-// are made once, as every row needs them, and a row is written into room sized once.
+// are made once, as every row needs them, and a row is written a colour run at a time into
+// room sized once.
 class TextPages final : public PageSink {
 public:
-    TextPages(bool ice, ByteSink& out) : out_(out) {
-        for (std::size_t i = 0; i < 256; ++i) {
-            sgr_[i] = "\x1b[" + terminalSgrParameters(static_cast<std::uint8_t>(i), ice) + "m";
-            longestSgr_ = std::max(longestSgr_, sgr_[i].size());
-        }
-    }
+    TextPages(bool ice, ByteSink& out)
+        : out_(out),
+          sgr_([ice](unsigned char a) { return "\x1b[" + terminalSgrParameters(a, ice) + "m"; }) {}
     void beginPage() override {
         if (pages_++ > 0) {
-            buf_ += "\x1b[H\x1b[2J";
+            out_.append("\x1b[H\x1b[2J");
         }
     }
-    void row(const CallerRow& row, bool) override {
-        std::size_t end = row.size();
-        while (end > 0 && isPlainBlank(row[end - 1])) {
+    void row(const CallerRow& cells, bool paused) override {
+        PlanarRow planar;
+        splitRow(cells, planar);
+        planarRow(planar, paused);
+    }
+    void planarRow(const PlanarRow& row, bool) override {
+        std::size_t end = kCallerCols;
+        while (end > 0 &&
+               isPlainBlank({static_cast<std::uint8_t>(row.bytes[end - 1]), row.attrs[end - 1]})) {
             --end;
         }
         constexpr std::string_view kReset = "\x1b[0m\n";
-        const std::size_t start = buf_.size();
-        buf_.resize(start + glyphs_.room(end) + end * longestSgr_ + kReset.size());
-        char* p = buf_.data() + start;
-        int attr = -1;
-        for (std::size_t c = 0; c < end;) {
-            // A run of one colour: its sequence, then its glyphs.
-            attr = row[c].attr;
-            const std::string& sgr = sgr_[row[c].attr];
-            p = std::copy(sgr.begin(), sgr.end(), p);
-            std::size_t runEnd = c + 1;
-            while (runEnd < end && row[runEnd].attr == attr) {
-                ++runEnd;
-            }
-            for (; c < runEnd; ++c) {
-                p = glyphs_.put(p, row[c].ch);
-            }
-        }
-        const std::string_view close = attr >= 0 ? kReset : kReset.substr(kReset.size() - 1);
+        char* p = out_.room(glyphs_.room(end) + end * SequenceTable::kMax + kReset.size());
+        forEachRun(row, end, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
+            p = sgr_.put(p, attr);
+            p = glyphs_.putRun(p, bytes, n);
+        });
+        const std::string_view close = end > 0 ? kReset : kReset.substr(kReset.size() - 1);
         p = std::copy(close.begin(), close.end(), p);
-        buf_.resize(static_cast<std::size_t>(p - buf_.data()));
-        if (buf_.size() >= kPiece) {
-            finish();
-        }
+        out_.commit(p);
     }
     void endPage() override {}
     // Sends what is gathered.
-    void finish() {
-        out_.write(buf_);
-        buf_.clear();
-    }
+    void finish() { out_.send(); }
 
 private:
-    static constexpr std::size_t kPiece = 1 << 16;
-
-    ByteSink& out_;
+    PieceBuffer out_;
     const GlyphTable glyphs_{[](unsigned char c) {
         std::string g;
         platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
         return g;
     }};
-    std::array<std::string, 256> sgr_;
-    std::size_t longestSgr_ = 0;
-    std::string buf_;
+    const SequenceTable sgr_;
     long pages_ = 0;
 };
 

@@ -78,7 +78,9 @@ std::string_view withoutSplitCharacter(std::string_view b) {
     return b;
 }
 
-// True when `b` holds no '@', '|', tab or byte past ASCII.
+// True when `b` holds no '@', '|', tab or byte past ASCII: nothing that the checks look at
+// (a code or a pipe code may begin at the first two). TextChecker::nextLine passes over
+// the same lines.
 bool plainAscii(std::string_view b) {
     const char* end = b.data() + b.size();
     return platform::findFirst<true, '@', '|', '\t'>(b.data(), end) == end;
@@ -95,6 +97,20 @@ std::size_t TextChecker::bytesToRead() const {
     const std::size_t columns = options_.width + kQuoted + kLongestCode;
     // A UTF-8 character takes up to 4 bytes, and the byte-order mark 3 more.
     return options_.decodeUtf8 ? 4 * columns + 3 : columns;
+}
+
+bool TextChecker::nextLine(platform::InputFile& text, std::vector<CheckWarning>& out) {
+    // The same lines as line() passes over at once (the first one may begin with a byte-order
+    // mark, so it is looked at).
+    if (!options_.decodeUtf8 && lines_ > 0) {
+        lines_ += text.skipPlainLines<'@', '|', '\t'>(options_.width);
+    }
+    std::string_view bytes;
+    if (!text.nextLineView(bytes, spare_, bytesToRead())) {
+        return false;
+    }
+    line(bytes, out, static_cast<std::size_t>(text.lastLineLength()));
+    return true;
 }
 
 void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,

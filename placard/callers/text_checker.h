@@ -2,6 +2,8 @@
 // meant it, line by line.
 #pragma once
 
+#include "platform/input_file.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,11 @@ public:
     // part (see bytesToRead): its cut is then reported by that length.
     void line(std::string_view bytes, std::vector<CheckWarning>& out, std::size_t fullBytes = 0);
 
+    // Reads `text` on to the next line that the checks have to look at and appends that
+    // line's warnings to `out`; false at the end of the text. The lines before it, which fit
+    // and hold nothing that any check looks at, are passed over in one scan.
+    bool nextLine(platform::InputFile& text, std::vector<CheckWarning>& out);
+
     // How much of a line the checks need: the width, what a cut is quoted by and a code split
     // by the cut. The rest of a longer line is never shown to callers.
     std::size_t bytesToRead() const;
@@ -45,6 +52,7 @@ private:
     long utf8Lines_ = 0;
     bool notUtf8_ = false;
     std::string decoded_;
+    std::string spare_;
 };
 
 } // namespace placard::callers

@@ -47,18 +47,15 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     };
     callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
-    std::string_view line;
-    std::string spare;
     std::vector<callers::CheckWarning> warnings;
     bool warned = false;
     // Only what the checks need is read of a line: a line of gigabytes costs no memory.
-    while (in.nextLineView(line, spare, checker.bytesToRead())) {
-        warnings.clear();
-        checker.line(line, warnings, static_cast<std::size_t>(in.lastLineLength()));
+    while (checker.nextLine(in, warnings)) {
         for (const callers::CheckWarning& w : warnings) {
             report(w);
         }
         warned = warned || !warnings.empty();
+        warnings.clear();
     }
     if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
         report(*whole);
