@@ -9,6 +9,10 @@
 
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace placard::callers {
@@ -19,6 +23,8 @@ namespace scan_detail {
 // CR LF needs two).
 inline constexpr std::size_t kLookahead = 7;
 inline constexpr std::size_t kPiece = 1 << 16;
+// Bytes past the end of what a scan is given that it may read, never use.
+inline constexpr std::size_t kSlack = 16;
 
 // What the current line has held so far, for the lines that leave no line behind.
 enum class LineShape { Empty, OneCode, More };
@@ -27,7 +33,8 @@ template <typename Sink> class Scanner {
 public:
     explicit Scanner(Sink& sink) : sink_(sink) {}
 
-    // Scans `bytes[0, ready)`, looking ahead to the end of `bytes`. Returns how many bytes were
+    // Scans `bytes[0, ready)`, looking ahead to the end of `bytes` (and reading kSlack bytes
+    // past it). Returns how many bytes were
     // used; `stopped` tells that a Ctrl-Z ended the file.
     std::size_t scan(std::string_view bytes, std::size_t ready) {
         std::size_t textStart = 0;
@@ -40,9 +47,7 @@ public:
         };
         while (i < ready) {
             // Text runs to the next byte that may end it, and goes on as one piece.
-            i = static_cast<std::size_t>(platform::findFirstOf<'\x1A', '\r', '\n', '@'>(
-                                             bytes.data() + i, bytes.data() + ready) -
-                                         bytes.data());
+            i = nextStop(bytes.data(), i, ready);
             if (i == ready) {
                 break;
             }
@@ -78,6 +83,33 @@ public:
     bool stopped = false;
 
 private:
+    // The first byte of [i, ready) that may end a text run, or `ready`. The sixteen bytes from
+    // any place before `ready` may be read (the buffer holds kSlack more): a stop found past
+    // `ready` counts as none.
+    static std::size_t nextStop(const char* data, std::size_t i, std::size_t ready) {
+#if defined(__SSE2__)
+        for (;;) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x1A')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
+                i += static_cast<std::size_t>(__builtin_ctz(mask));
+                return i < ready ? i : ready;
+            }
+            i += 16;
+            if (i >= ready) {
+                return ready;
+            }
+        }
+#else
+        return static_cast<std::size_t>(
+            platform::findFirstOf<'\x1A', '\r', '\n', '@'>(data + i, data + ready) - data);
+#endif
+    }
+
     void act(const Token& t) {
         const bool lone = shape_ == LineShape::Empty;
         shape_ = LineShape::More;
@@ -107,13 +139,14 @@ private:
 // readDisplay() for a sink of type `Sink`: the same events in the same order.
 template <typename Sink> void readDisplayWith(ByteSource& source, Sink& sink) {
     using scan_detail::kLookahead;
-    std::vector<char> buf(scan_detail::kPiece + kLookahead);
+    std::vector<char> buf(scan_detail::kPiece + kLookahead + scan_detail::kSlack);
     std::size_t have = 0;
     bool atEnd = false;
     scan_detail::Scanner<Sink> scanner(sink);
     for (;;) {
         if (!atEnd) {
-            const std::size_t n = source.read(buf.data() + have, buf.size() - have);
+            const std::size_t n =
+                source.read(buf.data() + have, buf.size() - scan_detail::kSlack - have);
             atEnd = n == 0;
             have += n;
         }
