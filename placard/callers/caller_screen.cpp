@@ -293,6 +293,7 @@ public:
             platform::copyUntil<'\t'>(bytes.data(), end, line_.bytes.data() + used_) == end) {
             fill(line_.attrs.data(), used_, used_ + bytes.size(), attr_);
             used_ += bytes.size();
+            addRun(attr_, used_);
             return;
         }
         writeGathered();
@@ -319,6 +320,7 @@ public:
             // The rest of the row is blank.
             fill(line_.bytes.data(), used_, kCallerCols, ' ');
             fill(line_.attrs.data(), used_, kCallerCols, kDefaultAttr);
+            addRun(kDefaultAttr, kCallerCols);
             screen_.handOnAbove();
             pages_.give(line_);
             screen_.rowPassed();
@@ -334,6 +336,15 @@ private:
     void startLine() {
         gathering_ = screen_.atFreshRow();
         used_ = 0;
+        line_.runCount = 0;
+    }
+    // The gathered cells up to `end` are of `attr`, the ones before it as they were.
+    void addRun(std::uint8_t attr, std::size_t end) {
+        if (line_.runCount > 0 && line_.runs[line_.runCount - 1].attr == attr) {
+            line_.runs[line_.runCount - 1].end = static_cast<std::uint8_t>(end);
+        } else {
+            line_.runs[line_.runCount++] = {attr, static_cast<std::uint8_t>(end)};
+        }
     }
     // Sets the places [from, to) of one of the line's arrays, and maybe some of those after
     // them, sixteen at a time.

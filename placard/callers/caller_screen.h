@@ -25,11 +25,21 @@ using CallerRow = std::array<platform::Cell, kCallerCols>;
 
 CallerRow blankRow();
 
+// A run of cells of one attribute, up to the cell before `end`.
+struct RowRun {
+    std::uint8_t attr;
+    std::uint8_t end;
+};
+
 // A row as its bytes and its attributes, each in an array of its own with sixteen places to
-// spare after the row, so that a look at sixteen from any cell stays inside.
+// spare after the row, so that a look at sixteen from any cell stays inside. A row made a
+// run at a time may say its runs too (each attribute unlike the one before it, the last
+// ending at the last column); `runCount` 0: the attributes alone tell them.
 struct PlanarRow {
     alignas(16) std::array<char, kCallerCols + 16> bytes{};
     alignas(16) std::array<std::uint8_t, kCallerCols + 16> attrs{};
+    std::array<RowRun, kCallerCols> runs{};
+    std::size_t runCount = 0;
 };
 
 // The finished rows of a page, top first, each once. `marked`: the caller's screen waited at

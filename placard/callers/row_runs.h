@@ -1,6 +1,7 @@
 // A caller's row taken apart for the converters that write it a colour at a time: its bytes
 // and its attributes in two arrays, read sixteen cells at a time, and its runs of one
-// attribute found sixteen attributes at a time, so that each run's bytes go on in one piece.
+// attribute found sixteen attributes at a time (or taken as the row says them), so that each
+// run's bytes go on in one piece.
 #pragma once
 
 #include "placard/callers/caller_screen.h"
@@ -40,8 +41,16 @@ inline void splitRow(const CallerRow& row, PlanarRow& out) {
 // Calls `each(attr, bytes, n)` for the runs of one attribute among the row's first `end`
 // cells, left to right; `bytes` holds the run's n bytes.
 template <typename Each> void forEachRun(const PlanarRow& row, std::size_t end, Each each) {
-    const std::uint8_t* const attrs = row.attrs.data();
     std::size_t c = 0;
+    if (row.runCount > 0) {
+        for (std::size_t r = 0; r < row.runCount && c < end; ++r) {
+            const std::size_t runEnd = row.runs[r].end < end ? row.runs[r].end : end;
+            each(row.runs[r].attr, row.bytes.data() + c, runEnd - c);
+            c = runEnd;
+        }
+        return;
+    }
+    const std::uint8_t* const attrs = row.attrs.data();
     while (c < end) {
         const std::uint8_t attr = attrs[c];
         std::size_t runEnd = c + 1;
