@@ -22,7 +22,7 @@ namespace scan_detail {
 // The longest code, "@PAUSE@": a byte is decided once this many bytes from it are at hand (a
 // CR LF needs two).
 inline constexpr std::size_t kLookahead = 7;
-inline constexpr std::size_t kPiece = 1 << 16;
+inline constexpr std::size_t kPiece = 1 << 18;
 // Bytes past the end of what a scan is given that it may read, never use.
 inline constexpr std::size_t kSlack = 16;
 

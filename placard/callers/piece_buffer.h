@@ -1,4 +1,4 @@
-// Output made in a buffer of its own and sent on to a ByteSink in pieces of 64 KiB or more: a
+// Output made in a buffer of its own and sent on to a ByteSink in pieces of 256 KiB or more: a
 // converter asks for room once per run or replacement and writes into it directly, so a byte
 // costs no call and no size check of its own.
 #pragma once
@@ -16,7 +16,7 @@ namespace placard::callers {
 
 class PieceBuffer {
 public:
-    static constexpr std::size_t kPiece = 1 << 16;
+    static constexpr std::size_t kPiece = 1 << 18;
     // The most room() may be asked for at once: a piece read in and a little more.
     static constexpr std::size_t kMostRoom = kPiece + 64;
 
