@@ -34,8 +34,7 @@ public:
     explicit Scanner(Sink& sink) : sink_(sink) {}
 
     // Scans `bytes[0, ready)`, looking ahead to the end of `bytes` (and reading kSlack bytes
-    // past it). Returns how many bytes were
-    // used; `stopped` tells that a Ctrl-Z ended the file.
+    // past it). Returns how many bytes were used; `stopped` tells that a Ctrl-Z ended the file.
     std::size_t scan(std::string_view bytes, std::size_t ready) {
         std::size_t textStart = 0;
         std::size_t i = 0;
@@ -90,11 +89,10 @@ private:
 #if defined(__SSE2__)
         for (;;) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x1A')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))));
+            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x1A')),
+                                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))));
             if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
                 i += static_cast<std::size_t>(__builtin_ctz(mask));
                 return i < ready ? i : ready;
