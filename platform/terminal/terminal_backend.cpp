@@ -213,7 +213,8 @@ struct TerminalBackend::State {
         colOffset = pictureOffset(COLS, kScreenCols);
     }
 
-    void drawCell(int row, int col, Cell cell, const CellStyle& st) {
+    // A cell as ncurses holds it: the glyph, its renditions and colour pair.
+    cchar_t screenChar(Cell cell, const CellStyle& st) const {
         attr_t a = A_NORMAL;
         const Glyph& glyph = glyphs[cell.ch];
         std::array<wchar_t, 2> text = {glyph.ch, L'\0'};
@@ -236,10 +237,11 @@ struct TerminalBackend::State {
         }
         cchar_t cc{};
         setcchar(&cc, text.data(), a, static_cast<short>(colourPair(st.fg, st.bg, depth)), nullptr);
-        mvwadd_wch(stdscr, row, col, &cc);
+        return cc;
     }
-    void drawCell(int index, Cell cell, const CellStyle& st) {
-        drawCell(rowOffset + index / kScreenCols, colOffset + index % kScreenCols, cell, st);
+    void drawCell(int row, int col, Cell cell, const CellStyle& st) {
+        const cchar_t cc = screenChar(cell, st);
+        mvwadd_wch(stdscr, row, col, &cc);
     }
 
     void setVisibility(int visibility) {
@@ -304,36 +306,64 @@ struct TerminalBackend::State {
         }
     }
 
+    // The changed cells go to ncurses a run at a time: every glyph takes one cell, so the runs
+    // are copied as they are, without the per-character work of adding them one by one. A
+    // row's cells repeat, so a cell like the one before it reuses its ncurses form.
     void drawChanged() {
-        CellStyle pen; // the style of the cell drawn just before, on this row
-        bool havePen = false;
-        for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
-            if (i % kScreenCols == 0 || !changed(i)) {
-                havePen = false;
-            }
-            if (!changed(i)) {
-                continue;
-            }
-            const Cell cell = latest[static_cast<std::size_t>(i)];
-            CellStyle st = cellStyle(cell.attr, depth, blinkBit);
-            if (plainBlank(cell, st)) {
-                if (havePen) {
-                    takePen(st, pen);
-                } else {
-                    // Leading blanks take the pen of the text that follows them.
-                    for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
-                        const Cell next = latest[static_cast<std::size_t>(j)];
-                        const CellStyle ns = cellStyle(next.attr, depth, blinkBit);
-                        if (!plainBlank(next, ns)) {
-                            takePen(st, ns);
-                            break;
+        std::array<cchar_t, kScreenCols> run{};
+        for (int row = 0; row < kScreenRows; ++row) {
+            CellStyle pen; // the style of the cell drawn just before, on this row
+            bool havePen = false;
+            int runStart = -1;
+            Cell lastCell{};
+            CellStyle lastStyle;
+            cchar_t lastChar{};
+            bool haveLast = false;
+            const auto endRun = [&](int col) {
+                if (runStart >= 0) {
+                    mvwadd_wchnstr(stdscr, rowOffset + row, colOffset + runStart,
+                                   run.data() + runStart, col - runStart);
+                    runStart = -1;
+                }
+            };
+            for (int col = 0; col < kScreenCols; ++col) {
+                const int i = (row * kScreenCols) + col;
+                if (!changed(i)) {
+                    havePen = false;
+                    endRun(col);
+                    continue;
+                }
+                const Cell cell = latest[static_cast<std::size_t>(i)];
+                CellStyle st = cellStyle(cell.attr, depth, blinkBit);
+                if (plainBlank(cell, st)) {
+                    if (havePen) {
+                        takePen(st, pen);
+                    } else {
+                        // Leading blanks take the pen of the text that follows them.
+                        for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
+                            const Cell next = latest[static_cast<std::size_t>(j)];
+                            const CellStyle ns = cellStyle(next.attr, depth, blinkBit);
+                            if (!plainBlank(next, ns)) {
+                                takePen(st, ns);
+                                break;
+                            }
                         }
                     }
                 }
+                if (runStart < 0) {
+                    runStart = col;
+                }
+                if (!haveLast || cell != lastCell || st != lastStyle) {
+                    lastChar = screenChar(cell, st);
+                    lastCell = cell;
+                    lastStyle = st;
+                    haveLast = true;
+                }
+                run[static_cast<std::size_t>(col)] = lastChar;
+                pen = st;
+                havePen = true;
             }
-            drawCell(i, cell, st);
-            pen = st;
-            havePen = true;
+            endRun(kScreenCols);
         }
         shown = latest;
         placeCursor(latestCursor);
