@@ -744,6 +744,12 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
         throw std::runtime_error(std::string("the terminal of type \"") +
                                  (name != nullptr ? name : "") + "\" cannot place the cursor");
     }
+    // Until its screen has once been left and taken back, ncurses writes each cursor move of an
+    // update on its own, some sixty writes for the opening screen; after that an update goes out
+    // in one write. Done before the colours are set up, taking the screen back sends no palette
+    // reset, which would undo a palette the user had set.
+    endwin();
+    doupdate();
     cbreak();
     noecho();
     nonl();
