@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -176,6 +177,7 @@ struct TerminalBackend::State {
     BlinkBit blinkBit = BlinkBit::Blinks;
     bool utf8 = false; // the locale is UTF-8: glyphs sent and typed bytes read as UTF-8
     std::array<Glyph, 256> glyphs{};
+    std::bitset<257> pairsMade; // the colour pairs ncurses has been told of, by number
     // Where the picture's first cell stands on a larger terminal.
     int rowOffset = 0;
     int colOffset = 0;
@@ -214,7 +216,7 @@ struct TerminalBackend::State {
     }
 
     // A cell as ncurses holds it: the glyph, its renditions and colour pair.
-    cchar_t screenChar(Cell cell, const CellStyle& st) const {
+    cchar_t screenChar(Cell cell, const CellStyle& st) {
         attr_t a = A_NORMAL;
         const Glyph& glyph = glyphs[cell.ch];
         std::array<wchar_t, 2> text = {glyph.ch, L'\0'};
@@ -235,8 +237,16 @@ struct TerminalBackend::State {
         if (st.reverse) {
             a |= A_REVERSE; // a hidden text on a marked background still shows the mark
         }
+        const int pair = colourPair(st.fg, st.bg, depth);
+        if (pair > 0 && !pairsMade[static_cast<std::size_t>(pair)]) {
+            // A pair is made when first drawn with: making one looks through the whole screen
+            // for cells of it, and a screen uses a handful of the pairs.
+            init_pair(static_cast<short>(pair), static_cast<short>(st.fg),
+                      static_cast<short>(st.bg));
+            pairsMade.set(static_cast<std::size_t>(pair));
+        }
         cchar_t cc{};
-        setcchar(&cc, text.data(), a, static_cast<short>(colourPair(st.fg, st.bg, depth)), nullptr);
+        setcchar(&cc, text.data(), a, static_cast<short>(pair), nullptr);
         return cc;
     }
     void drawCell(int row, int col, Cell cell, const CellStyle& st) {
@@ -561,20 +571,8 @@ struct TerminalBackend::State {
         } else {
             use_default_colors(); // pair 0 unused: its reset is then the short one
         }
-        const int fgCount = depth == ColourDepth::Sixteen ? 16 : 8;
-        int bgCount = 8;
         if (options.brightBackgrounds && depth == ColourDepth::Sixteen && COLOR_PAIRS > 256) {
             blinkBit = BlinkBit::BrightBackground;
-            bgCount = 16;
-        }
-        for (int bg = 0; bg < bgCount; ++bg) {
-            for (int fg = 0; fg < fgCount; ++fg) {
-                const int pair = colourPair(fg, bg, depth);
-                if (pair > 0) {
-                    init_pair(static_cast<short>(pair), static_cast<short>(fg),
-                              static_cast<short>(bg));
-                }
-            }
         }
     }
 
