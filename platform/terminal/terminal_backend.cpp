@@ -862,6 +862,16 @@ void TerminalBackend::lendTerminal(bool keepPicture) {
         s.lentKeepingPicture = false;
         return;
     }
+    if (s.rowOffset != 0 || s.colOffset != 0) {
+        // On a larger terminal the child has it as on 80 x 25: the picture moves to the corner,
+        // so that the child's lines start at the left edge below it, not inside a picture in
+        // the middle. Taking the terminal back centres it again.
+        s.rowOffset = 0;
+        s.colOffset = 0;
+        wclear(stdscr);
+        s.shown.reset();
+        s.drawChanged();
+    }
     restoreBlock().active = 0;
     s.handOver();
     // Without endwin the alternate screen, and with it the picture, stays.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -397,6 +398,65 @@ TEST_F(TerminalSizes, ALargerTerminalCentresThePictureAndFollowsAResize) {
     pane.keys("Y");
     ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
     EXPECT_EQ(pane.exitLine(), "rc=0");
+}
+
+// 100 x 30, Config's DOS Shell: the shell has the terminal as on 80 x 25, the header in its
+// top rows and the shell's lines from its left edge, not inside the picture in the middle; a
+// shell that cannot start says why there, readable in the terminal's own colours. Back from
+// it, the picture is in the middle again.
+TEST_F(TerminalSizes, OnALargerTerminalTheDosShellHasTheTerminalFromItsCorner) {
+    struct Shell {
+        const char* path;
+        const char* says; // the first line that starts at the left edge below the header
+    };
+    for (const Shell& sh : {Shell{"/bin/sh", "shell-says-42"},
+                            Shell{"/nonexistent", "/nonexistent cannot start: No such file or"}}) {
+        SCOPED_TRACE(sh.path);
+        const TmuxPane pane(std::string("env SUITE_ANIMATION=off SHELL=") + sh.path + " " +
+                                shellQuoted(PLACARD_PATH),
+                            sized(100, 30));
+        ASSERT_TRUE(pane.waitForText("Placard! v2.2")) << pane.text();
+        pane.keys("x");
+        ASSERT_TRUE(pane.waitForLine(4, "CONFIG")) << pane.text();
+        pane.keys("Enter Down Enter");
+        ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+        EXPECT_EQ(pane.cell(1, 1).glyph, "╔") << "the header from the corner\n" << pane.text();
+        EXPECT_EQ(pane.cell(2, 21).glyph, "T") << pane.text();
+        if (std::string(sh.path) == "/bin/sh") {
+            ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
+            pane.typed("echo shell-says-$((6*7))");
+            pane.keys("Enter");
+        }
+        ASSERT_TRUE(pane.waitForText(sh.says)) << pane.text();
+        const std::vector<std::string> lines = pane.lines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(sh.says) != std::string::npos;
+        });
+        ASSERT_NE(at, lines.end());
+        EXPECT_EQ(at->find(sh.says), 0U) << "from the left edge\n" << pane.text();
+        const int row = static_cast<int>(at - lines.begin()) + 1;
+        EXPECT_GT(row, 3) << "below the header";
+        const PaneCell c = pane.cell(row, 1);
+        EXPECT_EQ(c.fg, -1) << cellText(c);
+        EXPECT_EQ(c.bg, -1) << cellText(c);
+
+        if (std::string(sh.path) == "/bin/sh") {
+            pane.typed("exit");
+        }
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(4, "CONFIG")) << pane.text();
+        ASSERT_TRUE(pane.waitFor([&] { return pane.cell(3, 11).glyph == "╔"; }))
+            << "the picture in the middle again\n"
+            << pane.text();
+        EXPECT_EQ(pane.text().find(sh.says), std::string::npos) << pane.text();
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.waitForText("Quit? (Y/N/Esc)")) << pane.text();
+        pane.keys("Y");
+        ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
+        EXPECT_EQ(pane.exitLine(), "rc=0");
+    }
 }
 
 } // namespace
