@@ -43,6 +43,7 @@ public:
                 ::putenv(const_cast<char*>(e.c_str())); // the child's own copy
             }
             std::vector<char*> args;
+            args.reserve(argv.size() + 1);
             for (const std::string& a : argv) {
                 args.push_back(const_cast<char*>(a.c_str()));
             }
@@ -186,7 +187,7 @@ double startUp(const std::string& placard, const std::string& term, bool animati
                         std::string("PLACARD_ANIMATION=") + (animation ? "on" : "off")},
                        dir);
     if (!p.waitFor("v2.2")) {
-        std::fprintf(stderr, "placard showed no opening screen\n");
+        (void)std::fprintf(stderr, "placard showed no opening screen\n");
         std::exit(1);
     }
     p.settle();
@@ -213,7 +214,7 @@ double dialogStartUp(const std::string& term, const std::string& dir) {
 int main(int argc, char** argv) {
     // bench_programs PLACARD [TERM]
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_programs PLACARD [TERM]\n");
+        (void)std::fprintf(stderr, "usage: bench_programs PLACARD [TERM]\n");
         return 2;
     }
     char* resolved = ::realpath(argv[1], nullptr); // the programs run in a folder of their own
