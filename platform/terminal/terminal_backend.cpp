@@ -177,7 +177,8 @@ struct TerminalBackend::State {
     BlinkBit blinkBit = BlinkBit::Blinks;
     bool utf8 = false; // the locale is UTF-8: glyphs sent and typed bytes read as UTF-8
     std::array<Glyph, 256> glyphs{};
-    std::bitset<257> pairsMade; // the colour pairs ncurses has been told of, by number
+    std::bitset<257> pairsMade;          // the colour pairs ncurses has been told of, by number
+    std::array<CellStyle, 256> styles{}; // each attribute's look on this terminal
     // Where the picture's first cell stands on a larger terminal.
     int rowOffset = 0;
     int colOffset = 0;
@@ -344,7 +345,7 @@ struct TerminalBackend::State {
                     continue;
                 }
                 const Cell cell = latest[static_cast<std::size_t>(i)];
-                CellStyle st = cellStyle(cell.attr, depth, blinkBit);
+                CellStyle st = styles[cell.attr];
                 if (plainBlank(cell, st)) {
                     if (havePen) {
                         takePen(st, pen);
@@ -352,7 +353,7 @@ struct TerminalBackend::State {
                         // Leading blanks take the pen of the text that follows them.
                         for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
                             const Cell next = latest[static_cast<std::size_t>(j)];
-                            const CellStyle ns = cellStyle(next.attr, depth, blinkBit);
+                            const CellStyle& ns = styles[next.attr];
                             if (!plainBlank(next, ns)) {
                                 takePen(st, ns);
                                 break;
@@ -413,7 +414,7 @@ struct TerminalBackend::State {
             for (int c = 0; c < kScreenCols; ++c) {
                 const Cell cell = latest[(static_cast<std::size_t>(top + r) * kScreenCols) +
                                          static_cast<std::size_t>(c)];
-                drawCell(r, colOffset + c, cell, cellStyle(cell.attr, depth, blinkBit));
+                drawCell(r, colOffset + c, cell, styles[cell.attr]);
             }
         }
         if (several) {
@@ -768,6 +769,9 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     // flush and a poll for each line and leaves half pictures behind a burst of keys.
     typeahead(-1);
     s.setUpColours();
+    for (std::size_t a = 0; a < s.styles.size(); ++a) {
+        s.styles[a] = cellStyle(static_cast<std::uint8_t>(a), s.depth, s.blinkBit);
+    }
     s.teachKeys();
     s.glyphs = screenGlyphs(s.utf8);
     s.placePicture();
