@@ -43,6 +43,7 @@ public:
                 ::putenv(const_cast<char*>(e.c_str())); // the child's own copy
             }
             std::vector<char*> args;
+            args.reserve(argv.size() + 1);
             for (const std::string& a : argv) {
                 args.push_back(const_cast<char*>(a.c_str()));
             }
@@ -186,7 +187,7 @@ double startUp(const std::string& placard, const std::string& term, bool animati
                         std::string("PLACARD_ANIMATION=") + (animation ? "on" : "off")},
                        dir);
     if (!p.waitFor("v2.2")) {
-        std::fprintf(stderr, "placard showed no opening screen\n");
+        (void)std::fprintf(stderr, "placard showed no opening screen\n");
         std::exit(1);
     }
     p.settle();
@@ -213,7 +214,7 @@ double dialogStartUp(const std::string& term, const std::string& dir) {
 int main(int argc, char** argv) {
     // bench_programs PLACARD [TERM]
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_programs PLACARD [TERM]\n");
+        (void)std::fprintf(stderr, "usage: bench_programs PLACARD [TERM]\n");
         return 2;
     }
     char* resolved = ::realpath(argv[1], nullptr); // the programs run in a folder of their own
@@ -227,7 +228,9 @@ int main(int argc, char** argv) {
     const std::string dir = tempDir();
     // Right, Left, Down, Up as the terminal sends them in keypad mode.
     const std::string right = "\x1bOC", left = "\x1bOD", down = "\x1bOB", up = "\x1bOA";
-    constexpr int kRuns = 7;
+    // Start-ups take a few milliseconds on a machine that is doing other things too: enough
+    // runs, each program in turn, for a median that holds still.
+    constexpr int kRuns = 21;
     constexpr int kMoves = 41;
 
     std::vector<double> off;
@@ -256,22 +259,25 @@ int main(int argc, char** argv) {
     }
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 
-    std::printf("Whole programs on a pty (TERM=%s, 80 x 25), medians\n", term.c_str());
-    std::printf("  placard start to opening screen, animation off  %8.1f ms\n", median(off));
-    std::printf("  placard start to opening screen, animation on   %8.1f ms\n", median(on));
-    std::printf("  dialog --menu start to its menu                 %8.1f ms\n", median(dialog));
+    const auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+    std::printf("Whole programs on a pty (TERM=%s, 80 x 25), medians of %d runs\n", term.c_str(),
+                kRuns);
+    std::printf("  placard start to opening screen, animation off  %8.2f ms\n", median(off));
+    std::printf("  placard start to opening screen, animation on   %8.2f ms\n", median(on));
+    std::printf("  dialog --menu start to its menu                 %8.2f ms\n", median(dialog));
     const double startRatio = median(dialog) > 0 ? median(off) / median(dialog) : 0.0;
     const double animatedRatio = median(dialog) > 0 ? median(on) / median(dialog) : 0.0;
-    std::printf("  start-up placard / dialog: %.2f, animated %.2f (goal: at most 1 without "
-                "the animation)\n",
-                startRatio, animatedRatio);
+    // The animation's timing is the opening windows' own growing effect: only the start-up
+    // without it has a goal.
+    std::printf("  start-up placard / dialog: %.2f (goal: at most 1, %s); animated %.2f\n",
+                startRatio, verdict(startRatio <= 1.0), animatedRatio);
     std::printf("  main-menu move, placard     %6.0f bytes  %6.2f ms key to screen\n", ours.bytes,
                 ours.ms);
     std::printf("  menu move, dialog --menu    %6.0f bytes  %6.2f ms key to screen\n", theirs.bytes,
                 theirs.ms);
     const double byteRatio = theirs.bytes > 0 ? ours.bytes / theirs.bytes : 0.0;
     const double timeRatio = theirs.ms > 0 ? ours.ms / theirs.ms : 0.0;
-    std::printf("  placard / dialog: bytes %.2f, time %.2f (goal: both at most 1)\n", byteRatio,
-                timeRatio);
+    std::printf("  placard / dialog: bytes %.2f, time %.2f (goal: both at most 1, %s)\n", byteRatio,
+                timeRatio, verdict(byteRatio <= 1.0 && timeRatio <= 1.0));
     return 0;
 }

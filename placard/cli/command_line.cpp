@@ -163,6 +163,13 @@ bool isUtf8Encoding(const std::string& encoding) {
 }
 
 int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {
+    // Standard output may be a file under a size limit: a failure in words, not a kill.
+    platform::reportFileSizeLimitAsFailure();
+    // Without arguments the full-screen program starts at once: the parser and the commands'
+    // context it would set up first are of no use to it, and cost a tenth of its start-up.
+    if (argc <= 1) {
+        return interactive();
+    }
     CLI::App app{"placard: frames a bulletin text and writes the display file that the BBS shows.\n"
                  "Without a command, starts the full-screen program.",
                  "placard"};
@@ -170,8 +177,6 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     app.set_version_flag("--version", std::string("placard ") + PLACARD_VERSION,
                          "Print the program's name and version and exit");
     app.footer(kEnvironmentHelp);
-    // Standard output may be a file under a size limit: a failure in words, not a kill.
-    platform::reportFileSizeLimitAsFailure();
     // The current directory may have vanished under us; that is a failure, not a crash.
     std::unique_ptr<CliContext> context;
     try {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -176,6 +177,8 @@ struct TerminalBackend::State {
     BlinkBit blinkBit = BlinkBit::Blinks;
     bool utf8 = false; // the locale is UTF-8: glyphs sent and typed bytes read as UTF-8
     std::array<Glyph, 256> glyphs{};
+    std::bitset<257> pairsMade;          // the colour pairs ncurses has been told of, by number
+    std::array<CellStyle, 256> styles{}; // each attribute's look on this terminal
     // Where the picture's first cell stands on a larger terminal.
     int rowOffset = 0;
     int colOffset = 0;
@@ -213,7 +216,8 @@ struct TerminalBackend::State {
         colOffset = pictureOffset(COLS, kScreenCols);
     }
 
-    void drawCell(int row, int col, Cell cell, const CellStyle& st) {
+    // A cell as ncurses holds it: the glyph, its renditions and colour pair.
+    cchar_t screenChar(Cell cell, const CellStyle& st) {
         attr_t a = A_NORMAL;
         const Glyph& glyph = glyphs[cell.ch];
         std::array<wchar_t, 2> text = {glyph.ch, L'\0'};
@@ -234,12 +238,21 @@ struct TerminalBackend::State {
         if (st.reverse) {
             a |= A_REVERSE; // a hidden text on a marked background still shows the mark
         }
+        const int pair = colourPair(st.fg, st.bg, depth);
+        if (pair > 0 && !pairsMade[static_cast<std::size_t>(pair)]) {
+            // A pair is made when first drawn with: making one looks through the whole screen
+            // for cells of it, and a screen uses a handful of the pairs.
+            init_pair(static_cast<short>(pair), static_cast<short>(st.fg),
+                      static_cast<short>(st.bg));
+            pairsMade.set(static_cast<std::size_t>(pair));
+        }
         cchar_t cc{};
-        setcchar(&cc, text.data(), a, static_cast<short>(colourPair(st.fg, st.bg, depth)), nullptr);
-        mvwadd_wch(stdscr, row, col, &cc);
+        setcchar(&cc, text.data(), a, static_cast<short>(pair), nullptr);
+        return cc;
     }
-    void drawCell(int index, Cell cell, const CellStyle& st) {
-        drawCell(rowOffset + index / kScreenCols, colOffset + index % kScreenCols, cell, st);
+    void drawCell(int row, int col, Cell cell, const CellStyle& st) {
+        const cchar_t cc = screenChar(cell, st);
+        mvwadd_wch(stdscr, row, col, &cc);
     }
 
     void setVisibility(int visibility) {
@@ -304,36 +317,64 @@ struct TerminalBackend::State {
         }
     }
 
+    // The changed cells go to ncurses a run at a time: every glyph takes one cell, so the runs
+    // are copied as they are, without the per-character work of adding them one by one. A
+    // row's cells repeat, so a cell like the one before it reuses its ncurses form.
     void drawChanged() {
-        CellStyle pen; // the style of the cell drawn just before, on this row
-        bool havePen = false;
-        for (int i = 0; i < kScreenRows * kScreenCols; ++i) {
-            if (i % kScreenCols == 0 || !changed(i)) {
-                havePen = false;
-            }
-            if (!changed(i)) {
-                continue;
-            }
-            const Cell cell = latest[static_cast<std::size_t>(i)];
-            CellStyle st = cellStyle(cell.attr, depth, blinkBit);
-            if (plainBlank(cell, st)) {
-                if (havePen) {
-                    takePen(st, pen);
-                } else {
-                    // Leading blanks take the pen of the text that follows them.
-                    for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
-                        const Cell next = latest[static_cast<std::size_t>(j)];
-                        const CellStyle ns = cellStyle(next.attr, depth, blinkBit);
-                        if (!plainBlank(next, ns)) {
-                            takePen(st, ns);
-                            break;
+        std::array<cchar_t, kScreenCols> run{};
+        for (int row = 0; row < kScreenRows; ++row) {
+            CellStyle pen; // the style of the cell drawn just before, on this row
+            bool havePen = false;
+            int runStart = -1;
+            Cell lastCell{};
+            CellStyle lastStyle;
+            cchar_t lastChar{};
+            bool haveLast = false;
+            const auto endRun = [&](int col) {
+                if (runStart >= 0) {
+                    mvwadd_wchnstr(stdscr, rowOffset + row, colOffset + runStart,
+                                   run.data() + runStart, col - runStart);
+                    runStart = -1;
+                }
+            };
+            for (int col = 0; col < kScreenCols; ++col) {
+                const int i = (row * kScreenCols) + col;
+                if (!changed(i)) {
+                    havePen = false;
+                    endRun(col);
+                    continue;
+                }
+                const Cell cell = latest[static_cast<std::size_t>(i)];
+                CellStyle st = styles[cell.attr];
+                if (plainBlank(cell, st)) {
+                    if (havePen) {
+                        takePen(st, pen);
+                    } else {
+                        // Leading blanks take the pen of the text that follows them.
+                        for (int j = i + 1; j % kScreenCols != 0 && changed(j); ++j) {
+                            const Cell next = latest[static_cast<std::size_t>(j)];
+                            const CellStyle& ns = styles[next.attr];
+                            if (!plainBlank(next, ns)) {
+                                takePen(st, ns);
+                                break;
+                            }
                         }
                     }
                 }
+                if (runStart < 0) {
+                    runStart = col;
+                }
+                if (!haveLast || cell != lastCell || st != lastStyle) {
+                    lastChar = screenChar(cell, st);
+                    lastCell = cell;
+                    lastStyle = st;
+                    haveLast = true;
+                }
+                run[static_cast<std::size_t>(col)] = lastChar;
+                pen = st;
+                havePen = true;
             }
-            drawCell(i, cell, st);
-            pen = st;
-            havePen = true;
+            endRun(kScreenCols);
         }
         shown = latest;
         placeCursor(latestCursor);
@@ -373,7 +414,7 @@ struct TerminalBackend::State {
             for (int c = 0; c < kScreenCols; ++c) {
                 const Cell cell = latest[(static_cast<std::size_t>(top + r) * kScreenCols) +
                                          static_cast<std::size_t>(c)];
-                drawCell(r, colOffset + c, cell, cellStyle(cell.attr, depth, blinkBit));
+                drawCell(r, colOffset + c, cell, styles[cell.attr]);
             }
         }
         if (several) {
@@ -531,20 +572,8 @@ struct TerminalBackend::State {
         } else {
             use_default_colors(); // pair 0 unused: its reset is then the short one
         }
-        const int fgCount = depth == ColourDepth::Sixteen ? 16 : 8;
-        int bgCount = 8;
         if (options.brightBackgrounds && depth == ColourDepth::Sixteen && COLOR_PAIRS > 256) {
             blinkBit = BlinkBit::BrightBackground;
-            bgCount = 16;
-        }
-        for (int bg = 0; bg < bgCount; ++bg) {
-            for (int fg = 0; fg < fgCount; ++fg) {
-                const int pair = colourPair(fg, bg, depth);
-                if (pair > 0) {
-                    init_pair(static_cast<short>(pair), static_cast<short>(fg),
-                              static_cast<short>(bg));
-                }
-            }
         }
     }
 
@@ -714,6 +743,12 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
         throw std::runtime_error(std::string("the terminal of type \"") +
                                  (name != nullptr ? name : "") + "\" cannot place the cursor");
     }
+    // Until its screen has once been left and taken back, ncurses writes each cursor move of an
+    // update on its own, some sixty writes for the opening screen; after that an update goes out
+    // in one write. Done before the colours are set up, taking the screen back sends no palette
+    // reset, which would undo a palette the user had set.
+    endwin();
+    doupdate();
     cbreak();
     noecho();
     nonl();
@@ -734,6 +769,9 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : state_(std::make_uni
     // flush and a poll for each line and leaves half pictures behind a burst of keys.
     typeahead(-1);
     s.setUpColours();
+    for (std::size_t a = 0; a < s.styles.size(); ++a) {
+        s.styles[a] = cellStyle(static_cast<std::uint8_t>(a), s.depth, s.blinkBit);
+    }
     s.teachKeys();
     s.glyphs = screenGlyphs(s.utf8);
     s.placePicture();
@@ -827,6 +865,16 @@ void TerminalBackend::lendTerminal(bool keepPicture) {
         suspend();
         s.lentKeepingPicture = false;
         return;
+    }
+    if (s.rowOffset != 0 || s.colOffset != 0) {
+        // On a larger terminal the child has it as on 80 x 25: the picture moves to the corner,
+        // so that the child's lines start at the left edge below it, not inside a picture in
+        // the middle. Taking the terminal back centres it again.
+        s.rowOffset = 0;
+        s.colOffset = 0;
+        wclear(stdscr);
+        s.shown.reset();
+        s.drawChanged();
     }
     restoreBlock().active = 0;
     s.handOver();

@@ -277,54 +277,6 @@ TEST_F(PlacardPane, AShellThatCannotStartSaysWhy) {
     quit(pane);
 }
 
-// Under tmux and screen a cursor once hidden comes back in every field, in Insert mode too; a
-// paste types its first line into the field, and the menu takes no paste for keys.
-TEST_F(PlacardPane, FieldsKeepTheCursorAndTakePastesOnTmuxAndScreen) {
-    for (const char* term : {"tmux-256color", "screen"}) {
-        SCOPED_TRACE(term);
-        testing_support::PaneOptions o = options();
-        o.term = term;
-        testing_support::TmuxPane pane(command(), o);
-        toMenu(pane);
-        const bool marksPastes = std::string(term) == "tmux-256color";
-        if (marksPastes) {
-            pane.tmux("set-buffer -b menu " + testing_support::shellQuoted("-6\n"));
-            pane.tmux("paste-buffer -p -b menu");
-            pane.keys("x"); // read after the paste
-            EXPECT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
-            EXPECT_EQ(pane.text().find("Configure Placard"), std::string::npos) << pane.text();
-        }
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitForText("Configure Placard")) << pane.text();
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitForText("Main Configuration")) << pane.text();
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitForText("BBS Name: ")) << pane.text();
-        ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
-        pane.keys("IC");
-        ASSERT_TRUE(pane.waitForLine(25, "INS")) << pane.text();
-        EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
-        pane.keys("Enter");
-        ASSERT_TRUE(pane.waitForText("SysOp...: ")) << pane.text();
-        EXPECT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }))
-            << "the cursor in the next field, in Insert mode";
-        pane.keys("C-End");
-        pane.tmux("set-buffer -b field " + testing_support::shellQuoted("Ann Ex\nsecond line"));
-        pane.tmux("paste-buffer -p -b field");
-        pane.keys("End");
-        if (marksPastes) {
-            EXPECT_TRUE(pane.waitFor([&] {
-                return pane.text().find("SysOp...: Ann Ex\xE2\x96\x91") != std::string::npos;
-            })) << pane.text();
-            EXPECT_EQ(pane.text().find("Path\\File - BULL#.BBS"), std::string::npos)
-                << "the pasted line end is no Enter";
-            pane.keys("Enter");
-            EXPECT_TRUE(pane.waitForText("Path\\File - BULL#.BBS")) << pane.text();
-        }
-        EXPECT_FALSE(pane.exited());
-    }
-}
-
 // Without a terminal (a pipe, cron) the full-screen program says so in one line and leaves
 // the folder as it was.
 TEST(PlacardWithoutTerminal, SaysSoAndExits2) {

@@ -331,6 +331,16 @@ TEST(PtyBackend, VideoModeAndColourDepthFollowTheTerminal) {
     }
 }
 
+// The programs choose among the terminal's colours and never redefine one: the palette the
+// user set stays as it was, start-up and the first screen send no reset of it (xterm's oc).
+TEST(PtyBackend, TheUsersPaletteIsLeftAlone) {
+    PtyTerminal t("xterm-256color");
+    t.backend().present(filled(' ', 0x1F), hidden());
+    const std::string bytes = t.sent();
+    EXPECT_NE(bytes.find("\033[44m"), std::string::npos) << visible(bytes);
+    EXPECT_EQ(bytes.find("\033]104"), std::string::npos) << visible(bytes);
+}
+
 constexpr int ext(int scan) {
     return kExtendedKey + scan;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ protected:
         o.locale = GetParam().locale;
         o.workDir = dir.path().string();
         return o;
+    }
+    // Whether the row's terminfo entry takes bracketed paste (BE and BD), as the programs ask.
+    bool marksPastes() const {
+        const std::string entry =
+            testing_support::runProgram("infocmp", dir.path(),
+                                        std::string("-x -1 ") + GetParam().term)
+                .out;
+        return entry.find("\tBE=") != std::string::npos && entry.find("\tBD=") != std::string::npos;
     }
     static std::string program(const char* path) {
         return "env SHELL=/bin/sh SUITE_ANIMATION=off " + shellQuoted(path);
@@ -154,10 +163,9 @@ protected:
     testing_support::TempDir dir;
 };
 
-// placard: the menu bar, the Config pull-down with its highlight moved, quit.
-//
-// The session's further steps on every terminal go after the pull-down: a settings field in
-// Insert mode, a paste into a field and one into the menu.
+// placard: the menu bar, the Config pull-down with its highlight moved; a settings field in
+// Insert mode and the next one, each with the cursor showing; a paste into a field and one
+// onto the menu; quit.
 TEST_P(TerminalRow, PlacardShortSession) {
     const TmuxPane pane(program(PLACARD_PATH), options());
     ASSERT_TRUE(pane.waitForText("Placard! v2.2")) << pane.text();
@@ -182,10 +190,73 @@ TEST_P(TerminalRow, PlacardShortSession) {
     expectChoice(pane.cell(5, col), chosen, pane.cell(4, col), look(14, 1, false),
                  "Config pull-down");
 
-    pane.keys("Escape");
+    // Configure Placard, Main Configuration: the BBS Name field, Ins, then the SysOp field.
+    // The cursor shows in each, whatever the last field or the terminal's cvvis did with it.
+    const auto cursorShows = [&] { return pane.format("#{cursor_flag}") == "1"; };
+    pane.keys("Up Enter");
+    ASSERT_TRUE(pane.waitForText("Main Configuration")) << pane.text();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText("BBS Name: ")) << pane.text();
+    EXPECT_TRUE(pane.waitFor(cursorShows)) << "the cursor in the first field";
+    pane.keys("IC");
+    ASSERT_TRUE(pane.waitForLine(25, "INS")) << pane.text();
+    EXPECT_TRUE(cursorShows()) << "the cursor in Insert mode";
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitForText("SysOp...: ")) << pane.text();
+    EXPECT_TRUE(pane.waitFor(cursorShows)) << "the cursor in the next field, in Insert mode";
+
+    // A paste of two lines into the emptied field. Where the terminal marks pastes, the field
+    // takes the first line and the line end is no Enter; elsewhere the paste is typing, its
+    // line end an Enter that moves on to the next field, which gets the rest.
+    const bool marked = marksPastes();
+    const int sysop = columnOf(pane, 7, "SysOp...: ");
+    ASSERT_GT(sysop, 0) << pane.text();
+    pane.keys("C-End");
+    pane.tmux("set-buffer -b field " + shellQuoted("Ann Ex\nsecond line"));
+    pane.tmux("paste-buffer -p -b field");
+    if (marked) {
+        // Left, read after the paste: once the cursor stands on the pasted text's last letter,
+        // the whole paste has been taken.
+        pane.keys("Left");
+        ASSERT_TRUE(pane.waitFor([&] {
+            return pane.format("#{cursor_y},#{cursor_x}") == "6," + std::to_string(sysop + 14);
+        })) << pane.format("#{cursor_y},#{cursor_x}")
+            << "\n"
+            << pane.text();
+        EXPECT_EQ(columnOf(pane, 7, "SysOp...: Ann Ex"), sysop) << pane.text();
+        // The field's fill right after the pasted text: nothing more of the paste came in.
+        expectGlyph(pane, 7, sysop + 16, {"░", 'a'}, "the field after the pasted line");
+        EXPECT_EQ(pane.text().find("Path\\File - BULL#.BBS"), std::string::npos)
+            << "the pasted line end is no Enter";
+        pane.keys("Enter");
+    } else {
+        ASSERT_TRUE(pane.waitForLine(8, "Path\\File - BULL#.BBS: second line")) << pane.text();
+        EXPECT_EQ(columnOf(pane, 7, "SysOp...: Ann Ex "), sysop) << pane.text();
+    }
+    ASSERT_TRUE(pane.waitForText("Path\\File - BULL#.BBS: ")) << pane.text();
+    // The rest of the form as it stands, accepted.
+    for (const char* next :
+         {"Pause after XX lines (0=None).: ", "Pause at end? (Y/N): ", "Accept These? [Y/N]: "}) {
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText(next)) << pane.text();
+    }
+    pane.keys("Enter");
     ASSERT_TRUE(pane.waitFor([&] {
-        return pane.lines()[4].find("DOS Shell") == std::string::npos;
+        return pane.text().find("Accept These?") == std::string::npos;
     })) << pane.text();
+    ASSERT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
+
+    // A paste onto the menu acts on nothing: not its "-", digit or line end. A key after it
+    // moves the bar from where it stood.
+    if (marked) {
+        pane.tmux("set-buffer -b menu " + shellQuoted("-6\n"));
+        pane.tmux("paste-buffer -p -b menu");
+        pane.keys("Right");
+        ASSERT_TRUE(pane.waitForLine(2, "COLORS")) << pane.text();
+        EXPECT_EQ(pane.text().find("Configure Placard"), std::string::npos) << pane.text();
+        EXPECT_EQ(pane.text().find("Quit? (Y/N/Esc)"), std::string::npos) << pane.text();
+    }
+
     pane.keys("Escape");
     ASSERT_TRUE(pane.waitForText("Quit? (Y/N/Esc)")) << pane.text();
     pane.keys("Y");
@@ -327,6 +398,65 @@ TEST_F(TerminalSizes, ALargerTerminalCentresThePictureAndFollowsAResize) {
     pane.keys("Y");
     ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
     EXPECT_EQ(pane.exitLine(), "rc=0");
+}
+
+// 100 x 30, Config's DOS Shell: the shell has the terminal as on 80 x 25, the header in its
+// top rows and the shell's lines from its left edge, not inside the picture in the middle; a
+// shell that cannot start says why there, readable in the terminal's own colours. Back from
+// it, the picture is in the middle again.
+TEST_F(TerminalSizes, OnALargerTerminalTheDosShellHasTheTerminalFromItsCorner) {
+    struct Shell {
+        const char* path;
+        const char* says; // the first line that starts at the left edge below the header
+    };
+    for (const Shell& sh : {Shell{"/bin/sh", "shell-says-42"},
+                            Shell{"/nonexistent", "/nonexistent cannot start: No such file or"}}) {
+        SCOPED_TRACE(sh.path);
+        const TmuxPane pane(std::string("env SUITE_ANIMATION=off SHELL=") + sh.path + " " +
+                                shellQuoted(PLACARD_PATH),
+                            sized(100, 30));
+        ASSERT_TRUE(pane.waitForText("Placard! v2.2")) << pane.text();
+        pane.keys("x");
+        ASSERT_TRUE(pane.waitForLine(4, "CONFIG")) << pane.text();
+        pane.keys("Enter Down Enter");
+        ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+        EXPECT_EQ(pane.cell(1, 1).glyph, "╔") << "the header from the corner\n" << pane.text();
+        EXPECT_EQ(pane.cell(2, 21).glyph, "T") << pane.text();
+        if (std::string(sh.path) == "/bin/sh") {
+            ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
+            pane.typed("echo shell-says-$((6*7))");
+            pane.keys("Enter");
+        }
+        ASSERT_TRUE(pane.waitForText(sh.says)) << pane.text();
+        const std::vector<std::string> lines = pane.lines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(sh.says) != std::string::npos;
+        });
+        ASSERT_NE(at, lines.end());
+        EXPECT_EQ(at->find(sh.says), 0U) << "from the left edge\n" << pane.text();
+        const int row = static_cast<int>(at - lines.begin()) + 1;
+        EXPECT_GT(row, 3) << "below the header";
+        const PaneCell c = pane.cell(row, 1);
+        EXPECT_EQ(c.fg, -1) << cellText(c);
+        EXPECT_EQ(c.bg, -1) << cellText(c);
+
+        if (std::string(sh.path) == "/bin/sh") {
+            pane.typed("exit");
+        }
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(4, "CONFIG")) << pane.text();
+        ASSERT_TRUE(pane.waitFor([&] { return pane.cell(3, 11).glyph == "╔"; }))
+            << "the picture in the middle again\n"
+            << pane.text();
+        EXPECT_EQ(pane.text().find(sh.says), std::string::npos) << pane.text();
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.waitForText("Quit? (Y/N/Esc)")) << pane.text();
+        pane.keys("Y");
+        ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
+        EXPECT_EQ(pane.exitLine(), "rc=0");
+    }
 }
 
 } // namespace
