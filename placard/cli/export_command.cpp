@@ -1,6 +1,7 @@
 // placard export: a display file in the forms other BBS packages, ANSI viewers and browsers
 // read.
 #include "placard/cli/command_line.h"
+#include "placard/cli/output_destination.h"
 
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/ctrl_a_export.h"
@@ -83,32 +84,6 @@ void loadNames(CliContext& ctx, ExportOptions& o) {
     }
 }
 
-// Standard output, or the -o file that replaces the old one when complete.
-class Destination {
-public:
-    Destination(CliContext& ctx, const std::string& output) {
-        if (output.empty()) {
-            stdout_.emplace(STDOUT_FILENO, "standard output");
-        } else {
-            file_.emplace(ctx.fs, output);
-        }
-    }
-    callers::ByteSink& sink() {
-        return stdout_ ? static_cast<callers::ByteSink&>(*stdout_) : *file_;
-    }
-    void complete() {
-        if (stdout_) {
-            stdout_->flush();
-        } else {
-            file_->commit();
-        }
-    }
-
-private:
-    std::optional<callers::FdSink> stdout_;
-    std::optional<callers::FileSink> file_;
-};
-
 void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource& display) {
     if (!callers::pngAvailable()) {
         throw UsageError("png export is not available in this build (no libansilove)");
@@ -128,7 +103,7 @@ void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource
             throw UsageError("the display file has " + std::to_string(pages) +
                              " pages; give -o NAME.png to write NAME-1.png, NAME-2.png, ...");
         }
-        Destination out(ctx, o.output);
+        OutputDestination out(ctx, o.output);
         out.sink().write(*only);
         out.complete();
         return;
@@ -150,7 +125,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
     if (o.format == "ans" || o.format == "html") {
         loadNames(ctx, o);
     }
-    Destination out(ctx, o.output);
+    OutputDestination out(ctx, o.output);
     if (o.format == "ans") {
         callers::AnsOptions a;
         a.ice = o.ice;

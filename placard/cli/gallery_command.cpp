@@ -3,6 +3,7 @@
 // generated into a private folder and drawn from there, one at a time; the display file and
 // the settings are only read.
 #include "placard/cli/command_line.h"
+#include "placard/cli/output_destination.h"
 
 #include "common/style_file/style_name.h"
 #include "placard/callers/byte_sink.h"
@@ -70,32 +71,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Standard output, or the --output file that replaces the old one when complete.
-class Destination {
-public:
-    Destination(CliContext& ctx, const std::string& output) {
-        if (output.empty()) {
-            stdout_.emplace(STDOUT_FILENO, "standard output");
-        } else {
-            file_.emplace(ctx.fs, output);
-        }
-    }
-    callers::ByteSink& sink() {
-        return stdout_ ? static_cast<callers::ByteSink&>(*stdout_) : *file_;
-    }
-    void complete() {
-        if (stdout_) {
-            stdout_->flush();
-        } else {
-            file_->commit();
-        }
-    }
-
-private:
-    std::optional<callers::FdSink> stdout_;
-    std::optional<callers::FileSink> file_;
 };
 
 bool endsWithPng(const std::string& name) {
@@ -244,7 +219,7 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
     const fs::path text = firstLines(ctx, o, folder.path());
     const std::string display = (folder.path() / "GALLERY.BBS").string();
 
-    Destination out(ctx, o.output);
+    OutputDestination out(ctx, o.output);
     std::vector<callers::Unmapped> ignored;
     const std::string title = "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
     const std::unique_ptr<callers::GalleryPage> page =
