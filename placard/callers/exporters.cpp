@@ -193,6 +193,106 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
     }
 }
 
+// .ANS data as AnsWriter makes it, read and written in one loop: text runs copied straight
+// from the read buffer, a colour code only noted, and the wanted colour's sequence written
+// before the next visible byte or line end. Returns the lines written.
+unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
+    using scan_detail::LineShape;
+    constexpr int kNone = -1;
+    constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
+    const SequenceTable sgr([](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; });
+    int wanted = kDefaultAttr;
+    int sent = kNone;
+    LineShape shape = LineShape::Empty;
+    unsigned long lines = 0;
+    constexpr std::size_t kLookahead = scan_detail::kLookahead;
+    constexpr std::size_t kExtra = SequenceTable::kMax + kClear.size() + 2;
+    std::vector<char> in(PieceBuffer::kMostRoom - kExtra);
+    std::size_t have = 0;
+    bool atEnd = false;
+    for (;;) {
+        if (!atEnd) {
+            const std::size_t n = display.read(in.data() + have, in.size() - have);
+            atEnd = n == 0;
+            have += n;
+        }
+        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+        const char* const data = in.data();
+        std::size_t i = 0;
+        while (i < ready) {
+            char* p = buf.room(ready - i + kExtra);
+            // The sequence goes before the run in case there is one, and is taken back if not.
+            char* const before = p;
+            if (sent != wanted) {
+                p = sgr.put(p, static_cast<unsigned char>(wanted));
+            }
+            const char* const stop =
+                platform::copyUntil<'\x1A', '@', '\r', '\n'>(data + i, data + ready, p);
+            if (stop != data + i) {
+                p += stop - (data + i);
+                i = static_cast<std::size_t>(stop - data);
+                sent = wanted;
+                shape = LineShape::More;
+            } else {
+                p = before;
+            }
+            if (i < ready) {
+                const char c = data[i];
+                if (c == '\x1A') {
+                    buf.commit(p);
+                    break;
+                }
+                if (c == '\r' || c == '\n') {
+                    if (shape != LineShape::OneCode) {
+                        if (sent != wanted) {
+                            p = sgr.put(p, static_cast<unsigned char>(wanted));
+                            sent = wanted;
+                        }
+                        *p++ = '\r';
+                        *p++ = '\n';
+                        ++lines;
+                    }
+                    i += c == '\r' && i + 1 < have && data[i + 1] == '\n' ? 2 : 1;
+                    shape = LineShape::Empty;
+                } else if (const std::optional<Token> t =
+                               codeAt(std::string_view(data + i, have - i))) {
+                    const bool lone = shape == LineShape::Empty;
+                    shape = LineShape::More;
+                    if (t->kind == TokenKind::Colour) {
+                        wanted = t->attr;
+                    } else {
+                        if (t->kind == TokenKind::ClearScreen) {
+                            p = std::copy(kClear.begin(), kClear.end(), p);
+                            sent = kNone;
+                        }
+                        shape = lone ? LineShape::OneCode : LineShape::More;
+                    }
+                    i += t->text.size();
+                } else {
+                    // An "@" that begins no code is text.
+                    if (sent != wanted) {
+                        p = sgr.put(p, static_cast<unsigned char>(wanted));
+                        sent = wanted;
+                    }
+                    *p++ = '@';
+                    shape = LineShape::More;
+                    ++i;
+                }
+            }
+            buf.commit(p);
+        }
+        if (i < ready || (atEnd && i == have)) {
+            // A Ctrl-Z, or the end of the file.
+            if (sent != kNone) {
+                buf.append("\x1b[0m");
+            }
+            return lines;
+        }
+        std::memmove(in.data(), in.data() + i, have - i);
+        have -= i;
+    }
+}
+
 void appendHtmlEscaped(std::string& out, char32_t c) {
     switch (c) {
     case U'&':
@@ -262,20 +362,20 @@ std::string sauceRecord(const SauceInfo& info) {
 }
 
 void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
-    AnsWriter w(&out, nullptr);
+    PieceBuffer buf(out);
     if (options.ice) {
         // Blink bit as bright background, for the terminals that take the request.
-        w.start("\x1b[?33h");
+        buf.append("\x1b[?33h");
     }
-    readDisplayWith(display, w);
-    w.finish();
+    const unsigned long lines = writeAnsData(display, buf);
+    buf.send();
     SauceInfo sauce;
     sauce.title = options.title;
     sauce.author = options.author;
     sauce.date = options.date;
     // The field holds 32 bits; a larger file gives the most it can say.
-    sauce.fileSize = static_cast<std::uint32_t>(std::min<unsigned long long>(w.size(), 0xFFFFFFFF));
-    sauce.lines = w.lines();
+    sauce.fileSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(buf.total(), 0xFFFFFFFF));
+    sauce.lines = lines > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines);
     sauce.ice = options.ice;
     out.write("\x1A");
     out.write(sauceRecord(sauce));
