@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -293,6 +294,9 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
     }
 }
 
+// The pieces a converter that changes bytes where they were read takes in and sends at once.
+constexpr std::size_t kInPlacePiece = 1 << 20;
+
 void appendHtmlEscaped(std::string& out, char32_t c) {
     switch (c) {
     case U'&':
@@ -387,11 +391,58 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
     w.finish();
 }
 
+// A colour code becomes its PCBoard code of the same length and every other byte stays, so
+// the codes are rewritten where they were read and each piece goes out from the read buffer.
 void exportPcboard(ByteSource& display, ByteSink& out) {
-    translateCodes(
-        display, out, [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
-            return kind == TokenKind::Colour ? pcboardColourCode(attr) : std::string(code);
-        });
+    std::array<std::array<char, 4>, 256> colours{};
+    for (std::size_t a = 0; a < colours.size(); ++a) {
+        const std::string code = pcboardColourCode(static_cast<std::uint8_t>(a));
+        assert(code.size() == colours[a].size());
+        std::memcpy(colours[a].data(), code.data(), colours[a].size());
+    }
+    constexpr std::size_t kLookahead = scan_detail::kLookahead;
+    std::vector<char> in(kInPlacePiece + kLookahead);
+    std::size_t have = 0;
+    bool atEnd = false;
+    for (;;) {
+        if (!atEnd) {
+            const std::size_t n = display.read(in.data() + have, in.size() - have);
+            atEnd = n == 0;
+            have += n;
+        }
+        // Short of the end, the last bytes wait for what follows them: a code may begin there.
+        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+        char* const data = in.data();
+        std::size_t i = 0;
+        bool stopped = false;
+        while (i < ready) {
+            i = static_cast<std::size_t>(
+                platform::findFirstOf<'\x1A', '@'>(data + i, data + ready) - data);
+            if (i == ready) {
+                break;
+            }
+            if (data[i] == '\x1A') {
+                stopped = true;
+                break;
+            }
+            if (const std::optional<Token> t = codeAt(std::string_view(data + i, have - i))) {
+                if (t->kind == TokenKind::Colour) {
+                    std::memcpy(data + i, colours[t->attr].data(), colours[t->attr].size());
+                }
+                i += t->text.size();
+            } else {
+                ++i;
+            }
+        }
+        if (i > 0) {
+            out.write(std::string_view(data, i));
+        }
+        if (stopped || (atEnd && i == have)) {
+            return;
+        }
+        std::memmove(data, data + i, have - i);
+        have -= i;
+    }
 }
 
 void exportPipe(ByteSource& display, ByteSink& out) {
