@@ -44,6 +44,39 @@ inline const char* findFirst(const char* from, const char* to) noexcept {
     return to;
 }
 
+// The first byte of [from, to) that is a control byte (below 0x20), one past ASCII or one of
+// `Marks`; `to` when there is none. A single range test stands for the line ends, Ctrl-Z and
+// tab a reader of plain lines stops at, so a scan costs a few operations per sixteen bytes.
+template <unsigned char... Marks>
+inline const char* findUnprintable(const char* from, const char* to) noexcept {
+#if defined(__SSE2__)
+    const auto stopsIn = [](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Signed: the bytes past ASCII are below zero.
+        __m128i hits = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Marks))))),
+         ...);
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    if (to - from >= 16) {
+        for (; to - from >= 16; from += 16) {
+            if (const unsigned mask = stopsIn(from); mask != 0) {
+                return from + __builtin_ctz(mask);
+            }
+        }
+        const unsigned mask = stopsIn(to - 16);
+        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
+    }
+#endif
+    for (; from != to; ++from) {
+        const auto c = static_cast<unsigned char>(*from);
+        if (c < 0x20 || c >= 0x80 || ((c == Marks) || ...)) {
+            return from;
+        }
+    }
+    return to;
+}
+
 // The first byte of [from, to) that is one of `Stops`, or `to`.
 template <unsigned char... Stops>
 inline const char* findFirstOf(const char* from, const char* to) noexcept {

@@ -46,15 +46,15 @@ public:
     // The loops over every line of a text take this one.
     bool nextLineView(std::string_view& out, std::string& spare, std::size_t keep);
     // Skips the whole lines ahead in the buffer that are at most `longest` bytes and hold none
-    // of `Marks` and no byte past ASCII, found in one scan, and returns how many; any other
-    // line (or one that crosses the end of the buffer) is left to the next read.
+    // of `Marks`, no control byte and no byte past ASCII, found in one scan, and returns how
+    // many; any other line (or one that crosses the end of the buffer) is left to the next read.
     template <unsigned char... Marks> long skipPlainLines(std::size_t longest) {
         const char* const base = reinterpret_cast<const char*>(buf_.get());
         const char* const end = base + len_;
         const char* start = base + pos_;
         long skipped = 0;
         for (;;) {
-            const char* p = findFirst<true, '\n', '\r', 26, Marks...>(start, end);
+            const char* p = findUnprintable<Marks...>(start, end);
             if (p == end || static_cast<std::size_t>(p - start) > longest ||
                 (*p != '\n' && *p != '\r') || (*p == '\r' && p + 1 == end)) {
                 break;

@@ -103,7 +103,7 @@ bool TextChecker::nextLine(platform::InputFile& text, std::vector<CheckWarning>&
     // The same lines as line() passes over at once (the first one may begin with a byte-order
     // mark, so it is looked at).
     if (!options_.decodeUtf8 && lines_ > 0) {
-        lines_ += text.skipPlainLines<'@', '|', '\t'>(options_.width);
+        lines_ += text.skipPlainLines<'@', '|'>(options_.width); // a tab is a control byte
     }
     std::string_view bytes;
     if (!text.nextLineView(bytes, spare_, bytesToRead())) {
