@@ -142,9 +142,13 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
         [&](unsigned char a) { return code(TokenKind::Colour, a, platform::colourCodeOf(a)); });
     const std::string clear = code(TokenKind::ClearScreen, 0, "@CLS@");
     const std::string pause = code(TokenKind::Pause, 0, "@PAUSE@");
+    assert(clear.size() <= GlyphTable::kMax && pause.size() <= GlyphTable::kMax);
+    // The most bytes one byte read can become, so that a piece read in gets its room at once.
+    const std::size_t grow = std::max({std::size_t{1}, (colours.longest() + 3) / 4,
+                                       (clear.size() + 4) / 5, (pause.size() + 6) / 7});
     PieceBuffer buf(out);
     constexpr std::size_t kLookahead = scan_detail::kLookahead;
-    std::vector<char> in(PieceBuffer::kPiece + kLookahead);
+    std::vector<char> in((PieceBuffer::kMostRoom - GlyphTable::kMax) / grow);
     std::size_t have = 0;
     bool atEnd = false;
     for (;;) {
@@ -157,34 +161,34 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
         const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
         const char* const data = in.data();
         std::size_t i = 0;
+        char* p = buf.room(grow * have + GlyphTable::kMax);
         while (i < ready) {
-            char* p = buf.room(ready - i + GlyphTable::kMax);
             const char* const stop = platform::copyUntil<'\x1A', '@'>(data + i, data + ready, p);
             p += stop - (data + i);
             i = static_cast<std::size_t>(stop - data);
-            if (i < ready && data[i] == '\x1A') {
+            if (i == ready) {
+                break;
+            }
+            if (data[i] == '\x1A') {
                 buf.commit(p);
                 buf.send();
                 return;
             }
-            if (i < ready) {
-                const std::optional<Token> t = codeAt(std::string_view(data + i, have - i));
-                if (!t) {
-                    *p++ = '@';
-                    ++i;
-                } else if (t->kind == TokenKind::Colour) {
-                    p = colours.put(p, t->attr);
-                    i += t->text.size();
-                } else {
-                    const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
-                    buf.commit(p);
-                    buf.append(r);
-                    p = buf.room(0);
-                    i += t->text.size();
-                }
+            const std::optional<Token> t = codeAt(std::string_view(data + i, have - i));
+            if (!t) {
+                *p++ = '@';
+                ++i;
+                continue;
             }
-            buf.commit(p);
+            if (t->kind == TokenKind::Colour) {
+                p = colours.put(p, t->attr);
+            } else {
+                const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
+                p = std::copy(r.begin(), r.end(), p);
+            }
+            i += t->text.size();
         }
+        buf.commit(p);
         std::memmove(in.data(), in.data() + i, have - i);
         have -= i;
         if (atEnd && have == 0) {
