@@ -162,6 +162,7 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
         const char* const data = in.data();
         std::size_t i = 0;
         char* p = buf.room(grow * have + GlyphTable::kMax);
+        [[maybe_unused]] const char* const start = p;
         while (i < ready) {
             const char* const stop = platform::copyUntil<'\x1A', '@'>(data + i, data + ready, p);
             p += stop - (data + i);
@@ -188,6 +189,8 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
             }
             i += t->text.size();
         }
+        assert(static_cast<std::size_t>(p - start) + GlyphTable::kMax <=
+               grow * have + GlyphTable::kMax);
         buf.commit(p);
         std::memmove(in.data(), in.data() + i, have - i);
         have -= i;
@@ -211,8 +214,11 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
     LineShape shape = LineShape::Empty;
     unsigned long lines = 0;
     constexpr std::size_t kLookahead = scan_detail::kLookahead;
-    constexpr std::size_t kExtra = SequenceTable::kMax + kClear.size() + 2;
-    std::vector<char> in(PieceBuffer::kMostRoom - kExtra);
+    // The most bytes one byte read can become: a clear, five bytes, gives its own eleven and
+    // the sixteen of the next colour's sequence; a piece read in gets its room at once.
+    constexpr std::size_t kGrow = 6;
+    constexpr std::size_t kSlack = 2 * SequenceTable::kMax;
+    std::vector<char> in((PieceBuffer::kMostRoom - kSlack) / kGrow);
     std::size_t have = 0;
     bool atEnd = false;
     for (;;) {
@@ -224,8 +230,9 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
         const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
         const char* const data = in.data();
         std::size_t i = 0;
+        char* p = buf.room(kGrow * have + kSlack);
+        [[maybe_unused]] const char* const start = p;
         while (i < ready) {
-            char* p = buf.room(ready - i + kExtra);
             // The sequence goes before the run in case there is one, and is taken back if not.
             char* const before = p;
             if (sent != wanted) {
@@ -244,7 +251,6 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
             if (i < ready) {
                 const char c = data[i];
                 if (c == '\x1A') {
-                    buf.commit(p);
                     break;
                 }
                 if (c == '\r' || c == '\n') {
@@ -284,8 +290,9 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                     ++i;
                 }
             }
-            buf.commit(p);
         }
+        assert(static_cast<std::size_t>(p - start) + SequenceTable::kMax <= kGrow * have + kSlack);
+        buf.commit(p);
         if (i < ready || (atEnd && i == have)) {
             // A Ctrl-Z, or the end of the file.
             if (sent != kNone) {
