@@ -38,14 +38,14 @@ void putLe32(std::string& out, std::uint32_t v) {
     }
 }
 
-// Writes .ANS data. Colour codes are collected and sent as one SGR before the next visible
-// byte or line end, so a run of codes costs one sequence and a line ends in the colour the
-// display file gave it (terminals that erase in the current colour then scroll in black).
-// The data goes out as it is made, or with `page` set a page at a time.
-class AnsWriter final : public DisplaySink {
+// Splits .ANS data into pages, one for each screen the display file clears to (what the png
+// export draws). Colour codes are collected and sent as one SGR before the next visible byte or
+// line end, so a run of codes costs one sequence and a line ends in the colour the display file
+// gave it, as writeAnsData writes them.
+class AnsPages final : public DisplaySink {
 public:
-    AnsWriter(ByteSink* out, const std::function<void(std::string&)>* page)
-        : page_(page), buf_(page != nullptr ? pageBytes_ : *out) {}
+    explicit AnsPages(const std::function<void(std::string&)>& page)
+        : page_(page), buf_(pageBytes_) {}
 
     void text(std::string_view bytes) override {
         syncColour();
@@ -54,16 +54,12 @@ public:
     }
     void colour(std::uint8_t attr, std::string_view) override { wanted_ = attr; }
     void clearScreen(std::string_view) override {
-        if (page_ != nullptr) {
-            buf_.send();
-            if (content_) {
-                (*page_)(pageBytes_.bytes());
-                ++pages_;
-            }
-            pageBytes_.bytes().clear();
-        } else {
-            buf_.append("\x1b[0m\x1b[2J\x1b[H");
+        buf_.send();
+        if (content_) {
+            page_(pageBytes_.bytes());
+            ++pages_;
         }
+        pageBytes_.bytes().clear();
         content_ = false;
         sent_ = kNone;
     }
@@ -78,27 +74,13 @@ public:
         p[1] = '\n';
         buf_.commit(p + 2);
         content_ = true;
-        ++lines_;
     }
 
-    void start(std::string_view bytes) { buf_.append(bytes); }
     void finish() {
-        if (page_ != nullptr) {
-            buf_.send();
-            if (content_ || pages_ == 0) {
-                (*page_)(pageBytes_.bytes());
-            }
-            return;
-        }
-        if (sent_ != kNone) {
-            buf_.append("\x1b[0m");
-        }
         buf_.send();
-    }
-
-    unsigned long long size() const { return buf_.total(); }
-    std::uint16_t lines() const {
-        return lines_ > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines_);
+        if (content_ || pages_ == 0) {
+            page_(pageBytes_.bytes());
+        }
     }
 
 private:
@@ -121,7 +103,7 @@ private:
         }
     }
 
-    const std::function<void(std::string&)>* page_;
+    const std::function<void(std::string&)>& page_;
     PageBytes pageBytes_;
     PieceBuffer buf_;
     // Each attribute's whole sequence, made once.
@@ -129,7 +111,6 @@ private:
     std::uint8_t wanted_ = kDefaultAttr;
     int sent_ = kNone;
     bool content_ = false;
-    unsigned long lines_ = 0;
     unsigned long pages_ = 0;
 };
 
@@ -201,7 +182,7 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
     }
 }
 
-// .ANS data as AnsWriter makes it, read and written in one loop: text runs copied straight
+// .ANS data as AnsPages makes it, read and written in one loop: text runs copied straight
 // from the read buffer, a colour code only noted, and the wanted colour's sequence written
 // before the next visible byte or line end. Returns the lines written.
 unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
@@ -397,9 +378,9 @@ void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
 }
 
 void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each) {
-    AnsWriter w(nullptr, &each);
-    readDisplayWith(display, w);
-    w.finish();
+    AnsPages pages(each);
+    readDisplayWith(display, pages);
+    pages.finish();
 }
 
 // A colour code becomes its PCBoard code of the same length and every other byte stays, so
