@@ -11,19 +11,14 @@
 
 namespace platform {
 
-// The first byte of [from, to) that is one of `Stops`, or (with `High`) any byte past ASCII;
-// `to` when there is none.
-template <bool High, unsigned char... Stops>
-inline const char* findFirst(const char* from, const char* to) noexcept {
+namespace scan_blocks {
+
+// The first byte of [from, to) that `isStop` takes, or `to`: sixteen bytes at a time through
+// `stopsIn` (a mask of the stops among the sixteen at a pointer), a short range one by one.
+template <typename Block, typename Byte>
+inline const char* firstStop(const char* from, const char* to, Block stopsIn,
+                             Byte isStop) noexcept {
 #if defined(__SSE2__)
-    const auto stopsIn = [](const char* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        __m128i hits = High ? v : _mm_setzero_si128();
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
-         ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
-    };
-    // Sixteen bytes at a time; a short range one by one below.
     if (to - from >= 16) {
         for (; to - from >= 16; from += 16) {
             if (const unsigned mask = stopsIn(from); mask != 0) {
@@ -34,14 +29,44 @@ inline const char* findFirst(const char* from, const char* to) noexcept {
         const unsigned mask = stopsIn(to - 16);
         return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
     }
+#else
+    (void)stopsIn;
 #endif
     for (; from != to; ++from) {
-        const auto c = static_cast<unsigned char>(*from);
-        if ((High && c >= 0x80) || ((c == Stops) || ...)) {
+        if (isStop(static_cast<unsigned char>(*from))) {
             return from;
         }
     }
     return to;
+}
+
+#if defined(__SSE2__)
+inline unsigned maskOf(__m128i hits) noexcept {
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+} // namespace scan_blocks
+
+// The first byte of [from, to) that is one of `Stops`, or (with `High`) any byte past ASCII;
+// `to` when there is none.
+template <bool High, unsigned char... Stops>
+inline const char* findFirst(const char* from, const char* to) noexcept {
+    const auto isStop = [](unsigned char c) {
+        return (High && c >= 0x80) || ((c == Stops) || ...);
+    };
+#if defined(__SSE2__)
+    const auto stopsIn = [](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i hits = High ? v : _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
+         ...);
+        return scan_blocks::maskOf(hits);
+    };
+    return scan_blocks::firstStop(from, to, stopsIn, isStop);
+#else
+    return scan_blocks::firstStop(from, to, nullptr, isStop);
+#endif
 }
 
 // The first byte of [from, to) that is a control byte (below 0x20), one past ASCII or one of
@@ -49,6 +74,9 @@ inline const char* findFirst(const char* from, const char* to) noexcept {
 // tab a reader of plain lines stops at, so a scan costs a few operations per sixteen bytes.
 template <unsigned char... Marks>
 inline const char* findUnprintable(const char* from, const char* to) noexcept {
+    const auto isStop = [](unsigned char c) {
+        return c < 0x20 || c >= 0x80 || ((c == Marks) || ...);
+    };
 #if defined(__SSE2__)
     const auto stopsIn = [](const char* at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -56,25 +84,12 @@ inline const char* findUnprintable(const char* from, const char* to) noexcept {
         __m128i hits = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Marks))))),
          ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        return scan_blocks::maskOf(hits);
     };
-    if (to - from >= 16) {
-        for (; to - from >= 16; from += 16) {
-            if (const unsigned mask = stopsIn(from); mask != 0) {
-                return from + __builtin_ctz(mask);
-            }
-        }
-        const unsigned mask = stopsIn(to - 16);
-        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
-    }
+    return scan_blocks::firstStop(from, to, stopsIn, isStop);
+#else
+    return scan_blocks::firstStop(from, to, nullptr, isStop);
 #endif
-    for (; from != to; ++from) {
-        const auto c = static_cast<unsigned char>(*from);
-        if (c < 0x20 || c >= 0x80 || ((c == Marks) || ...)) {
-            return from;
-        }
-    }
-    return to;
 }
 
 // The first byte of [from, to) that is one of `Stops`, or `to`.
