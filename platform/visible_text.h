@@ -11,5 +11,7 @@ namespace platform {
 // DEL as "^?"), the C1 controls as "\u0080".."\u009F", and bytes that are not UTF-8 as "\xHH".
 // Everything else, UTF-8 included, stands as it is.
 std::string visibleText(std::string_view text);
+// The same, appended to `out`.
+void appendVisibleText(std::string& out, std::string_view text);
 
 } // namespace platform

@@ -12,20 +12,14 @@ constexpr std::string_view kPause = "@PAUSE@";
 std::vector<Token> tokenizeLine(std::string_view line) {
     std::vector<Token> out;
     std::size_t textStart = 0;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const std::optional<Token> code = line[i] == '@' ? codeAt(line.substr(i)) : std::nullopt;
-        if (!code) {
-            ++i;
-            continue;
+    forEachCode(line, [&](const Token& code) {
+        const auto at = static_cast<std::size_t>(code.text.data() - line.data());
+        if (at > textStart) {
+            out.push_back({TokenKind::Text, line.substr(textStart, at - textStart), 0});
         }
-        if (i > textStart) {
-            out.push_back({TokenKind::Text, line.substr(textStart, i - textStart), 0});
-        }
-        out.push_back(*code);
-        i += code->text.size();
-        textStart = i;
-    }
+        out.push_back(code);
+        textStart = at + code.text.size();
+    });
     if (line.size() > textStart) {
         out.push_back({TokenKind::Text, line.substr(textStart), 0});
     }

@@ -3,6 +3,7 @@
 // this reader, so an "@" that begins no valid code stands as a plain character everywhere.
 #pragma once
 
+#include "platform/byte_scan.h"
 #include "platform/colour_code.h"
 
 #include <cstdint>
@@ -50,6 +51,25 @@ using platform::colourCodeOf;
         return Token{TokenKind::Pause, rest.substr(0, kPause.size()), 0};
     }
     return std::nullopt;
+}
+
+// Calls `onCode(token)` for each code of a line (without its line end), in order; the text
+// between them is passed over sixteen bytes at a time. A code's bytes begin no other code.
+template <typename OnCode> void forEachCode(std::string_view line, OnCode&& onCode) {
+    const char* const end = line.data() + line.size();
+    for (const char* p = line.data();;) {
+        p = platform::findFirstOf<'@'>(p, end);
+        if (p == end) {
+            return;
+        }
+        const std::optional<Token> code = codeAt({p, static_cast<std::size_t>(end - p)});
+        if (!code) {
+            ++p;
+            continue;
+        }
+        onCode(*code);
+        p += code->text.size();
+    }
 }
 
 // Splits a line (without its line end) into text runs and codes, in order. Adjacent plain

@@ -6,6 +6,8 @@
 #include "platform/cp437.h"
 
 #include <cctype>
+#include <charconv>
+#include <iterator>
 
 namespace placard::callers {
 
@@ -23,45 +25,81 @@ std::string shown(std::string_view cp437) {
     return platform::cp437ToUtf8(cp437);
 }
 
-std::string col(std::size_t zeroBased) {
-    return "column " + std::to_string(zeroBased + 1) + ": ";
+void appendNumber(std::string& m, std::size_t n) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(std::begin(digits), std::end(digits), n);
+    m.append(std::begin(digits), r.ptr);
 }
 
-void checkCodes(std::string_view line, long n, std::vector<CheckWarning>& out) {
-    for (const Token& t : tokenizeLine(line)) {
-        const std::size_t pos = static_cast<std::size_t>(t.text.data() - line.data());
+// `m` begun as a warning about a place in the line: "column N: ".
+std::string& atColumn(std::string& m, std::size_t zeroBased) {
+    m.assign("column ");
+    appendNumber(m, zeroBased + 1);
+    m.append(": ");
+    return m;
+}
+
+constexpr std::string_view kColourWarning =
+    "\" is read as a colour code: the colour changes there, and the line shows 4 columns "
+    "narrower, so its right side piece moves 4 columns left";
+constexpr std::string_view kClsWarning =
+    "\"@CLS@\" is read as a code: the caller's screen is cleared there";
+constexpr std::string_view kPauseWarning =
+    "\"@PAUSE@\" is read as a code: the caller's screen stops there for a key";
+constexpr std::string_view kXWarning = "\" is an \"@X\" colour code to BBS packages that read them";
+constexpr std::string_view kPipeWarning = "\" is a pipe colour code to BBS packages that read them";
+constexpr std::string_view kTabWarning =
+    "a tab counts as one column in the frame but moves up to 8 columns on a caller's screen, "
+    "so the line's right side piece moves";
+
+// Each place in `line` where `Mark` stands, in order, found sixteen bytes at a time.
+template <unsigned char Mark, typename OnMark>
+void forEachMark(std::string_view line, OnMark&& on) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    for (const char* p = platform::findFirstOf<Mark>(begin, end); p != end;
+         p = platform::findFirstOf<Mark>(p + 1, end)) {
+        on(static_cast<std::size_t>(p - begin));
+    }
+}
+
+void checkCodes(std::string_view line, long n, std::string& m, WarningSink& out) {
+    forEachCode(line, [&](const Token& t) {
+        atColumn(m, static_cast<std::size_t>(t.text.data() - line.data()));
         switch (t.kind) {
         case TokenKind::Colour:
-            out.push_back({n, col(pos) + "\"" + std::string(t.text) +
-                                  "\" is read as a colour code: the colour changes there, and the "
-                                  "line shows 4 columns narrower, so its right side piece moves "
-                                  "4 columns left"});
+            m += '"';
+            m.append(t.text);
+            m.append(kColourWarning);
             break;
         case TokenKind::ClearScreen:
-            out.push_back({n, col(pos) + "\"@CLS@\" is read as a code: the caller's screen is "
-                                         "cleared there"});
+            m.append(kClsWarning);
             break;
         case TokenKind::Pause:
-            out.push_back({n, col(pos) + "\"@PAUSE@\" is read as a code: the caller's screen "
-                                         "stops there for a key"});
+            m.append(kPauseWarning);
             break;
         case TokenKind::Text:
-            break;
+            return;
         }
-    }
-    for (std::size_t i = 0; i + 3 < line.size(); ++i) {
-        if (line[i] == '@' && (line[i + 1] == 'X' || line[i + 1] == 'x') && isHex(line[i + 2]) &&
-            isHex(line[i + 3])) {
-            out.push_back({n, col(i) + "\"" + std::string(line.substr(i, 4)) +
-                                  "\" is an \"@X\" colour code to BBS packages that read them"});
+        out.warning(n, m);
+    });
+    forEachMark<'@'>(line, [&](std::size_t i) {
+        if (i + 3 < line.size() && (line[i + 1] == 'X' || line[i + 1] == 'x') &&
+            isHex(line[i + 2]) && isHex(line[i + 3])) {
+            atColumn(m, i) += '"';
+            m.append(line.substr(i, 4));
+            m.append(kXWarning);
+            out.warning(n, m);
         }
-    }
-    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
-        if (line[i] == '|' && isDigit(line[i + 1]) && isDigit(line[i + 2])) {
-            out.push_back({n, col(i) + "\"" + std::string(line.substr(i, 3)) +
-                                  "\" is a pipe colour code to BBS packages that read them"});
+    });
+    forEachMark<'|'>(line, [&](std::size_t i) {
+        if (i + 2 < line.size() && isDigit(line[i + 1]) && isDigit(line[i + 2])) {
+            atColumn(m, i) += '"';
+            m.append(line.substr(i, 3));
+            m.append(kPipeWarning);
+            out.warning(n, m);
         }
-    }
+    });
 }
 
 // A line read in part may end inside a UTF-8 character: that character is left out, so the
@@ -99,7 +137,7 @@ std::size_t TextChecker::bytesToRead() const {
     return options_.decodeUtf8 ? 4 * columns + 3 : columns;
 }
 
-bool TextChecker::nextLine(platform::InputFile& text, std::vector<CheckWarning>& out) {
+bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
     // The same lines as line() passes over at once (the first one may begin with a byte-order
     // mark, so it is looked at).
     if (!options_.decodeUtf8 && lines_ > 0) {
@@ -113,8 +151,7 @@ bool TextChecker::nextLine(platform::InputFile& text, std::vector<CheckWarning>&
     return true;
 }
 
-void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,
-                       std::size_t fullBytes) {
+void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t fullBytes) {
     const long n = ++lines_;
     // Most lines fit and hold nothing that any check looks at: no code can begin, no tab, no
     // byte past ASCII (the first line may begin with a byte-order mark).
@@ -128,20 +165,19 @@ void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,
         unread += bytes.size() - whole.size();
         bytes = whole;
     }
+    std::string& m = message_;
     std::string_view line = bytes;
     if (options_.decodeUtf8) {
         std::vector<Unmapped> unmapped;
         decoded_ = utf8ToCp437(bytes, unmapped, n == 1);
         line = decoded_;
         for (const Unmapped& u : unmapped) {
-            out.push_back({n, col(u.column - 1) + describeUnmapped(u) + "; it becomes \"?\""});
+            atColumn(m, u.column - 1).append(describeUnmapped(u)).append("; it becomes \"?\"");
+            out.warning(n, m);
         }
     } else {
-        bool high = false;
-        for (const char c : line) {
-            high = high || static_cast<unsigned char>(c) >= 0x80;
-        }
-        if (high) {
+        const char* const end = line.data() + line.size();
+        if (platform::findFirst<true>(line.data(), end) != end) {
             if (looksLikeUtf8(line)) {
                 ++utf8Lines_;
                 firstUtf8_ = firstUtf8_ != 0 ? firstUtf8_ : n;
@@ -157,31 +193,39 @@ void TextChecker::line(std::string_view bytes, std::vector<CheckWarning>& out,
     const std::size_t width = options_.width;
     if (line.size() > width) {
         const std::string_view cut = line.substr(width);
-        const std::string quoted =
-            cut.size() > kQuoted ? shown(cut.substr(0, kQuoted)) + "..." : shown(cut);
         // Of a line read in part, the unread bytes are characters too in code page 437; in
         // UTF-8 a character takes 1 to 4 of them, so the count is a lower bound.
-        const std::string over = unread > 0 && options_.decodeUtf8 ? "at least " : "";
+        const std::string_view over = unread > 0 && options_.decodeUtf8 ? "at least " : "";
         const std::size_t total = line.size() + (options_.decodeUtf8 ? (unread + 3) / 4 : unread);
-        std::string message = "the line is " + over + std::to_string(total) + " characters; " +
-                              options_.widthOwner + " fits " + std::to_string(width) +
-                              " and cuts the last " + over + std::to_string(total - width) +
-                              ": \"" + quoted + "\"";
-        for (const Token& t : tokenizeLine(line)) {
-            const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
-            if (t.kind != TokenKind::Text && pos < width && pos + t.text.size() > width) {
-                message += "; the cut splits the code \"" + std::string(t.text) +
-                           "\": its first part \"" + std::string(t.text.substr(0, width - pos)) +
-                           "\" stays in the line and garbles what follows";
-            }
+        m.assign("the line is ").append(over);
+        appendNumber(m, total);
+        m.append(" characters; ").append(options_.widthOwner).append(" fits ");
+        appendNumber(m, width);
+        m.append(" and cuts the last ").append(over);
+        appendNumber(m, total - width);
+        m.append(": \"");
+        if (cut.size() > kQuoted) {
+            m.append(shown(cut.substr(0, kQuoted))).append("...");
+        } else {
+            m.append(shown(cut));
         }
-        out.push_back({n, message});
+        m += '"';
+        forEachCode(line, [&](const Token& t) {
+            const auto pos = static_cast<std::size_t>(t.text.data() - line.data());
+            if (pos < width && pos + t.text.size() > width) {
+                m.append("; the cut splits the code \"")
+                    .append(t.text)
+                    .append("\": its first part \"")
+                    .append(t.text.substr(0, width - pos))
+                    .append("\" stays in the line and garbles what follows");
+            }
+        });
+        out.warning(n, m);
     }
-    checkCodes(line, n, out);
+    checkCodes(line, n, m, out);
     if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-        out.push_back({n, col(tab) + "a tab counts as one column in the frame but moves up "
-                                     "to 8 columns on a caller's screen, so the line's right "
-                                     "side piece moves"});
+        atColumn(m, tab).append(kTabWarning);
+        out.warning(n, m);
     }
 }
 

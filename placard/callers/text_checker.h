@@ -22,20 +22,50 @@ struct CheckWarning {
     std::string message; // UTF-8
 };
 
+// Where the warnings go as they are found. The message stands only for the call: a text
+// with a code on every line costs no allocation for each of its warnings.
+class WarningSink {
+public:
+    virtual void warning(long line, std::string_view message) = 0;
+
+protected:
+    ~WarningSink() = default;
+};
+
+// Warnings kept in a list.
+class WarningList final : public WarningSink {
+public:
+    explicit WarningList(std::vector<CheckWarning>& out) : out_(out) {}
+    void warning(long line, std::string_view message) override {
+        out_.push_back({line, std::string(message)});
+    }
+
+private:
+    std::vector<CheckWarning>& out_;
+};
+
 // Checks a text line by line, holding nothing of the lines already seen.
 class TextChecker {
 public:
     explicit TextChecker(CheckOptions options) : options_(std::move(options)) {}
 
-    // The warnings of the next line (as read, without its line end), appended to `out`.
+    // The warnings of the next line (as read, without its line end), sent to `out`.
     // `fullBytes`, when larger than `bytes`, is the length of a line that was read only in
     // part (see bytesToRead): its cut is then reported by that length.
-    void line(std::string_view bytes, std::vector<CheckWarning>& out, std::size_t fullBytes = 0);
+    void line(std::string_view bytes, WarningSink& out, std::size_t fullBytes = 0);
+    void line(std::string_view bytes, std::vector<CheckWarning>& out, std::size_t fullBytes = 0) {
+        WarningList list(out);
+        line(bytes, list, fullBytes);
+    }
 
-    // Reads `text` on to the next line that the checks have to look at and appends that
-    // line's warnings to `out`; false at the end of the text. The lines before it, which fit
-    // and hold nothing that any check looks at, are passed over in one scan.
-    bool nextLine(platform::InputFile& text, std::vector<CheckWarning>& out);
+    // Reads `text` on to the next line that the checks have to look at and sends that line's
+    // warnings to `out`; false at the end of the text. The lines before it, which fit and
+    // hold nothing that any check looks at, are passed over in one scan.
+    bool nextLine(platform::InputFile& text, WarningSink& out);
+    bool nextLine(platform::InputFile& text, std::vector<CheckWarning>& out) {
+        WarningList list(out);
+        return nextLine(text, list);
+    }
 
     // How much of a line the checks need: the width, what a cut is quoted by and a code split
     // by the cut. The rest of a longer line is never shown to callers.
@@ -53,6 +83,7 @@ private:
     bool notUtf8_ = false;
     std::string decoded_;
     std::string spare_;
+    std::string message_; // the warning being put together, its room kept from line to line
 };
 
 } // namespace placard::callers

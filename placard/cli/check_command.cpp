@@ -9,6 +9,8 @@
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -22,6 +24,32 @@ struct CheckCommandOptions {
     std::string style;
     std::string external;
     std::string textEncoding = "cp437";
+};
+
+// Each warning as a line of its own, "TEXT:LINE: message", through the buffered output.
+class Report final : public callers::WarningSink {
+public:
+    Report(callers::FdSink& out, std::string_view textName)
+        : out_(out), name_(platform::visibleText(textName) + ":") {}
+
+    void warning(long line, std::string_view message) override {
+        entry_.assign(name_);
+        char digits[24];
+        entry_.append(std::begin(digits),
+                      std::to_chars(std::begin(digits), std::end(digits), line).ptr);
+        entry_.append(": ");
+        platform::appendVisibleText(entry_, message);
+        entry_ += '\n';
+        out_.write(entry_);
+        warned_ = true;
+    }
+    bool warned() const { return warned_; }
+
+private:
+    callers::FdSink& out_;
+    std::string name_;  // the text's name as it may be shown, and the colon after it
+    std::string entry_; // the line being put together, its room kept from warning to warning
+    bool warned_ = false;
 };
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
@@ -41,31 +69,20 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     }
 
     callers::FdSink out(STDOUT_FILENO, "standard output");
-    const auto report = [&](const callers::CheckWarning& w) {
-        out.write(platform::visibleText(o.text) + ":" + std::to_string(w.line) + ": " +
-                  platform::visibleText(w.message) + "\n");
-    };
+    Report report(out, o.text);
     callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
-    std::vector<callers::CheckWarning> warnings;
-    bool warned = false;
     // Only what the checks need is read of a line: a line of gigabytes costs no memory.
-    while (checker.nextLine(in, warnings)) {
-        for (const callers::CheckWarning& w : warnings) {
-            report(w);
-        }
-        warned = warned || !warnings.empty();
-        warnings.clear();
+    while (checker.nextLine(in, report)) {
     }
     if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
-        report(*whole);
-        warned = true;
+        report.warning(whole->line, whole->message);
     }
-    if (!warned) {
+    if (!report.warned()) {
         out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
     out.flush();
-    return warned ? kExitFailure : kExitOk;
+    return report.warned() ? kExitFailure : kExitOk;
 }
 
 } // namespace
