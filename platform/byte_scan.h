@@ -40,9 +40,44 @@ inline const char* firstStop(const char* from, const char* to, Block stopsIn,
     return to;
 }
 
+// As firstStop, copying the bytes before the stop to `out` in the same pass: `copyIn` stores
+// the sixteen bytes at a pointer to another and gives the mask of the stops among them.
+template <typename Block, typename Byte>
+inline const char* copyToStop(const char* from, const char* to, char* out, Block copyIn,
+                              Byte isStop) noexcept {
+#if defined(__SSE2__)
+    if (to - from >= 16) {
+        for (; to - from >= 16; from += 16, out += 16) {
+            if (const unsigned mask = copyIn(from, out); mask != 0) {
+                return from + __builtin_ctz(mask);
+            }
+        }
+        // The last sixteen, of which those before `from` hold no stop and are copied already.
+        const std::ptrdiff_t back = 16 - (to - from);
+        const unsigned mask = copyIn(to - 16, out - back);
+        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
+    }
+#else
+    (void)copyIn;
+#endif
+    for (; from != to; ++from, ++out) {
+        if (isStop(static_cast<unsigned char>(*from))) {
+            return from;
+        }
+        *out = *from;
+    }
+    return to;
+}
+
 #if defined(__SSE2__)
 inline unsigned maskOf(__m128i hits) noexcept {
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+inline __m128i copied(const char* at, char* into) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(into), v);
+    return v;
 }
 #endif
 
@@ -103,35 +138,39 @@ inline const char* findFirstOf(const char* from, const char* to) noexcept {
 // looked for and the bytes copied in the same pass.
 template <unsigned char... Stops>
 inline const char* copyUntil(const char* from, const char* to, char* out) noexcept {
+    const auto isStop = [](unsigned char c) { return ((c == Stops) || ...); };
 #if defined(__SSE2__)
     const auto copyIn = [](const char* at, char* into) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(into), v);
+        const __m128i v = scan_blocks::copied(at, into);
         __m128i hits = _mm_setzero_si128();
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
          ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        return scan_blocks::maskOf(hits);
     };
-    if (to - from >= 16) {
-        for (; to - from >= 16; from += 16, out += 16) {
-            if (const unsigned mask = copyIn(from, out); mask != 0) {
-                return from + __builtin_ctz(mask);
-            }
-        }
-        // The last sixteen, of which those before `from` hold no stop and are copied already.
-        const std::ptrdiff_t back = 16 - (to - from);
-        const unsigned mask = copyIn(to - 16, out - back);
-        return mask != 0 ? to - 16 + __builtin_ctz(mask) : to;
-    }
+    return scan_blocks::copyToStop(from, to, out, copyIn, isStop);
+#else
+    return scan_blocks::copyToStop(from, to, out, nullptr, isStop);
 #endif
-    for (; from != to; ++from, ++out) {
-        const auto c = static_cast<unsigned char>(*from);
-        if (((c == Stops) || ...)) {
-            return from;
-        }
-        *out = *from;
-    }
-    return to;
+}
+
+// As copyUntil, up to the first byte that findUnprintable<Marks...> stops at.
+template <unsigned char... Marks>
+inline const char* copyUntilUnprintable(const char* from, const char* to, char* out) noexcept {
+    const auto isStop = [](unsigned char c) {
+        return c < 0x20 || c >= 0x80 || ((c == Marks) || ...);
+    };
+#if defined(__SSE2__)
+    const auto copyIn = [](const char* at, char* into) {
+        const __m128i v = scan_blocks::copied(at, into);
+        __m128i hits = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Marks))))),
+         ...);
+        return scan_blocks::maskOf(hits);
+    };
+    return scan_blocks::copyToStop(from, to, out, copyIn, isStop);
+#else
+    return scan_blocks::copyToStop(from, to, out, nullptr, isStop);
+#endif
 }
 
 } // namespace platform

@@ -4,48 +4,51 @@
 #include "platform/cp437.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
-void appendVisibleText(std::string& out, std::string_view text) {
-    char buf[8];
+char* writeVisibleText(std::string_view text, char* out) {
     const char* const end = text.data() + text.size();
     for (const char* p = text.data(); p != end;) {
         // What stands as it is, up to the next control byte or byte past ASCII, goes at once.
-        const char* const stop = findUnprintable<0x7F>(p, end);
-        out.append(p, stop);
+        const char* const stop = copyUntilUnprintable<0x7F>(p, end, out);
+        out += stop - p;
         if (stop == end) {
-            return;
+            break;
         }
         const auto c = static_cast<unsigned char>(*stop);
-        const auto i = static_cast<std::size_t>(stop - text.data());
         if (c < 0x80) {
-            out += '^';
-            out += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
+            *out++ = '^';
+            *out++ = static_cast<char>(c == 0x7F ? '?' : c + 0x40);
             p = stop + 1;
             continue;
         }
         char32_t cp = 0;
-        const std::size_t n = utf8CharAt(text, i, cp);
+        const std::size_t n = utf8CharAt(text, static_cast<std::size_t>(stop - text.data()), cp);
+        char shownAs[8];
         if (n == 0) {
-            (void)std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
+            (void)std::snprintf(shownAs, sizeof shownAs, "\\x%02X", c);
             p = stop + 1;
         } else if (cp < 0xA0) {
-            (void)std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
-            out += buf;
+            (void)std::snprintf(shownAs, sizeof shownAs, "\\u%04X", static_cast<unsigned>(cp));
             p = stop + n;
         } else {
-            out.append(stop, n);
+            std::memcpy(out, stop, n);
+            out += n;
             p = stop + n;
+            continue;
         }
+        const std::size_t len = std::strlen(shownAs);
+        std::memcpy(out, shownAs, len);
+        out += len;
     }
+    return out;
 }
 
 std::string visibleText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    appendVisibleText(out, text);
+    std::string out(kMostVisibleBytes * text.size(), '\0');
+    out.resize(static_cast<std::size_t>(writeVisibleText(text, out.data()) - out.data()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // message: a control character in it would act on the user's terminal, so it is shown instead.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,11 @@ namespace platform {
 // DEL as "^?"), the C1 controls as "\u0080".."\u009F", and bytes that are not UTF-8 as "\xHH".
 // Everything else, UTF-8 included, stands as it is.
 std::string visibleText(std::string_view text);
-// The same, appended to `out`.
-void appendVisibleText(std::string& out, std::string_view text);
+
+// The most bytes one byte of `text` becomes: "\xHH".
+constexpr std::size_t kMostVisibleBytes = 4;
+// The same written at `out`, which has room for kMostVisibleBytes * text.size() bytes; returns
+// the end of what was written. What needs no change is copied sixteen bytes at a time.
+char* writeVisibleText(std::string_view text, char* out);
 
 } // namespace platform

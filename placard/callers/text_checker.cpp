@@ -5,6 +5,7 @@
 #include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <iterator>
@@ -33,7 +34,8 @@ void appendNumber(std::string& m, std::size_t n) {
 
 // `m` begun as a warning about a place in the line: "column N: ".
 std::string& atColumn(std::string& m, std::size_t zeroBased) {
-    m.assign("column ");
+    m.clear(); // keeps the room
+    m.append("column ");
     appendNumber(m, zeroBased + 1);
     m.append(": ");
     return m;
@@ -52,6 +54,35 @@ constexpr std::string_view kTabWarning =
     "a tab counts as one column in the frame but moves up to 8 columns on a caller's screen, "
     "so the line's right side piece moves";
 
+// The room of a warning about a place: "column N: ", a quoted code of up to 7 bytes and the
+// longest of the words above.
+constexpr std::size_t kPlaceWarningRoom = 256;
+static_assert(std::max({kColourWarning.size(), kClsWarning.size(), kPauseWarning.size(),
+                        kXWarning.size(), kPipeWarning.size(), kTabWarning.size()}) +
+                      40 <=
+                  kPlaceWarningRoom,
+              "a warning about a place fits its room");
+
+// Sends the warning "column N: " + `words`, with `"` + `quoted` before the words when a code
+// is quoted (the words close the quote). Put together on the stack: a text with a code on
+// every line costs no allocation for them, and being printable ASCII they need no making
+// visible.
+void warnAt(WarningSink& out, long n, std::size_t zeroBased, std::string_view quoted,
+            std::string_view words) {
+    constexpr std::string_view kColumn = "column ";
+    char text[kPlaceWarningRoom];
+    char* p = std::copy(kColumn.begin(), kColumn.end(), std::begin(text));
+    p = std::to_chars(p, p + 20, zeroBased + 1).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    if (!quoted.empty()) {
+        *p++ = '"';
+        p = std::copy(quoted.begin(), quoted.end(), p);
+    }
+    p = std::copy(words.begin(), words.end(), p);
+    out.warning(n, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
+}
+
 // Each place in `line` where `Mark` stands, in order, found sixteen bytes at a time.
 template <unsigned char Mark, typename OnMark>
 void forEachMark(std::string_view line, OnMark&& on) {
@@ -63,41 +94,37 @@ void forEachMark(std::string_view line, OnMark&& on) {
     }
 }
 
-void checkCodes(std::string_view line, long n, std::string& m, WarningSink& out) {
+// The codes that this system reads, then the "@X" codes of other packages. A pipe code needs
+// a '|', looked for apart (see TextChecker::line).
+void checkCodes(std::string_view line, long n, WarningSink& out) {
     forEachCode(line, [&](const Token& t) {
-        atColumn(m, static_cast<std::size_t>(t.text.data() - line.data()));
+        const auto at = static_cast<std::size_t>(t.text.data() - line.data());
         switch (t.kind) {
         case TokenKind::Colour:
-            m += '"';
-            m.append(t.text);
-            m.append(kColourWarning);
+            warnAt(out, n, at, t.text, kColourWarning);
             break;
         case TokenKind::ClearScreen:
-            m.append(kClsWarning);
+            warnAt(out, n, at, {}, kClsWarning);
             break;
         case TokenKind::Pause:
-            m.append(kPauseWarning);
+            warnAt(out, n, at, {}, kPauseWarning);
             break;
         case TokenKind::Text:
-            return;
+            break;
         }
-        out.warning(n, m);
     });
     forEachMark<'@'>(line, [&](std::size_t i) {
         if (i + 3 < line.size() && (line[i + 1] == 'X' || line[i + 1] == 'x') &&
             isHex(line[i + 2]) && isHex(line[i + 3])) {
-            atColumn(m, i) += '"';
-            m.append(line.substr(i, 4));
-            m.append(kXWarning);
-            out.warning(n, m);
+            warnAt(out, n, i, line.substr(i, 4), kXWarning);
         }
     });
+}
+
+void checkPipeCodes(std::string_view line, long n, WarningSink& out) {
     forEachMark<'|'>(line, [&](std::size_t i) {
         if (i + 2 < line.size() && isDigit(line[i + 1]) && isDigit(line[i + 2])) {
-            atColumn(m, i) += '"';
-            m.append(line.substr(i, 3));
-            m.append(kPipeWarning);
-            out.warning(n, m);
+            warnAt(out, n, i, line.substr(i, 3), kPipeWarning);
         }
     });
 }
@@ -173,11 +200,15 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
         line = decoded_;
         for (const Unmapped& u : unmapped) {
             atColumn(m, u.column - 1).append(describeUnmapped(u)).append("; it becomes \"?\"");
-            out.warning(n, m);
+            out.warning(n, m, false);
         }
-    } else {
-        const char* const end = line.data() + line.size();
-        if (platform::findFirst<true>(line.data(), end) != end) {
+    }
+    // Past the codes the checks look for bytes past ASCII, a '|' and a tab: one scan tells
+    // whether the line holds any (a line of colour codes mostly holds none).
+    const char* const end = line.data() + line.size();
+    const bool others = platform::findFirst<true, '|', '\t'>(line.data(), end) != end;
+    if (!options_.decodeUtf8) {
+        if (others && platform::findFirst<true>(line.data(), end) != end) {
             if (looksLikeUtf8(line)) {
                 ++utf8Lines_;
                 firstUtf8_ = firstUtf8_ != 0 ? firstUtf8_ : n;
@@ -197,7 +228,8 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
         // UTF-8 a character takes 1 to 4 of them, so the count is a lower bound.
         const std::string_view over = unread > 0 && options_.decodeUtf8 ? "at least " : "";
         const std::size_t total = line.size() + (options_.decodeUtf8 ? (unread + 3) / 4 : unread);
-        m.assign("the line is ").append(over);
+        m.clear();
+        m.append("the line is ").append(over);
         appendNumber(m, total);
         m.append(" characters; ").append(options_.widthOwner).append(" fits ");
         appendNumber(m, width);
@@ -220,12 +252,15 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
                     .append("\" stays in the line and garbles what follows");
             }
         });
-        out.warning(n, m);
+        out.warning(n, m, false);
     }
-    checkCodes(line, n, m, out);
+    checkCodes(line, n, out);
+    if (!others) {
+        return;
+    }
+    checkPipeCodes(line, n, out);
     if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-        atColumn(m, tab).append(kTabWarning);
-        out.warning(n, m);
+        warnAt(out, n, tab, {}, kTabWarning);
     }
 }
 

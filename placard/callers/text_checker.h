@@ -23,10 +23,11 @@ struct CheckWarning {
 };
 
 // Where the warnings go as they are found. The message stands only for the call: a text
-// with a code on every line costs no allocation for each of its warnings.
+// with a code on every line costs no allocation for each of its warnings. `printable`: the
+// message is printable ASCII only, so it needs no making visible to be echoed.
 class WarningSink {
 public:
-    virtual void warning(long line, std::string_view message) = 0;
+    virtual void warning(long line, std::string_view message, bool printable) = 0;
 
 protected:
     ~WarningSink() = default;
@@ -36,7 +37,7 @@ protected:
 class WarningList final : public WarningSink {
 public:
     explicit WarningList(std::vector<CheckWarning>& out) : out_(out) {}
-    void warning(long line, std::string_view message) override {
+    void warning(long line, std::string_view message, bool /*printable*/) override {
         out_.push_back({line, std::string(message)});
     }
 

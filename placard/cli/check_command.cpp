@@ -2,6 +2,7 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/piece_buffer.h"
 #include "placard/callers/text_checker.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
@@ -9,8 +10,8 @@
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -26,30 +27,64 @@ struct CheckCommandOptions {
     std::string textEncoding = "cp437";
 };
 
-// Each warning as a line of its own, "TEXT:LINE: message", through the buffered output.
+// Each warning as a line of its own, "TEXT:LINE: message", written straight into the room of
+// the output's pieces.
 class Report final : public callers::WarningSink {
 public:
-    Report(callers::FdSink& out, std::string_view textName)
+    Report(callers::ByteSink& out, std::string_view textName)
         : out_(out), name_(platform::visibleText(textName) + ":") {}
-
-    void warning(long line, std::string_view message) override {
-        entry_.assign(name_);
-        char digits[24];
-        entry_.append(std::begin(digits),
-                      std::to_chars(std::begin(digits), std::end(digits), line).ptr);
-        entry_.append(": ");
-        platform::appendVisibleText(entry_, message);
-        entry_ += '\n';
-        out_.write(entry_);
-        warned_ = true;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+    // What was gathered goes out even when the check stops at an error.
+    ~Report() {
+        try {
+            send();
+        } catch (...) { // NOLINT(bugprone-empty-catch): a destructor cannot report it
+        }
     }
-    bool warned() const { return warned_; }
+
+    void warning(long line, std::string_view message, bool printable) override {
+        if (!buffer_) {
+            buffer_.emplace(out_); // a text without warnings needs none
+        }
+        if (line != line_) {
+            line_ = line;
+            lineEnd_ = std::to_chars(std::begin(lineDigits_), std::end(lineDigits_), line).ptr;
+        }
+        const std::string_view digits(std::begin(lineDigits_),
+                                      static_cast<std::size_t>(lineEnd_ - std::begin(lineDigits_)));
+        const std::size_t most = name_.size() + digits.size() + 3 +
+                                 (printable ? 1 : platform::kMostVisibleBytes) * message.size();
+        if (most > callers::PieceBuffer::kMostRoom) {
+            buffer_->append(name_ + std::string(digits) + ": " + platform::visibleText(message) +
+                            "\n");
+            return;
+        }
+        char* p = buffer_->room(most);
+        p = std::copy(name_.begin(), name_.end(), p);
+        p = std::copy(digits.begin(), digits.end(), p);
+        *p++ = ':';
+        *p++ = ' ';
+        p = printable ? std::copy(message.begin(), message.end(), p)
+                      : platform::writeVisibleText(message, p);
+        *p++ = '\n';
+        buffer_->commit(p);
+    }
+    // Sends what is gathered.
+    void send() {
+        if (buffer_) {
+            buffer_->send();
+        }
+    }
+    bool warned() const { return buffer_.has_value(); }
 
 private:
-    callers::FdSink& out_;
-    std::string name_;  // the text's name as it may be shown, and the colon after it
-    std::string entry_; // the line being put together, its room kept from warning to warning
-    bool warned_ = false;
+    callers::ByteSink& out_;
+    std::optional<callers::PieceBuffer> buffer_;
+    std::string name_; // the text's name as it may be shown, and the colon after it
+    long line_ = 0;    // the line whose number is in lineDigits_
+    char lineDigits_[24] = {};
+    char* lineEnd_ = lineDigits_;
 };
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
@@ -76,8 +111,9 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     while (checker.nextLine(in, report)) {
     }
     if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
-        report.warning(whole->line, whole->message);
+        report.warning(whole->line, whole->message, false);
     }
+    report.send();
     if (!report.warned()) {
         out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
