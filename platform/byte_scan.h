@@ -69,6 +69,50 @@ inline const char* copyToStop(const char* from, const char* to, char* out, Block
     return to;
 }
 
+// Calls `onStop(p)` at each byte of [from, to) that `isStop` takes, in order, until it returns
+// false (then false is returned): the stops of thirty-two bytes are found at once, through
+// `stopsIn` as above, and taken one by one from their mask, with no turn of a loop or
+// branch for each byte or each stop's search.
+template <typename Block, typename Byte, typename OnStop>
+inline bool eachStop(const char* from, const char* to, Block stopsIn, Byte isStop,
+                     OnStop&& onStop) {
+#if defined(__SSE2__)
+    if (to - from >= 16) {
+        const auto each = [&](const char* at, unsigned mask) {
+            for (; mask != 0; mask &= mask - 1) {
+                if (!onStop(at + __builtin_ctz(mask))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // Thirty-two at a time: about a line of text, so that most turns find one line end.
+        for (; to - from >= 32; from += 32) {
+            if (!each(from, stopsIn(from) | stopsIn(from + 16) << 16)) {
+                return false;
+            }
+        }
+        if (to - from >= 16) {
+            if (!each(from, stopsIn(from))) {
+                return false;
+            }
+            from += 16;
+        }
+        // The last sixteen, without those seen already.
+        const auto seen = static_cast<unsigned>(16 - (to - from));
+        return from == to || each(to - 16, stopsIn(to - 16) >> seen << seen);
+    }
+#else
+    (void)stopsIn;
+#endif
+    for (; from != to; ++from) {
+        if (isStop(static_cast<unsigned char>(*from)) && !onStop(from)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 #if defined(__SSE2__)
 inline unsigned maskOf(__m128i hits) noexcept {
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
@@ -83,25 +127,61 @@ inline __m128i copied(const char* at, char* into) noexcept {
 
 } // namespace scan_blocks
 
-// The first byte of [from, to) that is one of `Stops`, or (with `High`) any byte past ASCII;
-// `to` when there is none.
-template <bool High, unsigned char... Stops>
-inline const char* findFirst(const char* from, const char* to) noexcept {
-    const auto isStop = [](unsigned char c) {
+namespace scan_blocks {
+
+// A stop of findFirst, byte by byte and sixteen at a time.
+template <bool High, unsigned char... Stops> struct AnyOf {
+    static bool byte(unsigned char c) noexcept {
         return (High && c >= 0x80) || ((c == Stops) || ...);
-    };
+    }
 #if defined(__SSE2__)
-    const auto stopsIn = [](const char* at) {
+    static unsigned block(const char* at) noexcept {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         __m128i hits = High ? v : _mm_setzero_si128();
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
          ...);
-        return scan_blocks::maskOf(hits);
-    };
-    return scan_blocks::firstStop(from, to, stopsIn, isStop);
+        return maskOf(hits);
+    }
 #else
-    return scan_blocks::firstStop(from, to, nullptr, isStop);
+    static constexpr std::nullptr_t block = nullptr;
 #endif
+};
+
+// A stop of findUnprintable: one range test stands for the control bytes and those past ASCII.
+template <unsigned char... Marks> struct Unprintable {
+    static bool byte(unsigned char c) noexcept {
+        return c < 0x20 || c >= 0x80 || ((c == Marks) || ...);
+    }
+#if defined(__SSE2__)
+    static unsigned block(const char* at) noexcept {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Signed: the bytes past ASCII are below zero.
+        __m128i hits = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Marks))))),
+         ...);
+        return maskOf(hits);
+    }
+#else
+    static constexpr std::nullptr_t block = nullptr;
+#endif
+};
+
+} // namespace scan_blocks
+
+// The first byte of [from, to) that is one of `Stops`, or (with `High`) any byte past ASCII;
+// `to` when there is none.
+template <bool High, unsigned char... Stops>
+inline const char* findFirst(const char* from, const char* to) noexcept {
+    using Stop = scan_blocks::AnyOf<High, Stops...>;
+    return scan_blocks::firstStop(from, to, Stop::block, Stop::byte);
+}
+
+// Calls `onStop(p)` at each byte of [from, to) that findFirst<High, Stops...> stops at, in
+// order, while it returns true; false when it returned false.
+template <bool High, unsigned char... Stops, typename OnStop>
+inline bool forEachOf(const char* from, const char* to, OnStop&& onStop) {
+    using Stop = scan_blocks::AnyOf<High, Stops...>;
+    return scan_blocks::eachStop(from, to, Stop::block, Stop::byte, onStop);
 }
 
 // The first byte of [from, to) that is a control byte (below 0x20), one past ASCII or one of
@@ -109,22 +189,15 @@ inline const char* findFirst(const char* from, const char* to) noexcept {
 // tab a reader of plain lines stops at, so a scan costs a few operations per sixteen bytes.
 template <unsigned char... Marks>
 inline const char* findUnprintable(const char* from, const char* to) noexcept {
-    const auto isStop = [](unsigned char c) {
-        return c < 0x20 || c >= 0x80 || ((c == Marks) || ...);
-    };
-#if defined(__SSE2__)
-    const auto stopsIn = [](const char* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        // Signed: the bytes past ASCII are below zero.
-        __m128i hits = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Marks))))),
-         ...);
-        return scan_blocks::maskOf(hits);
-    };
-    return scan_blocks::firstStop(from, to, stopsIn, isStop);
-#else
-    return scan_blocks::firstStop(from, to, nullptr, isStop);
-#endif
+    using Stop = scan_blocks::Unprintable<Marks...>;
+    return scan_blocks::firstStop(from, to, Stop::block, Stop::byte);
+}
+
+// As forEachOf, at each byte that findUnprintable<Marks...> stops at.
+template <unsigned char... Marks, typename OnStop>
+inline bool forEachUnprintable(const char* from, const char* to, OnStop&& onStop) {
+    using Stop = scan_blocks::Unprintable<Marks...>;
+    return scan_blocks::eachStop(from, to, Stop::block, Stop::byte, onStop);
 }
 
 // The first byte of [from, to) that is one of `Stops`, or `to`.

@@ -53,16 +53,21 @@ public:
         const char* const end = base + len_;
         const char* start = base + pos_;
         long skipped = 0;
-        for (;;) {
-            const char* p = findUnprintable<Marks...>(start, end);
-            if (p == end || static_cast<std::size_t>(p - start) > longest ||
-                (*p != '\n' && *p != '\r') || (*p == '\r' && p + 1 == end)) {
-                break;
+        // The stops of thirty-two bytes at a time, taken in order: each one the end of a
+        // line not too long (the LF of a CR LF passed over), or the end of the skipping.
+        forEachUnprintable<Marks...>(start, end, [&](const char* p) {
+            if (p < start) {
+                return true; // the LF of a CR LF
+            }
+            if (static_cast<std::size_t>(p - start) > longest || (*p != '\n' && *p != '\r') ||
+                (*p == '\r' && p + 1 == end)) {
+                return false;
             }
             lastLength_ = static_cast<std::uint64_t>(p - start);
             start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
             ++skipped;
-        }
+            return true;
+        });
         if (skipped > 0) {
             pos_ = static_cast<std::size_t>(start - base);
             lineEnds_ += skipped;

@@ -53,23 +53,20 @@ using platform::colourCodeOf;
     return std::nullopt;
 }
 
-// Calls `onCode(token)` for each code of a line (without its line end), in order; the text
-// between them is passed over sixteen bytes at a time. A code's bytes begin no other code.
+// Calls `onCode(token)` for each code of a line (without its line end), in order; the '@'
+// that may begin one are found thirty-two bytes at a time. A code's bytes begin no other code.
 template <typename OnCode> void forEachCode(std::string_view line, OnCode&& onCode) {
     const char* const end = line.data() + line.size();
-    for (const char* p = line.data();;) {
-        p = platform::findFirstOf<'@'>(p, end);
-        if (p == end) {
-            return;
+    const char* next = line.data(); // where the next code may begin
+    platform::forEachOf<false, '@'>(line.data(), end, [&](const char* p) {
+        if (p >= next) {
+            if (const std::optional<Token> code = codeAt({p, static_cast<std::size_t>(end - p)})) {
+                onCode(*code);
+                next = p + code->text.size();
+            }
         }
-        const std::optional<Token> code = codeAt({p, static_cast<std::size_t>(end - p)});
-        if (!code) {
-            ++p;
-            continue;
-        }
-        onCode(*code);
-        p += code->text.size();
-    }
+        return true;
+    });
 }
 
 // Splits a line (without its line end) into text runs and codes, in order. Adjacent plain

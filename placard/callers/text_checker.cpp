@@ -83,15 +83,13 @@ void warnAt(WarningSink& out, long n, std::size_t zeroBased, std::string_view qu
     out.warning(n, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
 }
 
-// Each place in `line` where `Mark` stands, in order, found sixteen bytes at a time.
+// Each place in `line` where `Mark` stands, in order, found thirty-two bytes at a time.
 template <unsigned char Mark, typename OnMark>
 void forEachMark(std::string_view line, OnMark&& on) {
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    for (const char* p = platform::findFirstOf<Mark>(begin, end); p != end;
-         p = platform::findFirstOf<Mark>(p + 1, end)) {
-        on(static_cast<std::size_t>(p - begin));
-    }
+    platform::forEachOf<false, Mark>(line.data(), line.data() + line.size(), [&](const char* p) {
+        on(static_cast<std::size_t>(p - line.data()));
+        return true;
+    });
 }
 
 // The codes that this system reads, then the "@X" codes of other packages. A pipe code needs
