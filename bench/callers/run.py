@@ -8,6 +8,9 @@ turns within each round so that a busy moment of the machine falls on both:
   export --to ans|pcboard|pipe > OUT  against  cat FILE > OUT     goal: at most 2 times
   export --to html > OUT    against  cat FILE > OUT               goal: at most 3 times
   check --text TEXT         against  cat TEXT > /dev/null         goal: at most 4 times
+  check --text CODES        against  cat CODES > /dev/null        goal: at most 4 times
+CODES is a text of as many lines with two colour codes on one line in ten, so that check
+writes two warnings for it, about as many bytes of warnings as the text has.
 Each ratio is the median of the rounds' ratios. Peak memory (from wait4) of each command at
 100,000 and 1,000,000 lines: flat when the larger is within 1.25 times the smaller plus 1 MiB.
 Two floor lines follow, measured the same way: `cat > file` copies the file inside the kernel
@@ -43,6 +46,24 @@ def make_text(path, lines, seed=437):
             f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
 
 
+def make_coded_text(path, lines, every=10, seed=437):
+    """As make_text, with two colour codes on one line in `every` (each warned about)."""
+    rng = random.Random(seed)
+    with open(path, "wb") as f:
+        chunk = []
+        for n in range(lines):
+            words = [rng.choice(WORDS) for _ in range(rng.randint(3, 7))]
+            if n % every == 0:
+                words[0] = "@0E@" + words[0]
+                words[-1] = "@1F@" + words[-1]
+            chunk.append(" ".join(words))
+            if len(chunk) == 10_000:
+                f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
+                chunk.clear()
+        if chunk:
+            f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
+
+
 def run(cmd, cwd, out):
     """Runs cmd with standard output to `out` (a path, or None for /dev/null); returns seconds."""
     with open(out if out is not None else os.devnull, "wb") as f:
@@ -68,6 +89,8 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         for name, lines in (("TEXT.TXT", LINES), ("SMALL.TXT", SMALL)):
             make_text(os.path.join(d, name), lines)
+        for name, lines in (("CODES.TXT", LINES), ("SMALLCOD.TXT", SMALL)):
+            make_coded_text(os.path.join(d, name), lines)
         for text, out in (("TEXT.TXT", "BULL.BBS"), ("SMALL.TXT", "SMALL.BBS")):
             subprocess.run([placard, "generate", "--text", text, "--style", "single", "--output", out],
                            cwd=d, check=True)
@@ -91,14 +114,19 @@ def main():
             ("export --to html", ["export", "--to", "html", "FILE"], True, ["cat", "FILE"], True,
              "cat > file", 3.0),
             ("check --text", ["check", "--text", "TEXT"], False, ["cat", "TEXT"], False, "cat", 4.0),
+            ("check --text (codes)", ["check", "--text", "CODES"], False, ["cat", "CODES"], False,
+             "cat", 4.0),
         ]
         for name, args, to_file, peer, peer_file, peer_name, goal in cases:
-            big, small = ("TEXT.TXT", "SMALL.TXT") if "TEXT" in args else ("BULL.BBS", "SMALL.BBS")
-            mine = [a.replace("TEXT", "FILE") for a in args]
+            big, small = (("TEXT.TXT", "SMALL.TXT") if "TEXT" in args else
+                          ("CODES.TXT", "SMALLCOD.TXT") if "CODES" in args else
+                          ("BULL.BBS", "SMALL.BBS"))
+            mine = [a.replace("TEXT", "FILE").replace("CODES", "FILE") for a in args]
             out_p = os.path.join(d, "OUT.placard") if to_file else None
             out_q = os.path.join(d, "OUT.peer") if peer_file else None
             cmd = placard_cmd(mine, big)
-            peer_cmd = [a.replace("FILE", big).replace("TEXT", big) for a in peer]
+            peer_cmd = [a.replace("FILE", big).replace("TEXT", big).replace("CODES", big)
+                        for a in peer]
             run(cmd, d, out_p)  # warms the cache
             run(peer_cmd, d, out_q)
             ratios, t_p, t_q = [], [], []
