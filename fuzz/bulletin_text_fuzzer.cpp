@@ -5,19 +5,25 @@
 // put anywhere in the text) are the lines the plain reader copies, the checker that passes over
 // plain lines itself warns as it does when given each line the plain reader copies, and the
 // framed lines of the display file are the plain fitText and textLine of each line read the
-// plain way.
+// plain way. The codes of each line found by blocks are those found byte by byte, the text made
+// visible a run at a time is that made visible byte by byte, and a warning the checker calls
+// printable is.
 #include "fuzz/fuzz_support.h"
+#include "placard/callers/display_codes.h"
 #include "placard/callers/text_checker.h"
 #include "placard/engine/banner_footer.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "placard/engine/generation_driver.h"
 #include "placard/engine/title_frame.h"
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/input_file.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -84,6 +90,86 @@ std::string linesBy(bool view, const std::filesystem::path& file, std::size_t ke
     return all + (in.atEnd() ? "end" : "more");
 }
 
+// Keeps the warnings, holding the checker to its word that a message it calls printable
+// needs no making visible.
+class CheckedList final : public placard::callers::WarningSink {
+public:
+    explicit CheckedList(std::vector<placard::callers::CheckWarning>& out) : list_(out) {}
+    void warning(long line, std::string_view message, bool printable) override {
+        if (printable && platform::visibleText(message) != message) {
+            std::abort();
+        }
+        list_.warning(line, message, printable);
+    }
+
+private:
+    placard::callers::WarningList list_;
+};
+
+// The codes of a line found byte by byte, as "column:code" pieces.
+std::string codesOneByOne(std::string_view line) {
+    std::string all;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto code = placard::callers::codeAt(line.substr(i));
+        if (!code) {
+            ++i;
+            continue;
+        }
+        all += std::to_string(i) + ":" + std::string(code->text) + ";";
+        i += code->text.size();
+    }
+    return all;
+}
+
+// The same, as forEachCode finds them thirty-two bytes at a time.
+std::string codesByBlocks(std::string_view line) {
+    std::string all;
+    placard::callers::forEachCode(line, [&](const placard::callers::Token& t) {
+        all += std::to_string(t.text.data() - line.data()) + ":" + std::string(t.text) + ";";
+    });
+    return all;
+}
+
+// A shown name or line made visible a run at a time, against one byte at a time.
+std::string visibleOneByOne(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0;
+        const std::size_t n = c < 0x80 ? 1 : platform::utf8CharAt(text, i, cp);
+        if (c < 0x20 || c == 0x7F) {
+            out += '^';
+            out += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (n == 0) {
+            out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+        } else if (cp < 0xA0) {
+            char u[8];
+            (void)std::snprintf(u, sizeof u, "\\u%04X", static_cast<unsigned>(cp));
+            out += u;
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+void checkScans(std::string_view text) {
+    if (platform::visibleText(text) != visibleOneByOne(text)) {
+        std::abort();
+    }
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t nl = std::min(text.find('\n', from), text.size());
+        const std::string_view line = text.substr(from, nl - from);
+        if (codesByBlocks(line) != codesOneByOne(line)) {
+            std::abort();
+        }
+        from = nl + 1;
+    }
+}
+
 // The checker's warnings, with it reading the file itself or given each line read the plain
 // way.
 std::string warningsBy(bool itself, const std::filesystem::path& file, std::size_t width) {
@@ -93,8 +179,9 @@ std::string warningsBy(bool itself, const std::filesystem::path& file, std::size
     placard::callers::TextChecker checker(o);
     platform::InputFile in(file);
     std::vector<placard::callers::CheckWarning> warnings;
+    CheckedList checked(warnings);
     if (itself) {
-        while (checker.nextLine(in, warnings)) {
+        while (checker.nextLine(in, checked)) {
         }
     } else {
         std::string line;
@@ -195,5 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     checkReaders(ctx, fuzzing::asText(data + 2, size - 2), data[0] | (data[1] << 8));
+    checkScans(fuzzing::asText(data + 2, size - 2));
     return 0;
 }

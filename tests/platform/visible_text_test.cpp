@@ -26,6 +26,12 @@ TEST(VisibleText, ControlCharactersOfNamesAreShownNotSent) {
         {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8 stays
         {"\xC3", "\\xC3"},                                        // a cut character
         {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                      // a surrogate
+        // Long runs, copied sixteen bytes at a time, with what is shown at a block's edges.
+        {std::string(15, 'a') + "\x1b" + std::string(16, 'b') + "\x7f" + std::string(33, 'c') +
+             "\x9B",
+         std::string(15, 'a') + "^[" + std::string(16, 'b') + "^?" + std::string(33, 'c') +
+             "\\x9B"},
+        {std::string(40, 'x') + "\xC3\xA9", std::string(40, 'x') + "\xC3\xA9"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::visibleText(c.name), c.shown) << c.shown;

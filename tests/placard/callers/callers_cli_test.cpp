@@ -197,6 +197,30 @@ TEST_F(CallersCli, CheckExitsZeroOneOrTwo) {
     EXPECT_NE(r.err.find("[error 53]"), std::string::npos);
 }
 
+TEST_F(CallersCli, CheckWritesEveryWarningOfALongTextInOrder) {
+    // Two codes on each of 5,000 lines: well over a megabyte of warnings, sent in pieces.
+    std::string text;
+    for (int n = 0; n < 5000; ++n) {
+        text += "@0E@files new door @1F@games\r\n";
+    }
+    writeFile(dir / "CODES.TXT", text + "a\ttab and |07 pipe\r\n");
+    const auto r = runPlacard(dir.path(), "check --text CODES.TXT");
+    EXPECT_EQ(r.status, 1);
+    const std::string colour = "\" is read as a colour code: the colour changes there, and the "
+                               "line shows 4 columns narrower, so its right side piece moves 4 "
+                               "columns left\n";
+    std::string expected;
+    for (int n = 1; n <= 5000; ++n) {
+        const std::string at = "CODES.TXT:" + std::to_string(n) + ": column ";
+        expected += at + "1: \"@0E@" + colour + at + "20: \"@1F@" + colour;
+    }
+    expected += "CODES.TXT:5001: column 11: \"|07\" is a pipe colour code to BBS packages that "
+                "read them\n"
+                "CODES.TXT:5001: column 2: a tab counts as one column in the frame but moves up "
+                "to 8 columns on a caller's screen, so the line's right side piece moves\n";
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST_F(CallersCli, CheckWithAnExternalStyleUsesItsWidth) {
     writeFile(dir / "TWO.STY", "2\r\n"); // the frame count is all the width needs
     writeFile(dir / "T.TXT", rep('x', 76) + "\r\n");
