@@ -3,6 +3,7 @@
 #include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,9 +40,7 @@ char* writeVisibleText(std::string_view text, char* out) {
             p = stop + n;
             continue;
         }
-        const std::size_t len = std::strlen(shownAs);
-        std::memcpy(out, shownAs, len);
-        out += len;
+        out = std::copy_n(shownAs, std::strlen(shownAs), out);
     }
     return out;
 }
