@@ -396,7 +396,7 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
         char* const ready = data + in.ready();
         bool stopped = false;
         while (s < ready) {
-            s += platform::findFirstWide<'\x1A', '@'>(s, ready) - s;
+            s += platform::findFirstOf<'\x1A', '@'>(s, ready) - s;
             if (s == ready) {
                 break;
             }
@@ -404,11 +404,10 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
                 stopped = true;
                 break;
             }
-            if (const int attr = colourAt(s); attr >= 0) {
-                std::memcpy(s, colours[static_cast<std::size_t>(attr)].data(), 4);
-                s += 4;
-            } else if (const std::optional<Token> t =
-                           codeAt(std::string_view(s, data + in.size() - s))) {
+            if (const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s))) {
+                if (t->kind == TokenKind::Colour) {
+                    std::memcpy(s, colours[t->attr].data(), colours[t->attr].size());
+                }
                 s += t->text.size();
             } else {
                 ++s;
