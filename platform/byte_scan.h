@@ -246,4 +246,69 @@ inline const char* copyUntilUnprintable(const char* from, const char* to, char* 
 #endif
 }
 
+// copyUntil and findFirstOf for a buffer that may be read sixteen bytes past `to` (and, for the
+// copy, written sixteen bytes past the end of what is copied): sixteen bytes at a time up to
+// the end, never one by one, as the short runs between a display file's codes want. With
+// `Controls`, every byte below 0x20 stops as well, the line ends and Ctrl-Z among them, for the
+// price of one test.
+namespace scan_blocks {
+
+#if defined(__SSE2__)
+template <bool Controls, unsigned char... Stops> inline unsigned stopMask(__m128i v) noexcept {
+    __m128i hits = _mm_setzero_si128();
+    if constexpr (Controls) {
+        hits = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+    }
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+template <bool Controls, unsigned char... Stops> constexpr bool isStopByte(unsigned char c) {
+    return (Controls && c < 0x20) || ((c == Stops) || ...);
+}
+
+} // namespace scan_blocks
+
+template <bool Controls, unsigned char... Stops>
+inline const char* copyUntilWide(const char* from, const char* to, char* out) noexcept {
+#if defined(__SSE2__)
+    const char* at = from;
+    while (at < to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (at - from)), v);
+        if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(v); mask != 0) {
+            at += __builtin_ctz(mask);
+            return at < to ? at : to;
+        }
+        at += 16;
+    }
+    return to;
+#else
+    for (; from != to &&
+           !scan_blocks::isStopByte<Controls, Stops...>(static_cast<unsigned char>(*from));
+         ++from, ++out) {
+        *out = *from;
+    }
+    return from;
+#endif
+}
+
+template <unsigned char... Stops>
+inline const char* findFirstWide(const char* from, const char* to) noexcept {
+#if defined(__SSE2__)
+    while (from < to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const unsigned mask = scan_blocks::stopMask<false, Stops...>(v); mask != 0) {
+            from += __builtin_ctz(mask);
+            return from < to ? from : to;
+        }
+        from += 16;
+    }
+    return to;
+#else
+    return findFirstOf<Stops...>(from, to);
+#endif
+}
+
 } // namespace platform

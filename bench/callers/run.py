@@ -13,9 +13,11 @@ CODES is a text of as many lines with two colour codes on one line in ten, so th
 writes two warnings for it, about as many bytes of warnings as the text has.
 Each ratio is the median of the rounds' ratios. Peak memory (from wait4) of each command at
 100,000 and 1,000,000 lines: flat when the larger is within 1.25 times the smaller plus 1 MiB.
-Two floor lines follow, measured the same way: `cat > file` copies the file inside the kernel
+Floor lines follow, measured the same way: `cat > file` copies the file inside the kernel
 (copy_file_range), while a converter must read the bytes in and write its own out, so a plain
-`dd bs=64k` of the same file shows the least a converter's ratio can be; and placard's start-up
+`dd bs=64k` of the same file shows the least a converter's ratio can be; writing as many bytes
+as the ans export makes (from /dev/zero, so with next to nothing read) shows what its larger
+output costs on its own; and placard's start-up
 alone (`placard --version`) against `cat` on the text shows what of check's time is the start.
 """
 import os
@@ -146,10 +148,18 @@ def main():
                   f"{statistics.median(t_q) * 1000:7.1f} ms   ratio {ratio:5.2f}x (goal <= {goal})   "
                   f"peak {rss_small} KiB at {SMALL}, {rss_big} KiB at {LINES} lines"
                   f"{'' if met else '   NOT MET'}")
+        subprocess.run([placard, "export", "--to", "ans", "BULL.BBS", "-o", "ANS.OUT"], cwd=d,
+                       check=True)
+        ans_size = os.path.getsize(os.path.join(d, "ANS.OUT"))
+        os.remove(os.path.join(d, "ANS.OUT"))
         floors = [
             ("read + write (dd bs=64k)", ["dd", "if=BULL.BBS", "of=OUT.placard", "bs=64k",
                                          "status=none"], None, ["cat", "BULL.BBS"], "OUT.peer",
              "cat > file"),
+            # ans writes 129 MB for the 101 MB read: the writing of that many bytes alone.
+            ("write of ans's bytes (dd bs=256k)", ["dd", "if=/dev/zero", "bs=256k",
+                                                  f"count={ans_size // (256 << 10)}", "status=none"],
+             "OUT.placard", ["cat", "BULL.BBS"], "OUT.peer", "cat > file"),
             ("start-up (placard --version)", [placard, "--version"], None, ["cat", "TEXT.TXT"],
              None, "cat"),
         ]

@@ -6,6 +6,7 @@
 #include "placard/callers/display_scanner.h"
 #include "placard/callers/glyph_table.h"
 #include "placard/callers/piece_buffer.h"
+#include "placard/callers/piece_reader.h"
 #include "placard/callers/row_runs.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
@@ -114,6 +115,15 @@ private:
     unsigned long pages_ = 0;
 };
 
+// The colour code "@XY@" at `p` (which may read three bytes on): its attribute, or -1. Asked
+// first at every "@", as colour codes are most of a display file's codes; codeAt() gives the
+// rest.
+[[gnu::always_inline]] inline int colourAt(const char* p) {
+    const int background = platform::colourDigitValue(p[1]);
+    const int foreground = platform::colourDigitValue(p[2]);
+    return p[3] == '@' && (background | foreground) >= 0 ? background * 16 + foreground : -1;
+}
+
 // Rewrites every code with `code`, keeping text, lines and line ends as they are. `code`
 // gives a code's replacement from its kind and attribute (and its text, which those two
 // decide); it is asked once for each before the file is read. Line ends pass as they are, so
@@ -127,59 +137,52 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
     // The most bytes one byte read can become, so that a piece read in gets its room at once.
     const std::size_t grow = std::max({std::size_t{1}, (colours.longest() + 3) / 4,
                                        (clear.size() + 4) / 5, (pause.size() + 6) / 7});
+    // A piece's room: its bytes, a code that runs past it, and what a put() or a run's
+    // sixteen-byte copy writes past the end.
+    constexpr std::size_t kSlack = 16;
+    const std::size_t most = (PieceBuffer::kMostRoom - kSlack) / grow - PieceReader::kLookahead;
     PieceBuffer buf(out);
-    constexpr std::size_t kLookahead = scan_detail::kLookahead;
-    std::vector<char> in((PieceBuffer::kMostRoom - GlyphTable::kMax) / grow);
-    std::size_t have = 0;
-    bool atEnd = false;
-    for (;;) {
-        if (!atEnd) {
-            const std::size_t n = display.read(in.data() + have, in.size() - have);
-            atEnd = n == 0;
-            have += n;
-        }
-        // Short of the end, the last bytes wait for what follows them: a code may begin there.
-        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+    PieceReader in(display, most);
+    std::size_t used = 0;
+    while (in.next(used)) {
         const char* const data = in.data();
-        std::size_t i = 0;
-        char* p = buf.room(grow * have + GlyphTable::kMax);
+        const char* s = data;
+        const char* const ready = data + in.ready();
+        char* p = buf.room(grow * (in.ready() + PieceReader::kLookahead) + kSlack);
         [[maybe_unused]] const char* const start = p;
-        while (i < ready) {
-            const char* const stop = platform::copyUntil<'\x1A', '@'>(data + i, data + ready, p);
-            p += stop - (data + i);
-            i = static_cast<std::size_t>(stop - data);
-            if (i == ready) {
+        while (s < ready) {
+            const char* const stop = platform::copyUntilWide<false, '\x1A', '@'>(s, ready, p);
+            p += stop - s;
+            s = stop;
+            if (s == ready) {
                 break;
             }
-            if (data[i] == '\x1A') {
+            if (*s == '\x1A') {
                 buf.commit(p);
                 buf.send();
                 return;
             }
-            const std::optional<Token> t = codeAt(std::string_view(data + i, have - i));
-            if (!t) {
-                *p++ = '@';
-                ++i;
+            if (const int attr = colourAt(s); attr >= 0) {
+                p = colours.put(p, static_cast<unsigned char>(attr));
+                s += 4;
                 continue;
             }
-            if (t->kind == TokenKind::Colour) {
-                p = colours.put(p, t->attr);
-            } else {
-                const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
-                p = std::copy(r.begin(), r.end(), p);
+            const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s));
+            if (!t) {
+                *p++ = '@';
+                ++s;
+                continue;
             }
-            i += t->text.size();
+            const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
+            p = std::copy(r.begin(), r.end(), p);
+            s += t->text.size();
         }
-        assert(static_cast<std::size_t>(p - start) + GlyphTable::kMax <=
-               grow * have + GlyphTable::kMax);
+        assert(static_cast<std::size_t>(p - start) + kSlack <=
+               grow * (in.ready() + PieceReader::kLookahead) + kSlack);
         buf.commit(p);
-        std::memmove(in.data(), in.data() + i, have - i);
-        have -= i;
-        if (atEnd && have == 0) {
-            buf.send();
-            return;
-        }
+        used = static_cast<std::size_t>(s - data);
     }
+    buf.send();
 }
 
 // .ANS data as AnsPages makes it, read and written in one loop: text runs copied straight
@@ -194,100 +197,92 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
     int sent = kNone;
     LineShape shape = LineShape::Empty;
     unsigned long lines = 0;
-    constexpr std::size_t kLookahead = scan_detail::kLookahead;
     // The most bytes one byte read can become: a clear, five bytes, gives its own eleven and
-    // the sixteen of the next colour's sequence; a piece read in gets its room at once.
+    // the sixteen of the next colour's sequence; a piece read in gets its room at once. The
+    // slack holds a sequence owed from the last piece and what a put() or a run's sixteen-byte
+    // copy writes past the end.
     constexpr std::size_t kGrow = 6;
-    constexpr std::size_t kSlack = 2 * SequenceTable::kMax;
-    std::vector<char> in((PieceBuffer::kMostRoom - kSlack) / kGrow);
-    std::size_t have = 0;
-    bool atEnd = false;
-    for (;;) {
-        if (!atEnd) {
-            const std::size_t n = display.read(in.data() + have, in.size() - have);
-            atEnd = n == 0;
-            have += n;
+    constexpr std::size_t kSlack = 3 * SequenceTable::kMax;
+    constexpr std::size_t kMost =
+        (PieceBuffer::kMostRoom - kSlack) / kGrow - PieceReader::kLookahead;
+    constexpr std::size_t kRoom = kGrow * (kMost + PieceReader::kLookahead) + kSlack;
+    const auto putColour = [&](char* p) {
+        if (sent != wanted) {
+            p = sgr.put(p, static_cast<unsigned char>(wanted));
+            sent = wanted;
         }
-        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+        return p;
+    };
+    PieceReader in(display, kMost);
+    std::size_t used = 0;
+    while (in.next(used)) {
         const char* const data = in.data();
-        std::size_t i = 0;
-        char* p = buf.room(kGrow * have + kSlack);
+        const char* s = data;
+        const char* const ready = data + in.ready();
+        char* p = buf.room(kRoom);
         [[maybe_unused]] const char* const start = p;
-        while (i < ready) {
-            // The sequence goes before the run in case there is one, and is taken back if not.
-            char* const before = p;
-            if (sent != wanted) {
-                p = sgr.put(p, static_cast<unsigned char>(wanted));
-            }
-            const char* const stop =
-                platform::copyUntil<'\x1A', '@', '\r', '\n'>(data + i, data + ready, p);
-            if (stop != data + i) {
-                p += stop - (data + i);
-                i = static_cast<std::size_t>(stop - data);
-                sent = wanted;
-                shape = LineShape::More;
-            } else {
-                p = before;
-            }
-            if (i < ready) {
-                const char c = data[i];
-                if (c == '\x1A') {
-                    break;
-                }
-                if (c == '\r' || c == '\n') {
-                    if (shape != LineShape::OneCode) {
-                        if (sent != wanted) {
-                            p = sgr.put(p, static_cast<unsigned char>(wanted));
-                            sent = wanted;
-                        }
-                        *p++ = '\r';
-                        *p++ = '\n';
-                        ++lines;
-                    }
-                    i += c == '\r' && i + 1 < have && data[i + 1] == '\n' ? 2 : 1;
-                    shape = LineShape::Empty;
-                } else if (const std::optional<Token> t =
-                               codeAt(std::string_view(data + i, have - i))) {
-                    const bool lone = shape == LineShape::Empty;
+        while (s < ready) {
+            const char c = *s;
+            if (c == '@') {
+                if (const int attr = colourAt(s); attr >= 0) {
+                    wanted = attr;
                     shape = LineShape::More;
-                    if (t->kind == TokenKind::Colour) {
-                        wanted = t->attr;
-                    } else {
-                        if (t->kind == TokenKind::ClearScreen) {
-                            p = std::copy(kClear.begin(), kClear.end(), p);
-                            sent = kNone;
-                        }
-                        shape = lone ? LineShape::OneCode : LineShape::More;
-                    }
-                    i += t->text.size();
-                } else {
+                    s += 4;
+                    continue;
+                }
+                const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s));
+                if (!t) {
                     // An "@" that begins no code is text.
-                    if (sent != wanted) {
-                        p = sgr.put(p, static_cast<unsigned char>(wanted));
-                        sent = wanted;
-                    }
+                    p = putColour(p);
                     *p++ = '@';
                     shape = LineShape::More;
-                    ++i;
+                    ++s;
+                    continue;
                 }
+                if (t->kind == TokenKind::ClearScreen) {
+                    p = std::copy(kClear.begin(), kClear.end(), p);
+                    sent = kNone;
+                }
+                shape = shape == LineShape::Empty ? LineShape::OneCode : LineShape::More;
+                s += t->text.size();
+                continue;
             }
+            if (c == '\r' || c == '\n') {
+                if (shape != LineShape::OneCode) {
+                    p = putColour(p);
+                    *p++ = '\r';
+                    *p++ = '\n';
+                    ++lines;
+                }
+                s += c == '\r' && s + 1 < data + in.size() && s[1] == '\n' ? 2 : 1;
+                shape = LineShape::Empty;
+                continue;
+            }
+            if (c == '\x1A') {
+                buf.commit(p);
+                if (sent != kNone) {
+                    buf.append("\x1b[0m");
+                }
+                return lines;
+            }
+            // Text, to the next byte that may end it: every control byte stops the copy, and
+            // one that is text (a tab) goes on its own.
+            p = putColour(p);
+            *p++ = c;
+            const char* const stop = platform::copyUntilWide<true, '@'>(s + 1, ready, p);
+            p += stop - (s + 1);
+            s = stop;
+            shape = LineShape::More;
         }
-        assert(static_cast<std::size_t>(p - start) + SequenceTable::kMax <= kGrow * have + kSlack);
+        assert(static_cast<std::size_t>(p - start) + SequenceTable::kMax <= kRoom);
         buf.commit(p);
-        if (i < ready || (atEnd && i == have)) {
-            // A Ctrl-Z, or the end of the file.
-            if (sent != kNone) {
-                buf.append("\x1b[0m");
-            }
-            return lines;
-        }
-        std::memmove(in.data(), in.data() + i, have - i);
-        have -= i;
+        used = static_cast<std::size_t>(s - data);
     }
+    if (sent != kNone) {
+        buf.append("\x1b[0m");
+    }
+    return lines;
 }
-
-// The pieces a converter that changes bytes where they were read takes in and sends at once.
-constexpr std::size_t kInPlacePiece = 1 << 20;
 
 void appendHtmlEscaped(std::string& out, char32_t c) {
     switch (c) {
@@ -392,48 +387,39 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
         assert(code.size() == colours[a].size());
         std::memcpy(colours[a].data(), code.data(), colours[a].size());
     }
-    constexpr std::size_t kLookahead = scan_detail::kLookahead;
-    std::vector<char> in(kInPlacePiece + kLookahead);
-    std::size_t have = 0;
-    bool atEnd = false;
-    for (;;) {
-        if (!atEnd) {
-            const std::size_t n = display.read(in.data() + have, in.size() - have);
-            atEnd = n == 0;
-            have += n;
-        }
-        // Short of the end, the last bytes wait for what follows them: a code may begin there.
-        const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
+    // Each piece goes out as it was read, so it is as large as a read.
+    PieceReader in(display, PieceReader::kRead);
+    std::size_t used = 0;
+    while (in.next(used)) {
         char* const data = in.data();
-        std::size_t i = 0;
+        char* s = data;
+        char* const ready = data + in.ready();
         bool stopped = false;
-        while (i < ready) {
-            i = static_cast<std::size_t>(
-                platform::findFirstOf<'\x1A', '@'>(data + i, data + ready) - data);
-            if (i == ready) {
+        while (s < ready) {
+            s += platform::findFirstOf<'\x1A', '@'>(s, ready) - s;
+            if (s == ready) {
                 break;
             }
-            if (data[i] == '\x1A') {
+            if (*s == '\x1A') {
                 stopped = true;
                 break;
             }
-            if (const std::optional<Token> t = codeAt(std::string_view(data + i, have - i))) {
+            if (const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s))) {
                 if (t->kind == TokenKind::Colour) {
-                    std::memcpy(data + i, colours[t->attr].data(), colours[t->attr].size());
+                    std::memcpy(s, colours[t->attr].data(), colours[t->attr].size());
                 }
-                i += t->text.size();
+                s += t->text.size();
             } else {
-                ++i;
+                ++s;
             }
         }
-        if (i > 0) {
-            out.write(std::string_view(data, i));
+        used = static_cast<std::size_t>(s - data);
+        if (used > 0) {
+            out.write(std::string_view(data, used));
         }
-        if (stopped || (atEnd && i == have)) {
+        if (stopped) {
             return;
         }
-        std::memmove(data, data + i, have - i);
-        have -= i;
     }
 }
 

@@ -203,6 +203,31 @@ TEST(Converters, GiveTheSameBytesWhereverTheFileIsCut) {
                   "@X8E\t@@X0F@X1F@0\r\r\n\n@CLS@\r\nlast@CLS@\r\n@X4Fz");
 }
 
+// A file of more than one piece, and more than one read of the file: the codes and line ends
+// the pieces cut read as if they stood whole. The 23 bytes of a line and the pieces' sizes
+// have no common factor, so the cuts fall at every place in a line.
+TEST(Converters, ReadAFileOfManyPiecesAsOne) {
+    const std::string line = "@1F@ab@PAUSE@ccc@0E@d\r\n";
+    const std::size_t lines = (1 << 20) / line.size() + 3000;
+    std::string display;
+    std::string pcboard;
+    std::string pipe;
+    std::string ans;
+    for (std::size_t i = 0; i < lines; ++i) {
+        display += line;
+        pcboard += "@X1Fab@PAUSE@ccc@X0Ed\r\n";
+        pipe += "|15|17ab|PAccc|14|16d\r\n";
+        ans += kEsc + "0;1;37;44mabccc" + kEsc + "0;1;33;40md\r\n";
+    }
+    ans += kEsc + "0m\x1A";
+    EXPECT_EQ(callers_test::pcboard(display), pcboard);
+    EXPECT_EQ(callers_test::pipe(display), pipe);
+    AnsOptions a;
+    a.date = "20261220";
+    const std::string got = callers_test::ans(display, a);
+    EXPECT_EQ(got.substr(0, got.size() - 128), ans);
+}
+
 TEST(PngExport, PageNames) {
     EXPECT_EQ(pngPageName("bull.png", 1), "bull-1.png");
     EXPECT_EQ(pngPageName("bull.png", 2), "bull-2.png");

@@ -1,0 +1,71 @@
+// A display file handed to a converter's loop a piece at a time, each piece with the bytes that
+// follow it at hand, so that a code beginning near its end is read whole. The file is read in
+// large blocks whatever the piece size, which a loop picks from the room its output may take.
+#pragma once
+
+#include "placard/callers/display_reader.h"
+#include "placard/callers/display_scanner.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace placard::callers {
+
+class PieceReader {
+public:
+    // A byte is decided once this many bytes from it are at hand.
+    static constexpr std::size_t kLookahead = scan_detail::kLookahead;
+    // Bytes past the end of what is at hand that a loop may read, never use; at the end of the
+    // file they are zero, so they begin no code.
+    static constexpr std::size_t kSlack = 16;
+    // The most bytes asked of the source at once.
+    static constexpr std::size_t kRead = 1 << 20;
+
+    // Pieces of at most `most` bytes (1 to kRead).
+    PieceReader(ByteSource& source, std::size_t most)
+        : source_(source), most_(most), buf_(kRead + kLookahead + kSlack) {
+        assert(most_ > 0 && most_ <= kRead);
+    }
+
+    // Moves on past the `used` bytes of the last piece (at most size() of them) and makes the
+    // next one; false once the whole file is used.
+    bool next(std::size_t used) {
+        assert(used <= size());
+        begin_ += used;
+        const std::size_t left = end_ - begin_;
+        if (!atEnd_ && left < most_ + kLookahead) {
+            std::memmove(buf_.data(), buf_.data() + begin_, left);
+            begin_ = 0;
+            end_ = left;
+            const std::size_t n = source_.read(buf_.data() + end_, kRead + kLookahead - end_);
+            atEnd_ = n == 0;
+            end_ += n;
+            std::memset(buf_.data() + end_, 0, kSlack);
+        }
+        const std::size_t at = end_ - begin_;
+        // Short of the end, the last bytes wait for what follows them.
+        ready_ = atEnd_ ? at : (at > kLookahead ? at - kLookahead : 0);
+        ready_ = ready_ < most_ ? ready_ : most_;
+        return !(atEnd_ && at == 0);
+    }
+
+    // The piece: bytes [0, ready()) are to be decided now; those up to size() follow them, for
+    // a code that begins before ready() to be read whole, and kSlack more may be read. A
+    // converter may change the piece's bytes in place.
+    char* data() { return buf_.data() + begin_; }
+    std::size_t ready() const { return ready_; }
+    std::size_t size() const { return end_ - begin_; }
+
+private:
+    ByteSource& source_;
+    std::size_t most_;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::size_t ready_ = 0;
+    bool atEnd_ = false;
+};
+
+} // namespace placard::callers
