@@ -29,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -74,18 +75,46 @@ struct Context {
 // The read buffer of platform::InputFile.
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
+// How a text's lines are read: one copied at a time, one handed out where it stands, or the
+// whole lines of the buffer in one run and the rest handed out one at a time, as the driver does.
+enum class Reader { Plain, View, Run };
+
 // Lines as each reader gives them, with their full lengths.
-std::string linesBy(bool view, const std::filesystem::path& file, std::size_t keep) {
+std::string linesBy(Reader reader, const std::filesystem::path& file, std::size_t keep) {
     platform::InputFile in(file);
     std::string all;
     std::string line;
     std::string_view v;
     std::string spare;
-    while (view ? in.nextLineView(v, spare, keep) : in.nextLine(line, keep)) {
-        if (!view) {
-            v = line;
+    const auto add = [&](std::string_view l, std::uint64_t length) {
+        all += std::to_string(length) + ":" + std::string(l) + "\n";
+    };
+    for (;;) {
+        if (reader == Reader::Run) {
+            std::vector<std::string_view> run;
+            const long n =
+                in.takeBufferedLines(keep, [&](std::string_view l) { run.push_back(l); });
+            if (n != static_cast<long>(run.size())) {
+                std::abort();
+            }
+            // A line's length before its cut is kept for the last of a run only; the others
+            // run up to the line end before the next line of the buffer.
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                const std::string_view l = run[i];
+                const std::uint64_t length =
+                    i + 1 == run.size()
+                        ? in.lastLineLength()
+                        : std::string_view(l.data(),
+                                           static_cast<std::size_t>(run[i + 1].data() - l.data()))
+                              .find_first_of("\r\n");
+                add(l, length);
+            }
         }
-        all += std::to_string(in.lastLineLength()) + ":" + std::string(v) + "\n";
+        if (!(reader == Reader::Plain ? in.nextLine(line, keep)
+                                      : in.nextLineView(v, spare, keep))) {
+            break;
+        }
+        add(reader == Reader::Plain ? std::string_view(line) : v, in.lastLineLength());
     }
     return all + (in.atEnd() ? "end" : "more");
 }
@@ -208,7 +237,9 @@ void checkReaders(Context& ctx, std::string_view text, std::size_t seam) {
     ctx.dir.write("SEAM.TXT", file);
     const std::filesystem::path path = ctx.dir.path() / "SEAM.TXT";
     for (const std::size_t keep : {std::size_t{0}, std::size_t{77}, std::string::npos}) {
-        if (linesBy(true, path, keep) != linesBy(false, path, keep)) {
+        const std::string plain = linesBy(Reader::Plain, path, keep);
+        if (linesBy(Reader::View, path, keep) != plain ||
+            linesBy(Reader::Run, path, keep) != plain) {
             std::abort();
         }
     }

@@ -20,7 +20,6 @@ namespace platform {
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr int kCtrlZ = 26;
 constexpr std::size_t kMaxField = 255;
 
 const char* kindOf(mode_t mode) {

@@ -45,6 +45,36 @@ public:
     // `spare` for a line that crosses the end of a buffer, and stays valid until the next read.
     // The loops over every line of a text take this one.
     bool nextLineView(std::string_view& out, std::string& spare, std::size_t keep);
+    // Hands `take` each whole line ahead in the buffer, as nextLineView would hand it out, found
+    // in one scan each, and returns how many; a line that crosses the end of the buffer, a CR at
+    // its end and a Ctrl-Z are left to nextLineView. The reading state is kept in locals and
+    // stored once, so a line costs its scan and no more; should `take` throw, nothing more may
+    // be read of the file.
+    template <typename Take> long takeBufferedLines(std::size_t keep, Take&& take) {
+        const char* const base = reinterpret_cast<const char*>(buf_.get());
+        const char* const end = base + len_;
+        const char* start = base + pos_;
+        std::size_t lastLength = 0;
+        long taken = 0;
+        for (;;) {
+            const char* p = findFirstOf<'\n', '\r', kCtrlZ>(start, end);
+            if (p == end || *p == kCtrlZ || (*p == '\r' && p + 1 == end)) {
+                break;
+            }
+            const auto n = static_cast<std::size_t>(p - start);
+            take(std::string_view(start, n < keep ? n : keep));
+            lastLength = n;
+            start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+            ++taken;
+        }
+        if (taken > 0) {
+            lastLength_ = lastLength;
+            pos_ = static_cast<std::size_t>(start - base);
+            lineEnds_ += taken;
+            midLine_ = false;
+        }
+        return taken;
+    }
     // Skips the whole lines ahead in the buffer that are at most `longest` bytes and hold none
     // of `Marks`, no control byte and no byte past ASCII, found in one scan, and returns how
     // many; any other line (or one that crosses the end of the buffer) is left to the next read.
@@ -102,6 +132,8 @@ public:
     const std::string& name() const noexcept { return name_; }
 
 private:
+    static constexpr unsigned char kCtrlZ = 26; // the end of a DOS text file
+
     int peek(); // next byte or -1 at the end (Ctrl-Z counts as the end)
     int get();
     bool fill();

@@ -299,6 +299,8 @@ public:
         return {t.prefix, t.suffix};
     }
 
+    bool framesAlike(GenerationMode m) const override { return pieces(m).text.size() == 1; }
+
     void writeBottom(LineSink& out, GenerationMode m) override {
         for (const std::string& l : pieces(m).bottom) {
             out.line(l);

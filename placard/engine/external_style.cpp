@@ -43,6 +43,7 @@ public:
     }
 
     TextFrame nextTextFrame(GenerationMode /*mode*/) override { return {textPrefix_, textSuffix_}; }
+    bool framesAlike(GenerationMode /*mode*/) const override { return true; }
 
     void writeBottom(LineSink& out, GenerationMode /*mode*/) override {
         std::string line;

@@ -39,6 +39,9 @@ public:
     // The frame of the next text line; a style that alternates its sides moves on with every
     // call. The views stay valid as long as the style.
     virtual TextFrame nextTextFrame(GenerationMode mode) = 0;
+    // True when every text line has the same frame in `mode`, so that nextTextFrame needs no
+    // call for each: the driver takes the frame once.
+    virtual bool framesAlike(GenerationMode /*mode*/) const { return false; }
     // Appends the next framed text line to `out`; `fitted` is the text line fitted to
     // textWidth().
     void textLine(std::string& out, std::string_view fitted, GenerationMode mode) {

@@ -24,22 +24,29 @@ private:
 };
 
 // Text lines framed into the file: each frame's whole line (its text blank) is made once, so a
-// line costs one copy of it and one of the text. A style alternates two frames at most.
+// line costs one copy of it and one of the text. A style alternates two frames at most; one
+// whose lines all have the same frame is asked for it once.
 class FramedLines {
 public:
-    FramedLines(platform::OutputFile& file, std::size_t width) : file_(file), width_(width) {}
+    FramedLines(platform::OutputFile& file, FrameStyleWriter& style, GenerationMode mode)
+        : file_(file), style_(style), mode_(mode), width_(style.textWidth()) {
+        if (style.framesAlike(mode)) {
+            alike_ = &blankFor(style.nextTextFrame(mode));
+        }
+    }
 
-    void write(const TextFrame& frame, std::string_view text) {
-        const Blank& b = blankFor(frame);
+    void write(std::string_view text) {
+        const Blank& b = alike_ != nullptr ? *alike_ : blankFor(style_.nextTextFrame(mode_));
         char* p = file_.extend(b.line.size());
         std::copy(b.line.begin(), b.line.end(), p);
-        std::memcpy(p + frame.prefix.size(), text.data(), std::min(text.size(), width_));
+        std::memcpy(p + b.textAt, text.data(), std::min(text.size(), width_));
     }
 
 private:
     struct Blank {
         const char* prefix = nullptr; // the frame it was made for, by its pieces' addresses
         const char* suffix = nullptr;
+        std::size_t textAt = 0;
         std::string line;
     };
 
@@ -53,14 +60,18 @@ private:
         next_ = (next_ + 1) % blanks_.size();
         b.prefix = frame.prefix.data();
         b.suffix = frame.suffix.data();
+        b.textAt = frame.prefix.size();
         b.line.assign(frame.prefix).append(width_, ' ').append(frame.suffix).append("\r\n");
         return b;
     }
 
     platform::OutputFile& file_;
+    FrameStyleWriter& style_;
+    GenerationMode mode_;
     std::size_t width_;
     std::array<Blank, 2> blanks_;
     std::size_t next_ = 0;
+    const Blank* alike_ = nullptr;
 };
 
 } // namespace
@@ -116,16 +127,36 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
 
     style.writeTop(sink, request.mode);
     style.beginText();
-    const std::optional<long long> n = pauseInterval(settings.linePause);
+    // A pause comes before every n-th line; the counter is never 0 where it is compared, so 0
+    // stands for no pauses.
+    const long long every = pauseInterval(settings.linePause).value_or(0);
     const std::size_t width = style.textWidth();
     long long pauseCounter = 1;
+    FramedLines framed(display, style, request.mode);
+    // The line is fitted and framed straight into the file's buffer from where it was read:
+    // this runs once per text line and copies each byte once.
+    const auto frame = [&](std::string_view raw) {
+        if (pauseCounter == every) {
+            sink.line("@PAUSE@");
+            pauseCounter = 0;
+        }
+        framed.write(raw);
+        ++pauseCounter;
+    };
     long lineNumber = 0;
     std::string_view raw;
     std::string spare;
-    FramedLines framed(display, width);
     // Only what the width shows is read of a line: a line of gigabytes costs no memory.
     const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
-    while (text.nextLineView(raw, spare, keep)) {
+    for (;;) {
+        // The lines that stand whole in the read buffer go in one run, without a call each;
+        // a decoded text takes them one by one, numbered for its warnings.
+        if (request.decoder == nullptr) {
+            text.takeBufferedLines(keep, frame);
+        }
+        if (!text.nextLineView(raw, spare, keep)) {
+            break;
+        }
         ++lineNumber;
         if (request.decoder != nullptr) {
             if (raw.data() != spare.data()) {
@@ -134,14 +165,7 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
             request.decoder->decode(spare, lineNumber, width);
             raw = spare;
         }
-        if (n && pauseCounter == *n) {
-            sink.line("@PAUSE@");
-            pauseCounter = 0;
-        }
-        // The line is fitted and framed straight into the file's buffer from where it was read:
-        // this loop runs once per text line and copies each byte once.
-        framed.write(style.nextTextFrame(request.mode), raw);
-        ++pauseCounter;
+        frame(raw);
     }
     style.writeBottom(sink, request.mode);
 

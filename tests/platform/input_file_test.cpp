@@ -3,6 +3,8 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -141,6 +143,32 @@ TEST_F(Readers, ALineIsKeptOnlyAsFarAsAskedAndTheRestSkipped) {
         EXPECT_LE(l.capacity(), 1000u) << "the skipped part was held";
     }
     EXPECT_FALSE(in.nextLine(l, 5));
+}
+
+TEST_F(Readers, ARunOfBufferedLinesLeavesWhatCrossesTheBufferOrEndsTheFile) {
+    // The buffer is filled by the reads one at a time, so the first run is empty; the 64 KB
+    // buffer ends on a CR whose LF is the first byte of the next; a Ctrl-Z ends the file within
+    // a line.
+    const std::string pad(65536 - 15 - 1, 's');
+    InputFile in = open("one\r\ntwo\nthree\r" + pad + "\r\nnext\r\nkept\x1Agone\r\n");
+    std::vector<std::string> lines;
+    std::vector<long> runs;
+    const auto take = [&](std::string_view l) { lines.emplace_back(l); };
+    std::string_view v;
+    std::string spare;
+    for (;;) {
+        runs.push_back(in.takeBufferedLines(4, take));
+        if (runs.size() == 2) {
+            EXPECT_EQ(in.lastLineLength(), 5u);
+        }
+        if (!in.nextLineView(v, spare, 4)) {
+            break;
+        }
+        lines.emplace_back(v);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "thre", "ssss", "next", "kept"}));
+    EXPECT_EQ(runs, (std::vector<long>{0, 2, 1, 0}));
+    EXPECT_TRUE(in.atEnd());
 }
 
 TEST_F(Readers, AnEarlyEndSaysWhereInWords) {
