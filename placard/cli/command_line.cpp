@@ -7,8 +7,11 @@
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace placard::cli {
 
@@ -187,11 +190,26 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
     }
     CliContext& ctx = *context;
     Action action;
-    addGenerateCommand(app, ctx, action);
-    addShowCommand(app, ctx, action);
-    addExportCommand(app, ctx, action);
-    addCheckCommand(app, ctx, action);
-    addGalleryCommand(app, ctx, action);
+    // A run that names its command first builds only that one: building the options of all of
+    // them costs more than the parse. Anything else (help, the version, a stray word) meets all
+    // of them, in the order the help lists them.
+    struct Command {
+        std::string_view name;
+        void (*add)(CLI::App&, CliContext&, Action&);
+    };
+    static constexpr Command kCommands[] = {{"generate", addGenerateCommand},
+                                            {"show", addShowCommand},
+                                            {"export", addExportCommand},
+                                            {"check", addCheckCommand},
+                                            {"gallery", addGalleryCommand}};
+    const std::string_view first = argv[1];
+    const bool named = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [first](const Command& c) { return c.name == first; });
+    for (const Command& c : kCommands) {
+        if (!named || c.name == first) {
+            c.add(app, ctx, action);
+        }
+    }
 
     try {
         refuseOptionLikeValues(app, argc, argv);
