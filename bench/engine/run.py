@@ -26,7 +26,9 @@ import time
 
 SIZES = [100_000, 1_000_000]
 ROUNDS = 11
-BOXES_ROUNDS = 3
+# boxes takes about half a second at 100,000 lines, so as many rounds as the durable copy cost
+# little there and keep one busy moment from moving the median; at 1,000,000 it takes seconds.
+BOXES_ROUNDS = {100_000: 11, 1_000_000: 3}
 SMALL_ROUNDS = 41
 
 
@@ -104,7 +106,7 @@ def main():
                 def run_boxes():
                     f.seek(0)
                     return timed([boxes, "-d", "simple", "-s", "79"], d, stdin=f)
-                t_boxes, t_gen2, r_boxes = paired(run_boxes, lambda: timed(gen, d), BOXES_ROUNDS)
+                t_boxes, t_gen2, r_boxes = paired(run_boxes, lambda: timed(gen, d), BOXES_ROUNDS[lines])
             rss[lines] = peak_rss_kib(gen, d)
             met = r_cp <= 1.2 and r_boxes >= 30
             ok = ok and met
