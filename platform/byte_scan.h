@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -204,6 +205,25 @@ inline bool forEachUnprintable(const char* from, const char* to, OnStop&& onStop
 template <unsigned char... Stops>
 inline const char* findFirstOf(const char* from, const char* to) noexcept {
     return findFirst<false, Stops...>(from, to);
+}
+
+// The same, sixty-four bytes a round while as many are left: a reader of short lines finds the
+// end of each in its first round, without a turn on where among the sixteens it falls, which
+// no branch predictor can foretell for lines of mixed lengths.
+template <unsigned char... Stops>
+inline const char* findFirstOfWide(const char* from, const char* to) noexcept {
+#if defined(__SSE2__)
+    for (; to - from >= 64; from += 64) {
+        using Stop = scan_blocks::AnyOf<false, Stops...>;
+        const std::uint64_t mask = Stop::block(from) | std::uint64_t{Stop::block(from + 16)} << 16 |
+                                   std::uint64_t{Stop::block(from + 32)} << 32 |
+                                   std::uint64_t{Stop::block(from + 48)} << 48;
+        if (mask != 0) {
+            return from + __builtin_ctzll(mask);
+        }
+    }
+#endif
+    return findFirstOf<Stops...>(from, to);
 }
 
 // Copies the bytes of [from, to) to `out` up to the first one that is one of `Stops`, which is

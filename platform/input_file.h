@@ -57,7 +57,7 @@ public:
         std::size_t lastLength = 0;
         long taken = 0;
         for (;;) {
-            const char* p = findFirstOf<'\n', '\r', kCtrlZ>(start, end);
+            const char* p = findFirstOfWide<'\n', '\r', kCtrlZ>(start, end);
             if (p == end || *p == kCtrlZ || (*p == '\r' && p + 1 == end)) {
                 break;
             }
