@@ -7,7 +7,8 @@ display file written durably the plain way (`cp` of it over the copy of the roun
 against `boxes -d simple -s 79` on the same text. Then a 2-line text, generated onto tmpfs
 (/dev/shm) and onto the disk, against boxes writing its box there. Rounds run in turns, so
 that a busy moment of the machine falls on both; each ratio is the median of the rounds'
-ratios.
+ratios. Every timed command starts after a `sync`, untimed, so that the writing an earlier
+command left behind falls on none of them.
 Goals: within 1.2 times the durable copy and at least 30 times faster than boxes at both sizes;
 memory flat in the text length; the 2-line generation no slower than boxes (ratio at most 1).
 For the 2-line run a floor line follows: placard's start-up alone (`placard --version`, which
@@ -47,7 +48,11 @@ def make_text(path, lines, seed=437):
             f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
 
 
-def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
+def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL, settle=True):
+    # What an earlier run left to write out (its blocks, the old file's freeing) is flushed
+    # first, untimed, so that it falls on neither the next command nor its peer.
+    if settle:
+        os.sync()
     start = time.perf_counter()
     subprocess.run(cmd, cwd=cwd, stdin=stdin, stdout=stdout, check=True)
     return time.perf_counter() - start
@@ -55,6 +60,7 @@ def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
 
 def durable_replace(folder, size):
     """What placard does to put a finished display file in place: seconds."""
+    os.sync()
     start = time.perf_counter()
     tmp, final = os.path.join(folder, "FLOOR.TMP"), os.path.join(folder, "FLOOR.BBS")
     fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
@@ -100,7 +106,8 @@ def main():
             size_out = os.path.getsize(os.path.join(d, "OUT.BBS"))
             t_gen, t_cp, r_cp = paired(
                 lambda: timed(gen, d),
-                lambda: timed(["cp", "OUT.BBS", "COPY.BBS"], d) + timed(["sync", "COPY.BBS"], d),
+                lambda: (timed(["cp", "OUT.BBS", "COPY.BBS"], d)
+                         + timed(["sync", "COPY.BBS"], d, settle=False)),
                 ROUNDS)
             with open(os.path.join(d, text), "rb") as f:
                 def run_boxes():
