@@ -105,6 +105,35 @@ public:
         }
         return skipped;
     }
+    // At a line that skipPlainLines stopped at for one of `Marks`: takes the line whole when
+    // `onMark(p, lineStart, bufferEnd)` takes each of its marks, in order, and it is otherwise
+    // a line that skipPlainLines passes over; true when it was taken. Any other line is left
+    // to the next read, and what onMark gathered of it is to be dropped.
+    template <unsigned char... Marks, typename OnMark>
+    bool skipMarkedLine(std::size_t longest, OnMark&& onMark) {
+        const char* const base = reinterpret_cast<const char*>(buf_.get());
+        const char* const end = base + len_;
+        const char* const start = base + pos_;
+        const char* next = nullptr; // past the line's end, once it is found
+        forEachUnprintable<Marks...>(start, end, [&](const char* p) {
+            if (static_cast<std::size_t>(p - start) > longest) {
+                return false;
+            }
+            if (*p == '\n' || (*p == '\r' && p + 1 != end)) {
+                next = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+                lastLength_ = static_cast<std::uint64_t>(p - start);
+                return false;
+            }
+            return ((*p == static_cast<char>(Marks)) || ...) && onMark(p, start, end);
+        });
+        if (next == nullptr) {
+            return false;
+        }
+        pos_ = static_cast<std::size_t>(next - base);
+        ++lineEnds_;
+        midLine_ = false;
+        return true;
+    }
     // The length of the line last read by nextLine, in bytes, before any cut.
     std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 

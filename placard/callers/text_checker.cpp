@@ -63,24 +63,9 @@ static_assert(std::max({kColourWarning.size(), kClsWarning.size(), kPauseWarning
                   kPlaceWarningRoom,
               "a warning about a place fits its room");
 
-// Sends the warning "column N: " + `words`, with `"` + `quoted` before the words when a code
-// is quoted (the words close the quote). Put together on the stack: a text with a code on
-// every line costs no allocation for them, and being printable ASCII they need no making
-// visible.
 void warnAt(WarningSink& out, long n, std::size_t zeroBased, std::string_view quoted,
             std::string_view words) {
-    constexpr std::string_view kColumn = "column ";
-    char text[kPlaceWarningRoom];
-    char* p = std::copy(kColumn.begin(), kColumn.end(), std::begin(text));
-    p = std::to_chars(p, p + 20, zeroBased + 1).ptr;
-    *p++ = ':';
-    *p++ = ' ';
-    if (!quoted.empty()) {
-        *p++ = '"';
-        p = std::copy(quoted.begin(), quoted.end(), p);
-    }
-    p = std::copy(words.begin(), words.end(), p);
-    out.warning(n, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
+    out.placeWarning(n, zeroBased, quoted, words);
 }
 
 // Each place in `line` where `Mark` stands, in order, found thirty-two bytes at a time.
@@ -151,6 +136,24 @@ bool plainAscii(std::string_view b) {
 
 } // namespace
 
+// Put together on the stack: a text with a code on every line costs no allocation for its
+// warnings, and being printable ASCII they need no making visible.
+void WarningSink::placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
+                               std::string_view words) {
+    constexpr std::string_view kColumn = "column ";
+    char text[kPlaceWarningRoom];
+    char* p = std::copy(kColumn.begin(), kColumn.end(), std::begin(text));
+    p = std::to_chars(p, p + 20, zeroBased + 1).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    if (!quoted.empty()) {
+        *p++ = '"';
+        p = std::copy(quoted.begin(), quoted.end(), p);
+    }
+    p = std::copy(words.begin(), words.end(), p);
+    warning(line, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
+}
+
 // A long cut is quoted by its beginning, enough to find the place in the text.
 constexpr std::size_t kQuoted = 40;
 // The longest code, "@PAUSE@", that a cut can split.
@@ -166,7 +169,19 @@ bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
     // The same lines as line() passes over at once (the first one may begin with a byte-order
     // mark, so it is looked at).
     if (!options_.decodeUtf8 && lines_ > 0) {
-        lines_ += text.skipPlainLines<'@', '|'>(options_.width); // a tab is a control byte
+        // A tab is a control byte. A line with codes and nothing else to warn about is
+        // passed over as well, its codes warned about as they would be by line().
+        const auto take = [this](const char* p, const char* start, const char* end) {
+            return takeMark(p, start, end);
+        };
+        for (;;) {
+            lines_ += text.skipPlainLines<'@', '|'>(options_.width);
+            if (!text.skipMarkedLine<'@', '|'>(options_.width, take)) {
+                break;
+            }
+            warnGathered(++lines_, out);
+        }
+        gatheredLine_ = nullptr; // what was gathered of a line left to line() is dropped
     }
     std::string_view bytes;
     if (!text.nextLineView(bytes, spare_, bytesToRead())) {
@@ -174,6 +189,60 @@ bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
     }
     line(bytes, out, static_cast<std::size_t>(text.lastLineLength()));
     return true;
+}
+
+// A line that fits and holds codes but no '|', no "@X" code, no tab, no other control byte and
+// nothing past ASCII gets the warnings of its codes alone, as line() gives them.
+bool TextChecker::takeMark(const char* p, const char* lineStart, const char* bufferEnd) {
+    if (lineStart != gatheredLine_) {
+        gatheredLine_ = lineStart;
+        gatheredCount_ = 0;
+        nextCode_ = lineStart;
+    }
+    // A code ends before its line does (its bytes are no line end), so the buffer's end
+    // stands for the line's; a code that runs to the buffer's end is in a line crossing it.
+    if (*p != '@' || bufferEnd - p < 4) {
+        return false;
+    }
+    if ((p[1] == 'X' || p[1] == 'x') && isHex(p[2]) && isHex(p[3])) {
+        return false; // warned about after the codes
+    }
+    if (p < nextCode_) {
+        return true; // within a code
+    }
+    const auto rest = std::min<std::size_t>(static_cast<std::size_t>(bufferEnd - p), kLongestCode);
+    const std::optional<Token> code = codeAt({p, rest});
+    if (!code) {
+        return true;
+    }
+    if (gatheredCount_ == kMostGathered) {
+        return false;
+    }
+    gathered_[gatheredCount_++] = *code;
+    nextCode_ = p + code->text.size();
+    return true;
+}
+
+void TextChecker::warnGathered(long line, WarningSink& out) {
+    for (std::size_t i = 0; i < gatheredCount_; ++i) {
+        const Token& t = gathered_[i];
+        const auto at = static_cast<std::size_t>(t.text.data() - gatheredLine_);
+        switch (t.kind) {
+        case TokenKind::Colour:
+            out.placeWarning(line, at, t.text, kColourWarning);
+            break;
+        case TokenKind::ClearScreen:
+            out.placeWarning(line, at, {}, kClsWarning);
+            break;
+        case TokenKind::Pause:
+            out.placeWarning(line, at, {}, kPauseWarning);
+            break;
+        case TokenKind::Text:
+            break;
+        }
+    }
+    gatheredCount_ = 0;
+    gatheredLine_ = nullptr;
 }
 
 void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t fullBytes) {

@@ -2,6 +2,7 @@
 // meant it, line by line.
 #pragma once
 
+#include "placard/callers/display_codes.h"
 #include "platform/input_file.h"
 
 #include <optional>
@@ -28,6 +29,12 @@ struct CheckWarning {
 class WarningSink {
 public:
     virtual void warning(long line, std::string_view message, bool printable) = 0;
+    // The warning about a place, "column N: " + `words`, with '"' + `quoted` before the words
+    // when a code is quoted (the words close the quote); both are printable ASCII. A sink may
+    // write it where it goes without putting it together first; this one puts it together on
+    // the stack for warning().
+    virtual void placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
+                              std::string_view words);
 
 protected:
     ~WarningSink() = default;
@@ -77,6 +84,11 @@ public:
     std::optional<CheckWarning> finish() const;
 
 private:
+    // The lines with codes and nothing else to warn about, passed over with the plain ones:
+    // a line's codes are gathered as the scan meets them and warned about at its end.
+    bool takeMark(const char* p, const char* lineStart, const char* bufferEnd);
+    void warnGathered(long line, WarningSink& out);
+
     CheckOptions options_;
     long lines_ = 0;
     long firstUtf8_ = 0;
@@ -85,6 +97,12 @@ private:
     std::string decoded_;
     std::string spare_;
     std::string message_; // the warning being put together, its room kept from line to line
+    // The codes gathered of the line at gatheredLine_, and where the next one may begin.
+    static constexpr std::size_t kMostGathered = 8;
+    Token gathered_[kMostGathered];
+    std::size_t gatheredCount_ = 0;
+    const char* gatheredLine_ = nullptr;
+    const char* nextCode_ = nullptr;
 };
 
 } // namespace placard::callers

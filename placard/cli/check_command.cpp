@@ -70,6 +70,37 @@ public:
         *p++ = '\n';
         buffer_->commit(p);
     }
+    // Written in one go behind the line's own "TEXT:LINE: column " (made once for its
+    // warnings), with no message put together first.
+    void placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
+                      std::string_view words) override {
+        if (line != prefixLine_) {
+            prefixLine_ = line;
+            char digits[24];
+            char* const e = std::to_chars(std::begin(digits), std::end(digits), line).ptr;
+            prefix_.assign(name_).append(std::begin(digits), e).append(": column ");
+        }
+        const std::size_t most = prefix_.size() + 24 + quoted.size() + words.size();
+        if (most > callers::PieceBuffer::kMostRoom) {
+            WarningSink::placeWarning(line, zeroBased, quoted, words);
+            return;
+        }
+        if (!buffer_) {
+            buffer_.emplace(out_);
+        }
+        char* p = buffer_->room(most);
+        p = std::copy(prefix_.begin(), prefix_.end(), p);
+        p = std::to_chars(p, p + 20, zeroBased + 1).ptr;
+        *p++ = ':';
+        *p++ = ' ';
+        if (!quoted.empty()) {
+            *p++ = '"';
+            p = std::copy(quoted.begin(), quoted.end(), p);
+        }
+        p = std::copy(words.begin(), words.end(), p);
+        *p++ = '\n';
+        buffer_->commit(p);
+    }
     // Sends what is gathered.
     void send() {
         if (buffer_) {
@@ -85,6 +116,8 @@ private:
     long line_ = 0;    // the line whose number is in lineDigits_
     char lineDigits_[24] = {};
     char* lineEnd_ = lineDigits_;
+    long prefixLine_ = 0; // the line whose "TEXT:LINE: column " is in prefix_
+    std::string prefix_;
 };
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
