@@ -6,7 +6,6 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <iterator>
 
@@ -14,8 +13,9 @@ namespace placard::callers {
 
 namespace {
 
+// As isxdigit in the C locale, without its call: it is asked at every '@'.
 bool isHex(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -26,6 +27,23 @@ struct CheckCommandOptions {
     std::string external;
     std::string textEncoding = "cp437";
 };
+
+// `n` in decimal at `p`; the end of it. A column is mostly of one to three digits, which are
+// written without a general conversion's length count.
+char* columnNumber(char* p, std::size_t n) {
+    if (n >= 1000) {
+        return std::to_chars(p, p + 20, n).ptr;
+    }
+    if (n >= 100) {
+        *p++ = static_cast<char>('0' + n / 100);
+        n %= 100;
+        *p++ = static_cast<char>('0' + n / 10);
+    } else if (n >= 10) {
+        *p++ = static_cast<char>('0' + n / 10);
+    }
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+}
 
 // Each warning as a line of its own, "TEXT:LINE: message", written straight into the room of
 // the output's pieces.
@@ -76,11 +94,13 @@ public:
                       std::string_view words) override {
         if (line != prefixLine_) {
             prefixLine_ = line;
-            char digits[24];
-            char* const e = std::to_chars(std::begin(digits), std::end(digits), line).ptr;
-            prefix_.assign(name_).append(std::begin(digits), e).append(": column ");
+            char* const at = prefix_.data() + name_.size();
+            char* const e = std::to_chars(at, at + 20, line).ptr;
+            constexpr std::string_view kColumn = ": column ";
+            prefixSize_ = static_cast<std::size_t>(
+                std::copy(kColumn.begin(), kColumn.end(), e) - prefix_.data());
         }
-        const std::size_t most = prefix_.size() + 24 + quoted.size() + words.size();
+        const std::size_t most = prefixSize_ + 24 + quoted.size() + words.size();
         if (most > callers::PieceBuffer::kMostRoom) {
             WarningSink::placeWarning(line, zeroBased, quoted, words);
             return;
@@ -89,15 +109,19 @@ public:
             buffer_.emplace(out_);
         }
         char* p = buffer_->room(most);
-        p = std::copy(prefix_.begin(), prefix_.end(), p);
-        p = std::to_chars(p, p + 20, zeroBased + 1).ptr;
+        std::memcpy(p, prefix_.data(), prefixSize_);
+        p += prefixSize_;
+        p = columnNumber(p, zeroBased + 1);
         *p++ = ':';
         *p++ = ' ';
         if (!quoted.empty()) {
             *p++ = '"';
-            p = std::copy(quoted.begin(), quoted.end(), p);
+            for (const char c : quoted) { // a code's few bytes
+                *p++ = c;
+            }
         }
-        p = std::copy(words.begin(), words.end(), p);
+        std::memcpy(p, words.data(), words.size());
+        p += words.size();
         *p++ = '\n';
         buffer_->commit(p);
     }
@@ -116,8 +140,11 @@ private:
     long line_ = 0;    // the line whose number is in lineDigits_
     char lineDigits_[24] = {};
     char* lineEnd_ = lineDigits_;
-    long prefixLine_ = 0; // the line whose "TEXT:LINE: column " is in prefix_
-    std::string prefix_;
+    // "TEXT:LINE: column " of the line last warned about in place: the name stays, the rest
+    // is written over for each line.
+    long prefixLine_ = 0;
+    std::string prefix_ = name_ + std::string(32, ' ');
+    std::size_t prefixSize_ = 0;
 };
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
