@@ -5,9 +5,9 @@
 // put anywhere in the text) are the lines the plain reader copies, the checker that passes over
 // plain lines itself warns as it does when given each line the plain reader copies, and the
 // framed lines of the display file are the plain fitText and textLine of each line read the
-// plain way. The codes of each line found by blocks are those found byte by byte, the text made
-// visible a run at a time is that made visible byte by byte, and a warning the checker calls
-// printable is.
+// plain way (lines of codes alone passed over with the plain ones included). The codes of each line
+// found by blocks are those found byte by byte, the text made visible a run at a time is that made
+// visible byte by byte, and a warning the checker calls printable is.
 #include "fuzz/fuzz_support.h"
 #include "placard/callers/display_codes.h"
 #include "placard/callers/text_checker.h"
@@ -243,7 +243,8 @@ void checkReaders(Context& ctx, std::string_view text, std::size_t seam) {
             std::abort();
         }
     }
-    for (const std::size_t width : {std::size_t{79}, std::size_t{8}}) {
+    // Widths about a code's length too, so that lines of codes alone both fit and are cut.
+    for (const std::size_t width : {std::size_t{79}, std::size_t{8}, std::size_t{5}}) {
         if (warningsBy(true, path, width) != warningsBy(false, path, width)) {
             std::abort();
         }

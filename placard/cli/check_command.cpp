@@ -97,8 +97,8 @@ public:
             char* const at = prefix_.data() + name_.size();
             char* const e = std::to_chars(at, at + 20, line).ptr;
             constexpr std::string_view kColumn = ": column ";
-            prefixSize_ = static_cast<std::size_t>(
-                std::copy(kColumn.begin(), kColumn.end(), e) - prefix_.data());
+            prefixSize_ = static_cast<std::size_t>(std::copy(kColumn.begin(), kColumn.end(), e) -
+                                                   prefix_.data());
         }
         const std::size_t most = prefixSize_ + 24 + quoted.size() + words.size();
         if (most > callers::PieceBuffer::kMostRoom) {
