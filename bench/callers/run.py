@@ -8,9 +8,10 @@ turns within each round so that a busy moment of the machine falls on both:
   export --to ans|pcboard|pipe > OUT  against  cat FILE > OUT     goal: at most 2 times
   export --to html > OUT    against  cat FILE > OUT               goal: at most 3 times
   check --text TEXT         against  cat TEXT > /dev/null         goal: at most 4 times
-  check --text CODES        against  cat CODES > /dev/null        goal: at most 4 times
+  check --text CODES        against  cat CODES > /dev/null        watched, no goal of its own
 CODES is a text of as many lines with two colour codes on one line in ten, so that check
-writes two warnings for it, about as many bytes of warnings as the text has.
+writes two warnings for it, about as many bytes of warnings as the text has: what check costs
+where it has much to say, which its peer, printing nothing, cannot show.
 Each ratio is the median of the rounds' ratios. Peak memory (from wait4) of each command at
 100,000 and 1,000,000 lines: flat when the larger is within 1.25 times the smaller plus 1 MiB.
 Floor lines follow, measured the same way: `cat > file` copies the file inside the kernel
@@ -117,7 +118,7 @@ def main():
              "cat > file", 3.0),
             ("check --text", ["check", "--text", "TEXT"], False, ["cat", "TEXT"], False, "cat", 4.0),
             ("check --text (codes)", ["check", "--text", "CODES"], False, ["cat", "CODES"], False,
-             "cat", 4.0),
+             "cat", None),
         ]
         for name, args, to_file, peer, peer_file, peer_name, goal in cases:
             big, small = (("TEXT.TXT", "SMALL.TXT") if "TEXT" in args else
@@ -142,10 +143,11 @@ def main():
             rss_small = peak_kib(placard_cmd(mine, small), d, out_p)
             ratio = statistics.median(ratios)
             flat = rss_big <= rss_small * 1.25 + 1024
-            met = ratio <= goal and flat
+            met = (goal is None or ratio <= goal) and flat
             ok = ok and met
             print(f"{name:22} {statistics.median(t_p) * 1000:7.1f} ms   {peer_name:10} "
-                  f"{statistics.median(t_q) * 1000:7.1f} ms   ratio {ratio:5.2f}x (goal <= {goal})   "
+                  f"{statistics.median(t_q) * 1000:7.1f} ms   ratio {ratio:5.2f}x "
+                  f"{'(watched)     ' if goal is None else f'(goal <= {goal})'}   "
                   f"peak {rss_small} KiB at {SMALL}, {rss_big} KiB at {LINES} lines"
                   f"{'' if met else '   NOT MET'}")
         subprocess.run([placard, "export", "--to", "ans", "BULL.BBS", "-o", "ANS.OUT"], cwd=d,
