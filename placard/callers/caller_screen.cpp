@@ -1,6 +1,8 @@
 #include "placard/callers/caller_screen.h"
 
 #include "placard/callers/display_scanner.h"
+#include "placard/callers/piece_buffer.h"
+#include "placard/callers/row_writer.h"
 #include "platform/byte_scan.h"
 
 #include <algorithm>
@@ -253,14 +255,16 @@ public:
             finishPage(screen);
         }
     }
-
-private:
+    // Before a row the player writes itself.
     void begin() {
         if (!open_) {
             pages_.beginPage();
             open_ = true;
         }
     }
+    bool open() const { return open_; }
+
+private:
     void finishPage(CallerScreen& screen) {
         begin();
         screen.clear(); // the page's last rows
@@ -280,10 +284,50 @@ private:
 // bulletin) is gathered as the row it makes, bytes and attributes, and goes to the page sink
 // as that row, without a pass through the screen's cells; any other line is written onto the
 // screen as it comes, and so is a gathered one the moment it turns out to be another kind.
+// For a page sink that writes its rows itself in a row format, such a line wholly read in
+// becomes its row in the sink's buffer straight from its bytes, before the reader looks at it.
 class LinePlayer final : public DisplaySink {
 public:
-    LinePlayer(CallerScreen& screen, PagePlayer& pages) : screen_(screen), pages_(pages) {
+    LinePlayer(CallerScreen& screen, PagePlayer& pages, PageSink::DirectRows direct)
+        : screen_(screen), pages_(pages), direct_(direct),
+          rowRoom_(direct.format != nullptr ? direct.format->rowRoom() : 0) {
         startLine();
+    }
+    // At the start of a line: takes the lines from `line` on that the page sink writes
+    // straight from their bytes, and returns how many bytes they hold.
+    std::size_t wholeLines(const char* line, std::size_t ready, std::size_t have) {
+        if (direct_.format == nullptr) {
+            return 0;
+        }
+        const RowFormat& format = *direct_.format;
+        PieceBuffer& out = *direct_.out;
+        std::size_t taken = 0;
+        while (gathering_ && taken < ready) {
+            const char* const at = line + taken;
+            LineRow r =
+                putLineRow(format, at, ready - taken, have - taken, attr_, out.room(rowRoom_));
+            if (r.used == 0) {
+                break;
+            }
+            if (r.cells == 0) {
+                screen_.newline();
+            } else {
+                if (!screen_.givenAbove() || !pages_.open()) {
+                    // The rows above go first, and the page's opening: the row is made again
+                    // after them.
+                    screen_.handOnAbove();
+                    pages_.begin();
+                    r = putLineRow(format, at, ready - taken, have - taken, attr_,
+                                   out.room(rowRoom_));
+                }
+                out.commit(r.end);
+                screen_.rowPassed();
+            }
+            attr_ = r.attr;
+            screen_.setAttr(attr_);
+            taken += r.used;
+        }
+        return taken;
     }
     void text(std::string_view bytes) override {
         const char* const end = bytes.data() + bytes.size();
@@ -381,6 +425,8 @@ private:
 
     CallerScreen& screen_;
     PagePlayer& pages_;
+    PageSink::DirectRows direct_;
+    std::size_t rowRoom_;
     PlanarRow line_;
     std::size_t used_ = 0; // cells of the line gathered
     std::uint8_t attr_ = kDefaultAttr;
@@ -415,7 +461,7 @@ void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& eve
 void playPages(ByteSource& source, PageSink& pages) {
     PagePlayer player(pages);
     CallerScreen screen(&player);
-    LinePlayer lines(screen, player);
+    LinePlayer lines(screen, player, pages.directRows());
     readDisplayWith(source, lines);
     lines.finish();
     player.finish(screen);

@@ -91,6 +91,8 @@ public:
     // it the cursor's row and calls rowPassed(), which counts that row as written and given
     // and moves the cursor to the start of the next.
     void handOnAbove() { handOn(row_); }
+    // True when the row sink has every row above the cursor's.
+    bool givenAbove() const { return handed_ >= row_; }
     void rowPassed();
 
     // The first page row that a 25-row screen shows: it scrolls once the cursor passes row 25.
@@ -134,6 +136,9 @@ public:
 // line that holds nothing but "@CLS@" or "@PAUSE@" leaves no line behind.
 void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events);
 
+class PieceBuffer;
+struct RowFormat;
+
 // The pages of a display file as they pass: from its start or an "@CLS@" to the next
 // "@CLS@" or the end. A page on which nothing was written before an "@CLS@" (the bulletin's
 // opening clear) is left out, but a file gives at least one page.
@@ -149,6 +154,13 @@ public:
     // True when the rows down to the last pause count as the page's rows, even where nothing
     // was written on them (a page drawn whole marks them); otherwise pauses mark no rows.
     virtual bool pauseRowsCount() const { return false; }
+    // A sink that writes each row as putRow() does, into a buffer of its own, may say how:
+    // the row a plain line makes then goes there straight from the line's bytes.
+    struct DirectRows {
+        const RowFormat* format = nullptr;
+        PieceBuffer* out = nullptr;
+    };
+    virtual DirectRows directRows() { return {}; }
 };
 void playPages(ByteSource& source, PageSink& pages);
 

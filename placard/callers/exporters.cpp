@@ -8,6 +8,7 @@
 #include "placard/callers/piece_buffer.h"
 #include "placard/callers/piece_reader.h"
 #include "placard/callers/row_runs.h"
+#include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
 
@@ -487,14 +488,26 @@ private:
 // needs them.
 class HtmlPages final : public PageSink {
 public:
-    HtmlPages(bool ice, ByteSink& out) : buf_(out) {
-        for (std::size_t i = 0; i < 256; ++i) {
-            spans_[i] = "<span class=\"";
-            appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
-            spans_[i] += "\">";
-            longestSpan_ = std::max(longestSpan_, spans_[i].size());
-        }
-    }
+    HtmlPages(bool ice, ByteSink& out)
+        : buf_(out),
+          format_{
+              .glyphs = GlyphTable([](unsigned char c) {
+                  std::string g;
+                  appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
+                  return g;
+              }),
+              .runOpenings = RunOpenings([ice](unsigned char a) {
+                  std::string span = "<span class=\"";
+                  appendCssClasses(span, a, ice);
+                  return span + "\">";
+              }),
+              .rowOpening = Snippet("<div class=\"row\">"),
+              .runClosing = Snippet("</span>"),
+              .markedRow = "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>",
+              .rowClosing = Snippet("</div>\n"),
+              .emptyRowClosing = Snippet("</div>\n"),
+              .cutBlanks = false,
+          } {}
     void beginPage() override {
         buf_.append("<div class=\"screen\" id=\"page-");
         buf_.append(std::to_string(++pages_));
@@ -506,30 +519,11 @@ public:
         planarRow(planar, paused);
     }
     void planarRow(const PlanarRow& row, bool paused) override {
-        constexpr std::string_view kOpen = "<div class=\"row\">";
-        constexpr std::string_view kClose = "</span>";
-        constexpr std::string_view kPaused =
-            "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
-        constexpr std::string_view kEnd = "</div>\n";
-        const std::size_t room = kOpen.size() + glyphs_.room(kCallerCols) +
-                                 kCallerCols * (longestSpan_ + kClose.size()) + kPaused.size() +
-                                 kEnd.size();
-        char* p = buf_.room(room);
-        p = std::copy(kOpen.begin(), kOpen.end(), p);
-        forEachRun(row, kCallerCols, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
-            const std::string& span = spans_[attr];
-            p = std::copy(span.begin(), span.end(), p);
-            p = glyphs_.putRun(p, bytes, n);
-            p = std::copy(kClose.begin(), kClose.end(), p);
-        });
-        if (paused) {
-            p = std::copy(kPaused.begin(), kPaused.end(), p);
-        }
-        p = std::copy(kEnd.begin(), kEnd.end(), p);
-        buf_.commit(p);
+        buf_.commit(putRow(format_, row, paused, buf_.room(format_.rowRoom())));
     }
     void endPage() override { buf_.append("</div>\n"); }
     bool pauseRowsCount() const override { return true; }
+    DirectRows directRows() override { return {&format_, &buf_}; }
     void start(std::string_view head) { buf_.append(head); }
     void finish() {
         buf_.append("</body>\n</html>\n");
@@ -538,13 +532,7 @@ public:
 
 private:
     PieceBuffer buf_;
-    const GlyphTable glyphs_{[](unsigned char c) {
-        std::string g;
-        appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
-        return g;
-    }};
-    std::array<std::string, 256> spans_;
-    std::size_t longestSpan_ = 0;
+    const RowFormat format_;
     long pages_ = 0;
 };
 

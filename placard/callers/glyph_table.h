@@ -19,6 +19,27 @@
 namespace placard::callers {
 
 template <std::size_t Max> class ReplacementTable {
+private:
+#if defined(__SSE2__)
+    // others_, each spread over sixteen bytes.
+    struct Others {
+        __m128i a, b, c;
+        bool any; // false: all three are control bytes, which the range test finds anyway
+    };
+    // A bit for each of the sixteen bytes that does not stand for itself.
+    static unsigned otherMask(__m128i v, const Others& others) {
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+        __m128i hits = _mm_cmpeq_epi8(printable, _mm_setzero_si128());
+        if (others.any) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
+        }
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    }
+#endif
+
 public:
     // The longest replacement a table can hold.
     static constexpr std::size_t kMax = Max;
@@ -106,6 +127,50 @@ public:
         return p;
     }
 
+    // Finds, sixteen bytes at a time, the bytes whose replacement may not be the byte itself:
+    // every control byte and every one past ASCII among them, and all sixteen when the table
+    // does not go by the sixteen. A copy held in a loop's own variables is not read again
+    // after each byte the loop writes.
+    class OthersFinder {
+    public:
+        // A bit for each such byte of the sixteen at `at`.
+        unsigned in(const char* at) const {
+#if defined(__SSE2__)
+            return all_ ? 0xFFFFU
+                        : otherMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), others_);
+#else
+            unsigned mask = 0;
+            for (unsigned k = 0; k < 16; ++k) {
+                const auto c = static_cast<unsigned char>(at[k]);
+                if (c < 0x20 || c >= 0x7F || table_->sizes_[c] != 1 ||
+                    static_cast<unsigned char>(table_->entries_[c][0]) != c) {
+                    mask |= 1U << k;
+                }
+            }
+            return mask;
+#endif
+        }
+
+    private:
+        friend class ReplacementTable;
+#if defined(__SSE2__)
+        Others others_{};
+        bool all_ = true;
+#else
+        const ReplacementTable* table_ = nullptr;
+#endif
+    };
+    OthersFinder othersFinder() const {
+        OthersFinder f;
+#if defined(__SSE2__)
+        f.others_ = othersBy16_;
+        f.all_ = !bySixteen_;
+#else
+        f.table_ = this;
+#endif
+        return f;
+    }
+
     // Appends the replacements of `bytes` to `out`.
     void append(std::string& out, std::string_view bytes) const {
         const std::size_t start = out.size();
@@ -116,25 +181,6 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
-    // others_, each spread over sixteen bytes.
-    struct Others {
-        __m128i a, b, c;
-        bool any; // false: all three are control bytes, which the range test finds anyway
-    };
-    // A bit for each of the sixteen bytes that does not stand for itself.
-    static unsigned otherMask(__m128i v, const Others& others) {
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                                _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-        __m128i hits = _mm_cmpeq_epi8(printable, _mm_setzero_si128());
-        if (others.any) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
-        }
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
-    }
-#endif
 
     std::array<std::array<char, kMax>, 256> entries_{};
     // Unused places hold a control byte, which never stands for itself here anyway.
@@ -151,5 +197,7 @@ private:
 using GlyphTable = ReplacementTable<8>;
 // An attribute's colour sequence: "\x1b[0;1;5;37;47m" at the longest.
 using SequenceTable = ReplacementTable<16>;
+// What opens a run of an attribute's cells in a row: a colour sequence, an HTML span.
+using RunOpenings = ReplacementTable<32>;
 
 } // namespace placard::callers

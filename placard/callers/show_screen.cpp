@@ -5,6 +5,7 @@
 #include "placard/callers/glyph_table.h"
 #include "placard/callers/piece_buffer.h"
 #include "placard/callers/row_runs.h"
+#include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 
 #include <algorithm>
@@ -102,18 +103,29 @@ private:
     int lastCol_ = -1;
 };
 
-bool isPlainBlank(platform::Cell c) {
-    return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0xF0) == 0;
-}
-
-// Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
-// are made once, as every row needs them, and a row is written a colour run at a time into
-// room sized once.
+// Rows as UTF-8 with SGR colours, a page after another: the plain blanks at a row's end left
+// out, a reset and LF after each row that keeps a cell. The glyphs and the colour sequences
+// are made once, as every row needs them.
 class TextPages final : public PageSink {
 public:
     TextPages(bool ice, ByteSink& out)
         : out_(out),
-          sgr_([ice](unsigned char a) { return "\x1b[" + terminalSgrParameters(a, ice) + "m"; }) {}
+          format_{
+              .glyphs = GlyphTable([](unsigned char c) {
+                  std::string g;
+                  platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
+                  return g;
+              }),
+              .runOpenings = RunOpenings([ice](unsigned char a) {
+                  return "\x1b[" + terminalSgrParameters(a, ice) + "m";
+              }),
+              .rowOpening = Snippet(""),
+              .runClosing = Snippet(""),
+              .markedRow = "",
+              .rowClosing = Snippet("\x1b[0m\n"),
+              .emptyRowClosing = Snippet("\n"),
+              .cutBlanks = true,
+          } {}
     void beginPage() override {
         if (pages_++ > 0) {
             out_.append("\x1b[H\x1b[2J");
@@ -124,34 +136,17 @@ public:
         splitRow(cells, planar);
         planarRow(planar, paused);
     }
-    void planarRow(const PlanarRow& row, bool) override {
-        std::size_t end = kCallerCols;
-        while (end > 0 &&
-               isPlainBlank({static_cast<std::uint8_t>(row.bytes[end - 1]), row.attrs[end - 1]})) {
-            --end;
-        }
-        constexpr std::string_view kReset = "\x1b[0m\n";
-        char* p = out_.room(glyphs_.room(end) + end * SequenceTable::kMax + kReset.size());
-        forEachRun(row, end, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
-            p = sgr_.put(p, attr);
-            p = glyphs_.putRun(p, bytes, n);
-        });
-        const std::string_view close = end > 0 ? kReset : kReset.substr(kReset.size() - 1);
-        p = std::copy(close.begin(), close.end(), p);
-        out_.commit(p);
+    void planarRow(const PlanarRow& row, bool paused) override {
+        out_.commit(putRow(format_, row, paused, out_.room(format_.rowRoom())));
     }
     void endPage() override {}
+    DirectRows directRows() override { return {&format_, &out_}; }
     // Sends what is gathered.
     void finish() { out_.send(); }
 
 private:
     PieceBuffer out_;
-    const GlyphTable glyphs_{[](unsigned char c) {
-        std::string g;
-        platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
-        return g;
-    }};
-    const SequenceTable sgr_;
+    const RowFormat format_;
     long pages_ = 0;
 };
 

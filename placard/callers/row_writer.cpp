@@ -1,0 +1,217 @@
+#include "placard/callers/row_writer.h"
+
+#include "placard/callers/display_codes.h"
+#include "placard/callers/row_runs.h"
+#include "platform/colour_code.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace placard::callers {
+
+namespace {
+
+// A bit for each of the sixteen bytes at `at` that is `c`.
+unsigned bytesIn(const char* at, char c) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+#else
+    unsigned mask = 0;
+    for (unsigned k = 0; k < 16; ++k) {
+        mask |= at[k] == c ? 1U << k : 0U;
+    }
+    return mask;
+#endif
+}
+
+// The cells a written row is filled with after its line's.
+const std::array<char, kCallerCols> kBlanks = [] {
+    std::array<char, kCallerCols> b{};
+    b.fill(' ');
+    return b;
+}();
+
+} // namespace
+
+std::size_t RowFormat::rowRoom() const {
+    return Snippet::kMax + glyphs.room(kCallerCols) +
+           kCallerCols * (RunOpenings::kMax + Snippet::kMax) + markedRow.size() +
+           2 * Snippet::kMax + 16;
+}
+
+char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p) {
+    std::size_t end = kCallerCols;
+    if (format.cutBlanks) {
+        while (end > 0 && isPlainBlank(static_cast<unsigned char>(row.bytes[end - 1]),
+                                       row.attrs[end - 1])) {
+            --end;
+        }
+    }
+    p = format.rowOpening.put(p);
+    forEachRun(row, end, [&](std::uint8_t attr, const char* bytes, std::size_t n) {
+        p = format.runOpenings.put(p, attr);
+        p = format.glyphs.putRun(p, bytes, n);
+        p = format.runClosing.put(p);
+    });
+    if (marked) {
+        p = std::copy(format.markedRow.begin(), format.markedRow.end(), p);
+    }
+    return (end > 0 ? format.rowClosing : format.emptyRowClosing).put(p);
+}
+
+std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs) {
+    const auto others = glyphs.othersFinder();
+    std::array<LineByte, 256> kinds{};
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        std::array<char, 16> sixteen{};
+        sixteen.fill(static_cast<char>(c));
+        kinds[c] = others.in(sixteen.data()) == 0 ? LineByte::Plain : LineByte::Glyph;
+    }
+    kinds['@'] = LineByte::Mark;
+    kinds['\r'] = LineByte::LineEnd;
+    kinds['\n'] = LineByte::LineEnd;
+    kinds['\t'] = LineByte::Other;
+    kinds['\x1A'] = LineByte::Other;
+    return kinds;
+}
+
+namespace {
+
+// The end of the row that putLineRow() writes, once its line's cells are written up to `p`.
+template <bool Cut>
+LineRow finishLineRow(const RowFormat& format, char* start, char* p, char* kept, int open,
+                      std::size_t cells, std::size_t used, std::uint8_t attr) {
+    if (cells == 0) {
+        return {used, 0, start, attr};
+    }
+    bool any = true;
+    if constexpr (Cut) {
+        any = kept != start + format.rowOpening.size();
+        p = kept;
+    } else {
+        // The rest of the row is blank.
+        if (open != kDefaultAttr) {
+            p = format.runClosing.put(p);
+            p = format.runOpenings.put(p, kDefaultAttr);
+        }
+        p = format.glyphs.putRun(p, kBlanks.data(), kCallerCols - cells);
+    }
+    if (any) {
+        p = format.runClosing.put(p);
+    }
+    return {used, cells, (any ? format.rowClosing : format.emptyRowClosing).put(p), attr};
+}
+
+// putLineRow() with blanks cut or not.
+template <bool Cut>
+LineRow lineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
+                std::uint8_t attr, char* p) {
+    constexpr int kNone = -1;
+    const auto others = format.glyphs.othersFinder();
+    char* const start = p;
+    p = format.rowOpening.put(p);
+    // With blanks cut, the row ends after the last cell kept so far: a colour opened for
+    // blanks after it goes with them.
+    char* kept = p;
+    int open = kNone; // the colour of the run being written
+    // With blanks cut: a bit for each of sixteen spaces that count as blanks in the run.
+    unsigned blanks = 0;
+    std::uint8_t wanted = attr;
+    std::size_t i = 0;
+    std::size_t cells = 0;
+    const auto openRun = [&] {
+        if (open != wanted) {
+            if (open != kNone) {
+                p = format.runClosing.put(p);
+            }
+            p = format.runOpenings.put(p, wanted);
+            open = wanted;
+            blanks = (wanted & 0xF0) == 0 ? 0xFFFFU : 0U;
+        }
+    };
+    for (;;) {
+        // Stops, a byte at a time, up to one that stands for its own glyph.
+        for (;;) {
+            if (i >= ready) {
+                return {}; // the line's end is not yet decided
+            }
+            const auto c = static_cast<unsigned char>(line[i]);
+            const LineByte kind = format.lineBytes[c];
+            if (kind == LineByte::Plain) {
+                break;
+            }
+            if (kind == LineByte::Mark) {
+                if (i + 4 <= have && line[i + 3] == '@') {
+                    const int background = platform::colourDigitValue(line[i + 1]);
+                    const int foreground = platform::colourDigitValue(line[i + 2]);
+                    if ((background | foreground) >= 0) {
+                        wanted = static_cast<std::uint8_t>(background * 16 + foreground);
+                        i += 4;
+                        continue;
+                    }
+                }
+                if (codeAt(std::string_view(line + i, have - i))) {
+                    return {}; // a clear or a pause
+                }
+                // An "@" that begins no code is a glyph.
+            } else if (kind == LineByte::LineEnd) {
+                i += c == '\r' && i + 1 < have && line[i + 1] == '\n' ? 2 : 1;
+                return finishLineRow<Cut>(format, start, p, kept, open, cells, i, wanted);
+            } else if (kind == LineByte::Other) {
+                return {};
+            }
+            if (++cells == kCallerCols) {
+                return {}; // the line wraps
+            }
+            openRun();
+            p = format.glyphs.put(p, c);
+            if constexpr (Cut) {
+                if (!isPlainBlank(c, wanted)) {
+                    kept = p;
+                }
+            }
+            ++i;
+        }
+        // The bytes that stand for their own glyphs, sixteen at a time up to the next stop.
+        openRun();
+        for (;;) {
+            const unsigned stops = others.in(line + i) | bytesIn(line + i, '@') | 0x10000U;
+            const auto n = static_cast<std::size_t>(__builtin_ctz(stops));
+            if (i + n >= ready || cells + n >= kCallerCols) {
+                return {}; // the line's end is not yet decided, or the line wraps
+            }
+            std::memcpy(p, line + i, 16);
+            if constexpr (Cut) {
+                // The cells before the stop that are not blanks.
+                const unsigned before = (stops & (0U - stops)) - 1;
+                const unsigned solid = ~(bytesIn(line + i, ' ') & blanks) & before;
+                if (solid != 0) {
+                    kept = p + (32 - __builtin_clz(solid));
+                }
+            }
+            p += n;
+            i += n;
+            cells += n;
+            if (n < 16) {
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
+                   std::uint8_t attr, char* p) {
+    return format.cutBlanks ? lineRow<true>(format, line, ready, have, attr, p)
+                            : lineRow<false>(format, line, ready, have, attr, p);
+}
+
+} // namespace placard::callers

@@ -1,0 +1,87 @@
+// A page's row as a row converter writes it (show's coloured text, the html export's spans):
+// runs of one attribute between a row's opening and closing, each run's cells as glyphs. A row
+// is written from its cells, or straight from the bytes of the display line that makes it, in
+// one pass that turns colour codes into run openings where a cell of a new colour follows.
+#pragma once
+
+#include "placard/callers/caller_screen.h"
+#include "placard/callers/glyph_table.h"
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <cstdint>
+#include <string_view>
+
+namespace placard::callers {
+
+// A short string, written as a whole number of bytes without a call or a loop.
+class Snippet {
+public:
+    static constexpr std::size_t kMax = 32;
+    explicit Snippet(std::string_view s) : size_(s.size() < kMax ? s.size() : kMax) {
+        assert(s.size() <= kMax);
+        std::memcpy(bytes_.data(), s.data(), size_);
+    }
+    // Writes the string at `p` (kMax bytes there) and returns its end.
+    char* put(char* p) const {
+        std::memcpy(p, bytes_.data(), kMax);
+        return p + size_;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    std::array<char, kMax> bytes_{};
+    std::size_t size_;
+};
+
+// What a byte is to a line written straight into its row (putLineRow()): a byte that stands
+// for its own glyph and goes sixteen at a time, one with a glyph of its own, the start of a
+// code, a line end, or one that the line's row cannot hold (a tab, a Ctrl-Z).
+enum class LineByte : std::uint8_t { Plain, Glyph, Mark, LineEnd, Other };
+std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs);
+
+struct RowFormat {
+    GlyphTable glyphs;
+    RunOpenings runOpenings;     // each attribute's
+    Snippet rowOpening;          // before the first run
+    Snippet runClosing;          // after each run
+    std::string_view markedRow;  // after a marked row's runs
+    Snippet rowClosing;          // at the end of a row with a cell written
+    Snippet emptyRowClosing;     // at the end of a row with none
+    // True: the plain blanks at a row's end (blank glyphs on black) and any colour after the
+    // last cell kept are left out; false: every row is written whole, 80 cells.
+    bool cutBlanks = false;
+    // Made from the glyphs.
+    std::array<LineByte, 256> lineBytes = lineBytesOf(glyphs);
+
+    // The most bytes a row takes, with the slack that the tables' put() writes past its end.
+    std::size_t rowRoom() const;
+};
+
+// A blank of a colour without background, which a terminal shows as nothing at a row's end.
+inline bool isPlainBlank(unsigned char ch, std::uint8_t attr) {
+    return (ch == ' ' || ch == 0 || ch == 255) && (attr & 0xF0) == 0;
+}
+
+// Writes the row at `p` (rowRoom() there), marked or not, and returns its end.
+char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p);
+
+// What putLineRow() made of a line.
+struct LineRow {
+    std::size_t used = 0; // the line's bytes with its line end; 0: not a line it writes
+    std::size_t cells = 0; // 0: the line holds codes at most, and nothing was written
+    char* end = nullptr;
+    std::uint8_t attr = kDefaultAttr; // the colour at the line's end
+};
+
+// Writes at `p` (rowRoom() there) the unmarked row that the display line at `line` makes on a
+// fresh row of a caller's screen, its colour `attr` at the start, as putRow() writes it: the
+// line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and no code but
+// colour codes. Any other line gives `used` 0, with nothing of it taken. The bytes up to
+// `have` (the lookahead a code needs) and sixteen after it may be read.
+LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
+                   std::uint8_t attr, char* p);
+
+} // namespace placard::callers
