@@ -168,13 +168,13 @@ void CallerScreen::markRow(long row) {
     use(row);
 }
 
-void CallerScreen::rowPassed() {
+void CallerScreen::rowsPassed(long rows) {
     // Rows above were all given: the keeping starts afresh at the next row.
     for (long r = base_; r < std::min(used_, base_ + kKept); ++r) {
         rows_[slot(r)] = kBlankRow;
         marked_[slot(r)] = false;
     }
-    ++row_;
+    row_ += rows;
     col_ = 0;
     used_ = row_;
     handed_ = row_;
@@ -304,8 +304,27 @@ public:
         std::size_t taken = 0;
         while (gathering_ && taken < ready) {
             const char* const at = line + taken;
-            LineRow r =
-                putLineRow(format, at, ready - taken, have - taken, attr_, out.room(rowRoom_));
+            if (screen_.givenAbove() && pages_.open()) {
+                // As many rows as the buffer has room for at once.
+                char* const room = out.room(PieceBuffer::kMostRoom);
+                const LineRows rows = putLineRows(format, at, ready - taken, have - taken, attr_,
+                                                  room, room + PieceBuffer::kMostRoom);
+                if (rows.rows > 0) {
+                    out.commit(rows.end);
+                    screen_.rowsPassed(rows.rows);
+                    attr_ = rows.attr;
+                    screen_.setAttr(attr_);
+                    taken += rows.used;
+                }
+                if (rows.stuck) {
+                    break;
+                }
+                if (rows.rows > 0) {
+                    continue;
+                }
+            }
+            // A line of codes at most, or the first row after rows not given yet.
+            LineRow r = putLineRow(format, at, ready - taken, have - taken, attr_, out.room(rowRoom_));
             if (r.used == 0) {
                 break;
             }
@@ -321,7 +340,7 @@ public:
                                    out.room(rowRoom_));
                 }
                 out.commit(r.end);
-                screen_.rowPassed();
+                screen_.rowsPassed(1);
             }
             attr_ = r.attr;
             screen_.setAttr(attr_);
@@ -367,7 +386,7 @@ public:
             addRun(kDefaultAttr, kCallerCols);
             screen_.handOnAbove();
             pages_.give(line_);
-            screen_.rowPassed();
+            screen_.rowsPassed(1);
         } else if (!codeOnly) {
             screen_.newline();
         }

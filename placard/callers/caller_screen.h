@@ -88,12 +88,13 @@ public:
     // every row the page has so far, so that such a row can take its place.
     bool atFreshRow() const { return col_ == 0 && row_ >= used_; }
     // Gives the row sink every row above the cursor's, blank ones too; then the player gives
-    // it the cursor's row and calls rowPassed(), which counts that row as written and given
-    // and moves the cursor to the start of the next.
+    // it the cursor's row and calls rowsPassed(1), which counts that row as written and given
+    // and moves the cursor to the start of the next (or gives it that many rows from the
+    // cursor's on, and calls rowsPassed() with their number).
     void handOnAbove() { handOn(row_); }
     // True when the row sink has every row above the cursor's.
     bool givenAbove() const { return handed_ >= row_; }
-    void rowPassed();
+    void rowsPassed(long rows);
 
     // The first page row that a 25-row screen shows: it scrolls once the cursor passes row 25.
     long windowTop() const { return row_ < kCallerRows ? 0 : row_ - (kCallerRows - 1); }

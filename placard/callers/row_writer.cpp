@@ -84,134 +84,181 @@ std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs) {
 
 namespace {
 
-// The end of the row that putLineRow() writes, once its line's cells are written up to `p`.
-template <bool Cut>
-LineRow finishLineRow(const RowFormat& format, char* start, char* p, char* kept, int open,
-                      std::size_t cells, std::size_t used, std::uint8_t attr) {
-    if (cells == 0) {
-        return {used, 0, start, attr};
-    }
-    bool any = true;
-    if constexpr (Cut) {
-        any = kept != start + format.rowOpening.size();
-        p = kept;
-    } else {
-        // The rest of the row is blank.
-        if (open != kDefaultAttr) {
-            p = format.runClosing.put(p);
-            p = format.runOpenings.put(p, kDefaultAttr);
-        }
-        p = format.glyphs.putRun(p, kBlanks.data(), kCallerCols - cells);
-    }
-    if (any) {
-        p = format.runClosing.put(p);
-    }
-    return {used, cells, (any ? format.rowClosing : format.emptyRowClosing).put(p), attr};
-}
+// Rows written straight from their lines' bytes, with the plain blanks at their ends cut or
+// not; the format's tables are looked up in the writer's own fields, which the row's bytes,
+// written through a char pointer, do not make the compiler read again.
+template <bool Cut> class LineRowWriter {
+public:
+    explicit LineRowWriter(const RowFormat& format)
+        : format_(format), others_(format.glyphs.othersFinder()), kinds_(format.lineBytes.data()) {}
 
-// putLineRow() with blanks cut or not.
-template <bool Cut>
-LineRow lineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
-                std::uint8_t attr, char* p) {
-    constexpr int kNone = -1;
-    const auto others = format.glyphs.othersFinder();
-    char* const start = p;
-    p = format.rowOpening.put(p);
-    // With blanks cut, the row ends after the last cell kept so far: a colour opened for
-    // blanks after it goes with them.
-    char* kept = p;
-    int open = kNone; // the colour of the run being written
-    // With blanks cut: a bit for each of sixteen spaces that count as blanks in the run.
-    unsigned blanks = 0;
-    std::uint8_t wanted = attr;
-    std::size_t i = 0;
-    std::size_t cells = 0;
-    const auto openRun = [&] {
-        if (open != wanted) {
-            if (open != kNone) {
-                p = format.runClosing.put(p);
+    // putLineRow() for the line from `s`, `ready` and `have` as pointers.
+    [[gnu::always_inline]] LineRow line(const char* const line, const char* const ready,
+                                        const char* const have, std::uint8_t attr,
+                                        char* p) const {
+        constexpr int kNone = -1;
+        const char* s = line;
+        char* const start = p;
+        p = format_.rowOpening.put(p);
+        // With blanks cut, the row ends after the last cell kept so far: a colour opened for
+        // blanks after it goes with them.
+        char* kept = p;
+        int open = kNone; // the colour of the run being written
+        // With blanks cut: a bit for each of sixteen spaces that count as blanks in the run.
+        unsigned blanks = 0;
+        std::uint8_t wanted = attr;
+        std::size_t cells = 0;
+        const auto openRun = [&] {
+            if (open != wanted) {
+                if (open != kNone) {
+                    p = format_.runClosing.put(p);
+                }
+                p = format_.runOpenings.put(p, wanted);
+                open = wanted;
+                blanks = (wanted & 0xF0) == 0 ? 0xFFFFU : 0U;
             }
-            p = format.runOpenings.put(p, wanted);
-            open = wanted;
-            blanks = (wanted & 0xF0) == 0 ? 0xFFFFU : 0U;
-        }
-    };
-    for (;;) {
-        // Stops, a byte at a time, up to one that stands for its own glyph.
+        };
         for (;;) {
-            if (i >= ready) {
-                return {}; // the line's end is not yet decided
-            }
-            const auto c = static_cast<unsigned char>(line[i]);
-            const LineByte kind = format.lineBytes[c];
-            if (kind == LineByte::Plain) {
-                break;
-            }
-            if (kind == LineByte::Mark) {
-                if (i + 4 <= have && line[i + 3] == '@') {
-                    const int background = platform::colourDigitValue(line[i + 1]);
-                    const int foreground = platform::colourDigitValue(line[i + 2]);
-                    if ((background | foreground) >= 0) {
-                        wanted = static_cast<std::uint8_t>(background * 16 + foreground);
-                        i += 4;
-                        continue;
+            // Stops, a byte at a time, up to one that stands for its own glyph.
+            for (;;) {
+                if (s >= ready) {
+                    return {}; // the line's end is not yet decided
+                }
+                const auto c = static_cast<unsigned char>(*s);
+                const LineByte kind = kinds_[c];
+                if (kind == LineByte::Plain) {
+                    break;
+                }
+                if (kind == LineByte::Mark) {
+                    if (have - s >= 4 && s[3] == '@') {
+                        const int background = platform::colourDigitValue(s[1]);
+                        const int foreground = platform::colourDigitValue(s[2]);
+                        if ((background | foreground) >= 0) {
+                            wanted = static_cast<std::uint8_t>(background * 16 + foreground);
+                            s += 4;
+                            continue;
+                        }
+                    }
+                    if (codeAt(std::string_view(s, static_cast<std::size_t>(have - s)))) {
+                        return {}; // a clear or a pause
+                    }
+                    // An "@" that begins no code is a glyph.
+                } else if (kind == LineByte::LineEnd) {
+                    s += c == '\r' && have - s >= 2 && s[1] == '\n' ? 2 : 1;
+                    return finish(start, p, kept, open, cells,
+                                  static_cast<std::size_t>(s - line), wanted);
+                } else if (kind == LineByte::Other) {
+                    return {};
+                }
+                if (++cells == kCallerCols) {
+                    return {}; // the line wraps
+                }
+                openRun();
+                p = format_.glyphs.put(p, c);
+                if constexpr (Cut) {
+                    if (!isPlainBlank(c, wanted)) {
+                        kept = p;
                     }
                 }
-                if (codeAt(std::string_view(line + i, have - i))) {
-                    return {}; // a clear or a pause
-                }
-                // An "@" that begins no code is a glyph.
-            } else if (kind == LineByte::LineEnd) {
-                i += c == '\r' && i + 1 < have && line[i + 1] == '\n' ? 2 : 1;
-                return finishLineRow<Cut>(format, start, p, kept, open, cells, i, wanted);
-            } else if (kind == LineByte::Other) {
-                return {};
+                ++s;
             }
-            if (++cells == kCallerCols) {
-                return {}; // the line wraps
-            }
+            // The bytes that stand for their own glyphs, sixteen at a time up to the next stop.
             openRun();
-            p = format.glyphs.put(p, c);
-            if constexpr (Cut) {
-                if (!isPlainBlank(c, wanted)) {
-                    kept = p;
+            for (;;) {
+                const unsigned stops = others_.in(s) | bytesIn(s, '@') | 0x10000U;
+                const auto n = static_cast<unsigned>(__builtin_ctz(stops));
+                cells += n;
+                if (s + n >= ready || cells >= kCallerCols) {
+                    return {}; // the line's end is not yet decided, or the line wraps
                 }
-            }
-            ++i;
-        }
-        // The bytes that stand for their own glyphs, sixteen at a time up to the next stop.
-        openRun();
-        for (;;) {
-            const unsigned stops = others.in(line + i) | bytesIn(line + i, '@') | 0x10000U;
-            const auto n = static_cast<std::size_t>(__builtin_ctz(stops));
-            if (i + n >= ready || cells + n >= kCallerCols) {
-                return {}; // the line's end is not yet decided, or the line wraps
-            }
-            std::memcpy(p, line + i, 16);
-            if constexpr (Cut) {
-                // The cells before the stop that are not blanks.
-                const unsigned before = (stops & (0U - stops)) - 1;
-                const unsigned solid = ~(bytesIn(line + i, ' ') & blanks) & before;
-                if (solid != 0) {
-                    kept = p + (32 - __builtin_clz(solid));
+                std::memcpy(p, s, 16);
+                if constexpr (Cut) {
+                    // The cells before the stop that are not blanks.
+                    const unsigned before = (stops & (0U - stops)) - 1;
+                    const unsigned solid = ~(bytesIn(s, ' ') & blanks) & before;
+                    if (solid != 0) {
+                        kept = p + (32 - __builtin_clz(solid));
+                    }
                 }
-            }
-            p += n;
-            i += n;
-            cells += n;
-            if (n < 16) {
-                break;
+                p += n;
+                s += n;
+                if (n < 16) {
+                    break;
+                }
             }
         }
     }
+
+private:
+    // The end of the row, once its line's cells are written up to `p`.
+    LineRow finish(char* start, char* p, char* kept, int open, std::size_t cells,
+                   std::size_t used, std::uint8_t attr) const {
+        bool any = true;
+        if constexpr (Cut) {
+            any = kept != start + format_.rowOpening.size();
+            p = kept;
+        } else {
+            // The rest of the row is blank.
+            if (open != kDefaultAttr) {
+                if (open >= 0) {
+                    p = format_.runClosing.put(p);
+                }
+                p = format_.runOpenings.put(p, kDefaultAttr);
+            }
+            p = format_.glyphs.putRun(p, kBlanks.data(), kCallerCols - cells);
+        }
+        if (any) {
+            p = format_.runClosing.put(p);
+        }
+        return {used, cells, (any ? format_.rowClosing : format_.emptyRowClosing).put(p), attr};
+    }
+
+    const RowFormat& format_;
+    const typename GlyphTable::OthersFinder others_;
+    const LineByte* const kinds_;
+};
+
+template <bool Cut>
+LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t ready,
+                  std::size_t have, std::uint8_t attr, char* p, const char* limit) {
+    const LineRowWriter<Cut> writer(format);
+    const std::size_t room = format.rowRoom();
+    const char* const readyEnd = lines + ready;
+    const char* const haveEnd = lines + have;
+    LineRows done{0, 0, p, attr, false};
+    const char* s = lines;
+    long rows = 0;
+    while (limit - p >= static_cast<std::ptrdiff_t>(room)) {
+        const LineRow r = writer.line(s, readyEnd, haveEnd, attr, p);
+        if (r.used == 0) {
+            done.stuck = done.rows == rows;
+            break;
+        }
+        s += r.used;
+        p = r.end;
+        attr = r.attr;
+        ++rows;
+        if (r.cells > 0) {
+            // The blank rows of the empty lines before it are rows of the page now.
+            done = {static_cast<std::size_t>(s - lines), rows, p, attr, false};
+        }
+    }
+    return done;
 }
 
 } // namespace
 
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, char* p) {
-    return format.cutBlanks ? lineRow<true>(format, line, ready, have, attr, p)
-                            : lineRow<false>(format, line, ready, have, attr, p);
+    return format.cutBlanks
+               ? LineRowWriter<true>(format).line(line, line + ready, line + have, attr, p)
+               : LineRowWriter<false>(format).line(line, line + ready, line + have, attr, p);
+}
+
+LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
+                     std::size_t have, std::uint8_t attr, char* p, const char* limit) {
+    return format.cutBlanks ? lineRows<true>(format, lines, ready, have, attr, p, limit)
+                            : lineRows<false>(format, lines, ready, have, attr, p, limit);
 }
 
 } // namespace placard::callers

@@ -71,7 +71,7 @@ char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p
 // What putLineRow() made of a line.
 struct LineRow {
     std::size_t used = 0; // the line's bytes with its line end; 0: not a line it writes
-    std::size_t cells = 0; // 0: the line holds codes at most, and nothing was written
+    std::size_t cells = 0; // 0: the line holds codes at most (and its row is a blank one)
     char* end = nullptr;
     std::uint8_t attr = kDefaultAttr; // the colour at the line's end
 };
@@ -83,5 +83,21 @@ struct LineRow {
 // `have` (the lookahead a code needs) and sixteen after it may be read.
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, char* p);
+
+// What putLineRows() made of the lines.
+struct LineRows {
+    std::size_t used = 0; // the bytes of the lines whose rows were written
+    long rows = 0;        // the rows written: a blank one for each empty line among them
+    char* end = nullptr;
+    std::uint8_t attr = kDefaultAttr;
+    bool stuck = false; // the next line is one that putLineRow() does not write
+};
+
+// The rows of the lines from `lines` on, one after another on fresh rows of a page whose
+// rows above are all written, as putLineRow() writes them while there is room for one more
+// before `limit`; a line that holds codes at most leaves a blank row, written only when a
+// row follows it, as the page's last rows are not rows of it.
+LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
+                     std::size_t have, std::uint8_t attr, char* p, const char* limit);
 
 } // namespace placard::callers
