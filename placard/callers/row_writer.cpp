@@ -43,7 +43,7 @@ const std::array<char, kCallerCols> kBlanks = [] {
 std::size_t RowFormat::rowRoom() const {
     return Snippet::kMax + glyphs.room(kCallerCols) +
            kCallerCols * (RunOpenings::kMax + Snippet::kMax) + markedRow.size() +
-           2 * Snippet::kMax + 16;
+           2 * Snippet::kMax + 64;
 }
 
 char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p) {
@@ -84,6 +84,40 @@ std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs) {
 
 namespace {
 
+// What a run of stops (colour codes and bytes with glyphs of their own, up to a byte that
+// stands for its own glyph, or the line's end) became the last time one was met at the same
+// place of a line. A bulletin's lines most often begin and end in the same codes and frame, so
+// that the next line's run of stops there is most often the same, from the same colours.
+struct StopsMemo {
+    static constexpr std::size_t kIn = 16;
+    static constexpr std::size_t kOut = 64;
+    std::array<char, kIn> in;   // the stops' bytes
+    std::array<char, kOut> out; // what they were written as
+    std::size_t inSize = 0;     // 0: none met yet
+    std::size_t outSize = 0;
+    std::size_t cells = 0;        // the cells written
+    std::ptrdiff_t keptAt = -1;   // the end of the last one kept in `out`, or -1: none
+    int openBefore = 0;           // the run being written before them and after them
+    int openAfter = 0;
+    std::uint8_t wantedBefore = 0; // the colour wanted before them and after them
+    std::uint8_t wantedAfter = 0;
+    bool endsLine = false; // the last of them ends the line
+};
+// The runs of stops remembered: the first few of a line.
+using StopsMemos = std::array<StopsMemo, 4>;
+
+// True when the first `n` (at most 16) of the sixteen bytes at `a` and at `b` are the same.
+bool sameStart(const char* a, const char* b, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    return (~same & ((1U << n) - 1)) == 0;
+#else
+    return std::memcmp(a, b, n) == 0;
+#endif
+}
+
 // Rows written straight from their lines' bytes, with the plain blanks at their ends cut or
 // not; the format's tables are looked up in the writer's own fields, which the row's bytes,
 // written through a char pointer, do not make the compiler read again.
@@ -92,10 +126,11 @@ public:
     explicit LineRowWriter(const RowFormat& format)
         : format_(format), others_(format.glyphs.othersFinder()), kinds_(format.lineBytes.data()) {}
 
-    // putLineRow() for the line from `s`, `ready` and `have` as pointers.
+    // putLineRow() for the line from `s`, `ready` and `have` as pointers; `memos` holds what
+    // the runs of stops of the lines before were written as, and takes this line's.
     [[gnu::always_inline]] LineRow line(const char* const line, const char* const ready,
-                                        const char* const have, std::uint8_t attr,
-                                        char* p) const {
+                                        const char* const have, std::uint8_t attr, char* p,
+                                        StopsMemos& memos) const {
         constexpr int kNone = -1;
         const char* s = line;
         char* const start = p;
@@ -108,6 +143,7 @@ public:
         unsigned blanks = 0;
         std::uint8_t wanted = attr;
         std::size_t cells = 0;
+        std::size_t stopRuns = 0;
         const auto openRun = [&] {
             if (open != wanted) {
                 if (open != kNone) {
@@ -119,6 +155,56 @@ public:
             }
         };
         for (;;) {
+            StopsMemo* memo = stopRuns < memos.size() ? &memos[stopRuns] : nullptr;
+            ++stopRuns;
+            if (memo != nullptr && memo->inSize != 0 && memo->openBefore == open &&
+                memo->wantedBefore == wanted && ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
+                cells + memo->cells < kCallerCols && sameStart(s, memo->in.data(), memo->inSize)) {
+                // The same stops from the same colours: written as they were.
+                std::memcpy(p, memo->out.data(), StopsMemo::kOut);
+                if constexpr (Cut) {
+                    if (memo->keptAt >= 0) {
+                        kept = p + memo->keptAt;
+                    }
+                }
+                p += memo->outSize;
+                s += memo->inSize;
+                cells += memo->cells;
+                open = memo->openAfter;
+                wanted = memo->wantedAfter;
+                blanks = (open & 0xF0) == 0 ? 0xFFFFU : 0U;
+                if (memo->endsLine) {
+                    return finish(start, p, kept, open, cells,
+                                  static_cast<std::size_t>(s - line), wanted);
+                }
+                memo = nullptr; // any stops after these go one by one
+            }
+            // What the run is written as is remembered, unless one of them depends on the bytes
+            // after it (an "@" that begins no code, a lone CR).
+            const char* const from = s;
+            char* const out = p;
+            char* const keptBefore = kept;
+            const int openBefore = open;
+            const std::uint8_t wantedBefore = wanted;
+            const std::size_t cellsBefore = cells;
+            const auto remember = [&](bool endsLine) {
+                if (memo == nullptr || s == from ||
+                    s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
+                    p - out > static_cast<std::ptrdiff_t>(StopsMemo::kOut)) {
+                    return;
+                }
+                std::memcpy(memo->in.data(), from, StopsMemo::kIn);
+                std::memcpy(memo->out.data(), out, StopsMemo::kOut);
+                memo->inSize = static_cast<std::size_t>(s - from);
+                memo->outSize = static_cast<std::size_t>(p - out);
+                memo->cells = cells - cellsBefore;
+                memo->keptAt = kept != keptBefore ? kept - out : -1;
+                memo->openBefore = openBefore;
+                memo->openAfter = open;
+                memo->wantedBefore = wantedBefore;
+                memo->wantedAfter = wanted;
+                memo->endsLine = endsLine;
+            };
             // Stops, a byte at a time, up to one that stands for its own glyph.
             for (;;) {
                 if (s >= ready) {
@@ -127,6 +213,7 @@ public:
                 const auto c = static_cast<unsigned char>(*s);
                 const LineByte kind = kinds_[c];
                 if (kind == LineByte::Plain) {
+                    remember(false);
                     break;
                 }
                 if (kind == LineByte::Mark) {
@@ -143,8 +230,14 @@ public:
                         return {}; // a clear or a pause
                     }
                     // An "@" that begins no code is a glyph.
+                    memo = nullptr;
                 } else if (kind == LineByte::LineEnd) {
-                    s += c == '\r' && have - s >= 2 && s[1] == '\n' ? 2 : 1;
+                    const bool crLf = c == '\r' && have - s >= 2 && s[1] == '\n';
+                    s += crLf ? 2 : 1;
+                    if (c == '\r' && !crLf) {
+                        memo = nullptr;
+                    }
+                    remember(true);
                     return finish(start, p, kept, open, cells,
                                   static_cast<std::size_t>(s - line), wanted);
                 } else if (kind == LineByte::Other) {
@@ -222,6 +315,7 @@ template <bool Cut>
 LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t ready,
                   std::size_t have, std::uint8_t attr, char* p, const char* limit) {
     const LineRowWriter<Cut> writer(format);
+    StopsMemos memos;
     const std::size_t room = format.rowRoom();
     const char* const readyEnd = lines + ready;
     const char* const haveEnd = lines + have;
@@ -229,7 +323,7 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
     const char* s = lines;
     long rows = 0;
     while (limit - p >= static_cast<std::ptrdiff_t>(room)) {
-        const LineRow r = writer.line(s, readyEnd, haveEnd, attr, p);
+        const LineRow r = writer.line(s, readyEnd, haveEnd, attr, p, memos);
         if (r.used == 0) {
             done.stuck = done.rows == rows;
             break;
@@ -250,9 +344,10 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
 
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, char* p) {
+    StopsMemos memos;
     return format.cutBlanks
-               ? LineRowWriter<true>(format).line(line, line + ready, line + have, attr, p)
-               : LineRowWriter<false>(format).line(line, line + ready, line + have, attr, p);
+               ? LineRowWriter<true>(format).line(line, line + ready, line + have, attr, p, memos)
+               : LineRowWriter<false>(format).line(line, line + ready, line + have, attr, p, memos);
 }
 
 LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
