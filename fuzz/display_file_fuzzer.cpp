@@ -10,6 +10,7 @@
 #include "placard/callers/exporters.h"
 #include "placard/callers/show_screen.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -93,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const std::size_t piece = 1 + data[0] % 16;
+    // Pieces short of a line and pieces that hold a few: the rows written straight from their
+    // lines' bytes take only the lines a piece holds whole.
+    constexpr std::array<std::size_t, 16> kPieces = {1,  2,  3,  5,   7,   8,   13,  16,
+                                                     31, 64, 79, 100, 127, 200, 256, 1000};
+    const std::size_t piece = kPieces[data[0] % 16];
     const bool ice = (data[0] & 0x10) != 0;
     const std::string_view display(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string whole = everything<false>(display, 1 << 16, ice);

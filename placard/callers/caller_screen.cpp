@@ -74,6 +74,12 @@ void CallerScreen::handOn(long end) {
     }
 }
 
+bool CallerScreen::atMarkedRow() const {
+    return col_ == 0 && used_ == row_ + 1 && row_ >= base_ && row_ < base_ + kKept &&
+           marked_[slot(row_)] &&
+           std::memcmp(rows_[slot(row_)].data(), kBlankRow.data(), sizeof(CallerRow)) == 0;
+}
+
 bool CallerScreen::keep(long row) {
     if (row < base_) {
         return false;
@@ -294,57 +300,31 @@ public:
         startLine();
     }
     // At the start of a line: takes the lines from `line` on that the page sink writes
-    // straight from their bytes, and returns how many bytes they hold.
+    // straight from their bytes, and the lines of a clear or a pause alone, and returns how
+    // many bytes they hold.
     std::size_t wholeLines(const char* line, std::size_t ready, std::size_t have) {
         if (direct_.format == nullptr) {
             return 0;
         }
-        const RowFormat& format = *direct_.format;
-        PieceBuffer& out = *direct_.out;
         std::size_t taken = 0;
-        while (gathering_ && taken < ready) {
+        bool stuck = false; // the line at `taken` is not one written straight
+        while (taken < ready) {
             const char* const at = line + taken;
-            if (screen_.givenAbove() && pages_.open()) {
-                // As many rows as the buffer has room for at once.
-                char* const room = out.room(PieceBuffer::kMostRoom);
-                const LineRows rows = putLineRows(format, at, ready - taken, have - taken, attr_,
-                                                  room, room + PieceBuffer::kMostRoom);
-                if (rows.rows > 0) {
-                    out.commit(rows.end);
-                    screen_.rowsPassed(rows.rows);
-                    attr_ = rows.attr;
-                    screen_.setAttr(attr_);
-                    taken += rows.used;
-                }
-                if (rows.stuck) {
-                    break;
-                }
-                if (rows.rows > 0) {
-                    continue;
-                }
+            std::size_t n = 0;
+            if (!stuck && gathering_ && screen_.givenAbove() && pages_.open()) {
+                n = rows(at, ready - taken, have - taken, stuck);
             }
-            // A line of codes at most, or the first row after rows not given yet.
-            LineRow r = putLineRow(format, at, ready - taken, have - taken, attr_, out.room(rowRoom_));
-            if (r.used == 0) {
+            if (n == 0 && !stuck) {
+                n = oneRow(at, ready - taken, have - taken);
+            }
+            if (n == 0) {
+                n = codeLine(at, ready - taken, have - taken);
+                stuck = false;
+            }
+            if (n == 0) {
                 break;
             }
-            if (r.cells == 0) {
-                screen_.newline();
-            } else {
-                if (!screen_.givenAbove() || !pages_.open()) {
-                    // The rows above go first, and the page's opening: the row is made again
-                    // after them.
-                    screen_.handOnAbove();
-                    pages_.begin();
-                    r = putLineRow(format, at, ready - taken, have - taken, attr_,
-                                   out.room(rowRoom_));
-                }
-                out.commit(r.end);
-                screen_.rowsPassed(1);
-            }
-            attr_ = r.attr;
-            screen_.setAttr(attr_);
-            taken += r.used;
+            taken += n;
         }
         return taken;
     }
@@ -396,6 +376,76 @@ public:
     void finish() { writeGathered(); }
 
 private:
+    // As many rows from `at` as the buffer has room for at once, on a page whose rows above
+    // are all given.
+    std::size_t rows(const char* at, std::size_t ready, std::size_t have, bool& stuck) {
+        PieceBuffer& out = *direct_.out;
+        char* const room = out.room(PieceBuffer::kMostRoom);
+        const LineRows rows = putLineRows(*direct_.format, at, ready, have, attr_, room,
+                                          room + PieceBuffer::kMostRoom, memos_);
+        stuck = rows.stuck;
+        if (rows.rows == 0) {
+            return 0;
+        }
+        out.commit(rows.end);
+        screen_.rowsPassed(rows.rows);
+        attr_ = rows.attr;
+        screen_.setAttr(attr_);
+        return rows.used;
+    }
+    // The row of the line at `at` alone: on a fresh row after rows not given yet, or on the
+    // row a pause marked; or an empty line's.
+    std::size_t oneRow(const char* at, std::size_t ready, std::size_t have) {
+        const bool marked = !gathering_;
+        if (marked && !screen_.atMarkedRow()) {
+            return 0;
+        }
+        PieceBuffer& out = *direct_.out;
+        const RowFormat& format = *direct_.format;
+        LineRow r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_));
+        if (r.used == 0 || (marked && r.cells == 0)) {
+            return 0;
+        }
+        if (r.cells == 0) {
+            screen_.newline();
+        } else {
+            if (!screen_.givenAbove() || !pages_.open()) {
+                // The rows above go first, and the page's opening: the row is made again
+                // after them.
+                screen_.handOnAbove();
+                pages_.begin();
+                r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_));
+            }
+            out.commit(r.end);
+            screen_.rowsPassed(1);
+        }
+        attr_ = r.attr;
+        screen_.setAttr(attr_);
+        gathering_ = screen_.atFreshRow();
+        return r.used;
+    }
+    // A line that holds nothing but a clear or a pause, played as the reader would play it.
+    std::size_t codeLine(const char* at, std::size_t ready, std::size_t have) {
+        const std::optional<Token> t =
+            *at == '@' ? codeAt(std::string_view(at, have)) : std::nullopt;
+        if (!t || t->kind == TokenKind::Colour || t->text.size() >= ready) {
+            return 0;
+        }
+        const std::size_t len = t->text.size();
+        if (at[len] != '\r' && at[len] != '\n') {
+            return 0;
+        }
+        const std::size_t end =
+            len + (at[len] == '\r' && len + 1 < have && at[len + 1] == '\n' ? 2 : 1);
+        if (t->kind == TokenKind::Pause) {
+            pause(t->text);
+        } else {
+            clearScreen(t->text);
+        }
+        lineEnd(std::string_view(at + len, end - len), true);
+        return end;
+    }
+
     void startLine() {
         gathering_ = screen_.atFreshRow();
         used_ = 0;
@@ -446,6 +496,7 @@ private:
     PagePlayer& pages_;
     PageSink::DirectRows direct_;
     std::size_t rowRoom_;
+    StopsMemos memos_;
     PlanarRow line_;
     std::size_t used_ = 0; // cells of the line gathered
     std::uint8_t attr_ = kDefaultAttr;

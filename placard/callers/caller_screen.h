@@ -92,6 +92,9 @@ public:
     // and moves the cursor to the start of the next (or gives it that many rows from the
     // cursor's on, and calls rowsPassed() with their number).
     void handOnAbove() { handOn(row_); }
+    // True when the cursor stands at the start of the page's last row, which nothing but a
+    // mark has made one of its rows: a whole row can take its place as well, marked.
+    bool atMarkedRow() const;
     // True when the row sink has every row above the cursor's.
     bool givenAbove() const { return handed_ >= row_; }
     void rowsPassed(long rows);

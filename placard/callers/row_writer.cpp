@@ -84,28 +84,6 @@ std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs) {
 
 namespace {
 
-// What a run of stops (colour codes and bytes with glyphs of their own, up to a byte that
-// stands for its own glyph, or the line's end) became the last time one was met at the same
-// place of a line. A bulletin's lines most often begin and end in the same codes and frame, so
-// that the next line's run of stops there is most often the same, from the same colours.
-struct StopsMemo {
-    static constexpr std::size_t kIn = 16;
-    static constexpr std::size_t kOut = 64;
-    std::array<char, kIn> in;   // the stops' bytes
-    std::array<char, kOut> out; // what they were written as
-    std::size_t inSize = 0;     // 0: none met yet
-    std::size_t outSize = 0;
-    std::size_t cells = 0;        // the cells written
-    std::ptrdiff_t keptAt = -1;   // the end of the last one kept in `out`, or -1: none
-    int openBefore = 0;           // the run being written before them and after them
-    int openAfter = 0;
-    std::uint8_t wantedBefore = 0; // the colour wanted before them and after them
-    std::uint8_t wantedAfter = 0;
-    bool endsLine = false; // the last of them ends the line
-};
-// The runs of stops remembered: the first few of a line.
-using StopsMemos = std::array<StopsMemo, 4>;
-
 // True when the first `n` (at most 16) of the sixteen bytes at `a` and at `b` are the same.
 bool sameStart(const char* a, const char* b, std::size_t n) {
 #if defined(__SSE2__)
@@ -130,7 +108,7 @@ public:
     // the runs of stops of the lines before were written as, and takes this line's.
     [[gnu::always_inline]] LineRow line(const char* const line, const char* const ready,
                                         const char* const have, std::uint8_t attr, char* p,
-                                        StopsMemos& memos) const {
+                                        StopsMemos& memos, bool marked = false) const {
         constexpr int kNone = -1;
         const char* s = line;
         char* const start = p;
@@ -175,7 +153,7 @@ public:
                 blanks = (open & 0xF0) == 0 ? 0xFFFFU : 0U;
                 if (memo->endsLine) {
                     return finish(start, p, kept, open, cells,
-                                  static_cast<std::size_t>(s - line), wanted);
+                                  static_cast<std::size_t>(s - line), wanted, marked);
                 }
                 memo = nullptr; // any stops after these go one by one
             }
@@ -239,7 +217,7 @@ public:
                     }
                     remember(true);
                     return finish(start, p, kept, open, cells,
-                                  static_cast<std::size_t>(s - line), wanted);
+                                  static_cast<std::size_t>(s - line), wanted, marked);
                 } else if (kind == LineByte::Other) {
                     return {};
                 }
@@ -285,7 +263,7 @@ public:
 private:
     // The end of the row, once its line's cells are written up to `p`.
     LineRow finish(char* start, char* p, char* kept, int open, std::size_t cells,
-                   std::size_t used, std::uint8_t attr) const {
+                   std::size_t used, std::uint8_t attr, bool marked) const {
         bool any = true;
         if constexpr (Cut) {
             any = kept != start + format_.rowOpening.size();
@@ -303,6 +281,9 @@ private:
         if (any) {
             p = format_.runClosing.put(p);
         }
+        if (marked) {
+            p = std::copy(format_.markedRow.begin(), format_.markedRow.end(), p);
+        }
         return {used, cells, (any ? format_.rowClosing : format_.emptyRowClosing).put(p), attr};
     }
 
@@ -313,9 +294,9 @@ private:
 
 template <bool Cut>
 LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t ready,
-                  std::size_t have, std::uint8_t attr, char* p, const char* limit) {
+                  std::size_t have, std::uint8_t attr, char* p, const char* limit,
+                  StopsMemos& memos) {
     const LineRowWriter<Cut> writer(format);
-    StopsMemos memos;
     const std::size_t room = format.rowRoom();
     const char* const readyEnd = lines + ready;
     const char* const haveEnd = lines + have;
@@ -343,17 +324,20 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
 } // namespace
 
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
-                   std::uint8_t attr, char* p) {
+                   std::uint8_t attr, bool marked, char* p) {
     StopsMemos memos;
+    const char* const readyEnd = line + ready;
+    const char* const haveEnd = line + have;
     return format.cutBlanks
-               ? LineRowWriter<true>(format).line(line, line + ready, line + have, attr, p, memos)
-               : LineRowWriter<false>(format).line(line, line + ready, line + have, attr, p, memos);
+               ? LineRowWriter<true>(format).line(line, readyEnd, haveEnd, attr, p, memos, marked)
+               : LineRowWriter<false>(format).line(line, readyEnd, haveEnd, attr, p, memos, marked);
 }
 
 LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
-                     std::size_t have, std::uint8_t attr, char* p, const char* limit) {
-    return format.cutBlanks ? lineRows<true>(format, lines, ready, have, attr, p, limit)
-                            : lineRows<false>(format, lines, ready, have, attr, p, limit);
+                     std::size_t have, std::uint8_t attr, char* p, const char* limit,
+                     StopsMemos& memos) {
+    return format.cutBlanks ? lineRows<true>(format, lines, ready, have, attr, p, limit, memos)
+                            : lineRows<false>(format, lines, ready, have, attr, p, limit, memos);
 }
 
 } // namespace placard::callers

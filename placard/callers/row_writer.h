@@ -76,13 +76,36 @@ struct LineRow {
     std::uint8_t attr = kDefaultAttr; // the colour at the line's end
 };
 
-// Writes at `p` (rowRoom() there) the unmarked row that the display line at `line` makes on a
-// fresh row of a caller's screen, its colour `attr` at the start, as putRow() writes it: the
+// Writes at `p` (rowRoom() there) the row, marked or not, that the display line at `line`
+// makes on a fresh row of a caller's screen, its colour `attr` at the start, as putRow()
+// writes it: the
 // line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and no code but
 // colour codes. Any other line gives `used` 0, with nothing of it taken. The bytes up to
 // `have` (the lookahead a code needs) and sixteen after it may be read.
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
-                   std::uint8_t attr, char* p);
+                   std::uint8_t attr, bool marked, char* p);
+
+// What a run of stops (colour codes and bytes with glyphs of their own, up to a byte that
+// stands for its own glyph, or the line's end) became the last time one was met at the same
+// place of a line. A bulletin's lines most often begin and end in the same codes and frame, so
+// that the next line's run of stops there is most often the same, from the same colours.
+struct StopsMemo {
+    static constexpr std::size_t kIn = 16;
+    static constexpr std::size_t kOut = 64;
+    std::array<char, kIn> in;   // the stops' bytes
+    std::array<char, kOut> out; // what they were written as
+    std::size_t inSize = 0;     // 0: none met yet
+    std::size_t outSize = 0;
+    std::size_t cells = 0;        // the cells written
+    std::ptrdiff_t keptAt = -1;   // the end of the last one kept in `out`, or -1: none
+    int openBefore = 0;           // the run being written before them and after them
+    int openAfter = 0;
+    std::uint8_t wantedBefore = 0; // the colour wanted before them and after them
+    std::uint8_t wantedAfter = 0;
+    bool endsLine = false; // the last of them ends the line
+};
+// The runs of stops remembered: the first few of a line.
+using StopsMemos = std::array<StopsMemo, 4>;
 
 // What putLineRows() made of the lines.
 struct LineRows {
@@ -97,7 +120,10 @@ struct LineRows {
 // rows above are all written, as putLineRow() writes them while there is room for one more
 // before `limit`; a line that holds codes at most leaves a blank row, written only when a
 // row follows it, as the page's last rows are not rows of it.
+// `memos` holds what the runs of stops of the lines before were written as, and takes these
+// lines'.
 LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
-                     std::size_t have, std::uint8_t attr, char* p, const char* limit);
+                     std::size_t have, std::uint8_t attr, char* p, const char* limit,
+                     StopsMemos& memos);
 
 } // namespace placard::callers

@@ -302,4 +302,44 @@ TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {
               "\x1b[0;37;40ma\x1b[0m\n\x1b[H\x1b[2J\x1b[0;37;40mb\x1b[0m\n");
 }
 
+// Lines as a bulletin's frame makes them, and the lines around them, as rows: a colour's
+// sequence where a cell of a new colour follows (runs of one colour merge across codes), the
+// blanks on black at the row's end cut with any colour after its last kept cell, and the same
+// bytes wherever the file is cut and whether or not a line's row is written straight from it.
+TEST(RenderAsText, LinesAsRowsOfColourRunsWhereverTheFileIsCut) {
+    const std::string green = "\x1b[0;97;42m"; // @2F@
+    const std::string yellow = "\x1b[0;93;40m"; // @0E@
+    const std::string grey = "\x1b[0;37;40m"; // @07@
+    const std::string onRed = "\x1b[0;93;41m"; // @4E@
+    const std::string reset = "\x1b[0m\n";
+    const std::string framed = "@00@@2F@" + ch(0xB3) + "@0E@ab  @2F@" + ch(0xB3) + "@0F@\r\n";
+    const std::string framedRow = green + "\xE2\x94\x82" + yellow + "ab  " + green +
+                                  "\xE2\x94\x82" + reset;
+    struct Case {
+        std::string display;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {framed + framed + framed, framedRow + framedRow + framedRow},
+        {"a@0E@   @07@\r\n", grey + "a" + reset},
+        {"a@0E@" + ch(0) + " " + ch(255) + "\r\n", grey + "a" + reset},
+        {"a@4E@  \r\n", grey + "a" + onRed + "  " + reset},
+        {"a@0E@@07@b@0E@\r\n@07@c\r\n", grey + "ab" + reset + grey + "c" + reset},
+        {"   \r\n\r\n@0E@\r\nb\r\n", "\n\n\n" + yellow + "b" + reset},
+        {framed + "@PAUSE@\r\n" + framed + "\r\n\r\n", framedRow + framedRow},
+        {framed + "@CLS@\r\n" + framed, framedRow + "\x1b[H\x1b[2J" + framedRow},
+        {rep('x', 79) + "\r\n" + rep('y', 80) + "\r\nz\r\n",
+         grey + rep('x', 79) + reset + grey + rep('y', 80) + reset + "\n" + grey + "z" + reset},
+        {"a\tb\r\n@@0E@ @G1@\r\n", grey + "a" + sp(7) + "b" + reset + grey + "@" + yellow +
+                                           " @G1@" + reset},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(callers_test::text(c.display, false), c.text) << c.display;
+        for (std::size_t piece = 1; piece <= c.display.size(); ++piece) {
+            ASSERT_EQ(callers_test::text(c.display, false, piece), c.text)
+                << c.display << " in pieces of " << piece;
+        }
+    }
+}
+
 } // namespace

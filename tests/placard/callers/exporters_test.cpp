@@ -177,6 +177,26 @@ TEST(ExportHtml, GrowsWithTheTextNotWithTheScreens) {
     EXPECT_NE(many.find("id=\"page-1000\""), std::string::npos);
 }
 
+// Rows as html: each row whole, 80 cells, in runs of one colour, and the row a pause waits on
+// marked when a line is written on it, wherever the file is cut.
+TEST(ExportHtml, LinesAsRowsOfSpansWithThePauseMarkOnTheRowAfterIt) {
+    const std::string display = "a\r\n@PAUSE@\r\n@0E@b\r\nc\r\n";
+    const std::string row = "<div class=\"row\">";
+    const std::string grey = "<span class=\"f7 b0\">";
+    const std::string yellow = "<span class=\"f14 b0\">";
+    const std::string mark =
+        "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+    const std::string rows = row + grey + "a" + sp(79) + "</span></div>\n" + row + yellow + "b" +
+                             "</span>" + grey + sp(79) + "</span>" + mark + "</div>\n" + row +
+                             yellow + "c</span>" + grey + sp(79) + "</span></div>\n";
+    const std::string whole = callers_test::html(display, HtmlOptions{});
+    EXPECT_NE(whole.find("<div class=\"screen\" id=\"page-1\">\n" + rows + "</div>\n"),
+              std::string::npos);
+    for (std::size_t piece = 1; piece <= display.size(); ++piece) {
+        ASSERT_EQ(callers_test::html(display, HtmlOptions{}, piece), whole) << piece;
+    }
+}
+
 // The reader takes a file in pieces; a code, a CR LF or a Ctrl-Z cut by a seam must read as if
 // it stood whole.
 TEST(Converters, GiveTheSameBytesWhereverTheFileIsCut) {
