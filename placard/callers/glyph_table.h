@@ -27,11 +27,12 @@ private:
         bool any; // false: all three are control bytes, which the range test finds anyway
     };
     // A bit for each of the sixteen bytes that does not stand for itself.
-    static unsigned otherMask(__m128i v, const Others& others) {
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                                _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    template <bool Any = true> static unsigned otherMask(__m128i v, const Others& others) {
+        // 0x20..0x7E, one added, are the bytes above 0x20 as signed bytes.
+        const __m128i printable =
+            _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
         __m128i hits = _mm_cmpeq_epi8(printable, _mm_setzero_si128());
-        if (others.any) {
+        if (Any && others.any) {
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
@@ -150,6 +151,13 @@ public:
             return mask;
 #endif
         }
+
+#if defined(__SSE2__)
+        // The same for sixteen bytes loaded, of a table that goes by the sixteen; `Any`: false
+        // when anyOthers() is, which saves looking for them.
+        template <bool Any> unsigned in(__m128i v) const { return otherMask<Any>(v, others_); }
+        bool anyOthers() const { return others_.any; }
+#endif
 
     private:
         friend class ReplacementTable;

@@ -17,19 +17,16 @@ namespace placard::callers {
 
 namespace {
 
+#if !defined(__SSE2__)
 // A bit for each of the sixteen bytes at `at` that is `c`.
 unsigned bytesIn(const char* at, char c) {
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
-#else
     unsigned mask = 0;
     for (unsigned k = 0; k < 16; ++k) {
         mask |= at[k] == c ? 1U << k : 0U;
     }
     return mask;
-#endif
 }
+#endif
 
 // The cells a written row is filled with after its line's.
 const std::array<char, kCallerCols> kBlanks = [] {
@@ -43,7 +40,7 @@ const std::array<char, kCallerCols> kBlanks = [] {
 std::size_t RowFormat::rowRoom() const {
     return Snippet::kMax + glyphs.room(kCallerCols) +
            kCallerCols * (RunOpenings::kMax + Snippet::kMax) + markedRow.size() +
-           2 * Snippet::kMax + 64;
+           2 * Snippet::kMax + StopsMemo::kOut + kCallerCols;
 }
 
 char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p) {
@@ -99,7 +96,7 @@ bool sameStart(const char* a, const char* b, std::size_t n) {
 // Rows written straight from their lines' bytes, with the plain blanks at their ends cut or
 // not; the format's tables are looked up in the writer's own fields, which the row's bytes,
 // written through a char pointer, do not make the compiler read again.
-template <bool Cut> class LineRowWriter {
+template <bool Cut, bool AnyOthers> class LineRowWriter {
 public:
     explicit LineRowWriter(const RowFormat& format)
         : format_(format), others_(format.glyphs.othersFinder()), kinds_(format.lineBytes.data()) {}
@@ -137,9 +134,15 @@ public:
             ++stopRuns;
             if (memo != nullptr && memo->inSize != 0 && memo->openBefore == open &&
                 memo->wantedBefore == wanted && ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
-                cells + memo->cells < kCallerCols && sameStart(s, memo->in.data(), memo->inSize)) {
+                cells + memo->cells < kCallerCols &&
+                (!memo->endsLine || memo->cellsBefore == cells) &&
+                sameStart(s, memo->in.data(), memo->inSize)) {
                 // The same stops from the same colours: written as they were.
-                std::memcpy(p, memo->out.data(), StopsMemo::kOut);
+                constexpr std::size_t kHalf = StopsMemo::kOut / 2;
+                std::memcpy(p, memo->out.data(), kHalf);
+                if (memo->outSize > kHalf) {
+                    std::memcpy(p + kHalf, memo->out.data() + kHalf, kHalf);
+                }
                 if constexpr (Cut) {
                     if (memo->keptAt >= 0) {
                         kept = p + memo->keptAt;
@@ -152,8 +155,8 @@ public:
                 wanted = memo->wantedAfter;
                 blanks = (open & 0xF0) == 0 ? 0xFFFFU : 0U;
                 if (memo->endsLine) {
-                    return finish(start, p, kept, open, cells,
-                                  static_cast<std::size_t>(s - line), wanted, marked);
+                    // The row's end was written with them.
+                    return {static_cast<std::size_t>(s - line), cells, p, wanted};
                 }
                 memo = nullptr; // any stops after these go one by one
             }
@@ -175,6 +178,7 @@ public:
                 std::memcpy(memo->out.data(), out, StopsMemo::kOut);
                 memo->inSize = static_cast<std::size_t>(s - from);
                 memo->outSize = static_cast<std::size_t>(p - out);
+                memo->cellsBefore = cellsBefore;
                 memo->cells = cells - cellsBefore;
                 memo->keptAt = kept != keptBefore ? kept - out : -1;
                 memo->openBefore = openBefore;
@@ -215,9 +219,15 @@ public:
                     if (c == '\r' && !crLf) {
                         memo = nullptr;
                     }
-                    remember(true);
-                    return finish(start, p, kept, open, cells,
-                                  static_cast<std::size_t>(s - line), wanted, marked);
+                    const LineRow row = finish(start, p, kept, open, cells,
+                                               static_cast<std::size_t>(s - line), wanted, marked);
+                    // With blanks cut, the row's end depends on the cells before these
+                    // unless one of these is kept.
+                    if (!Cut || kept != keptBefore) {
+                        p = row.end;
+                        remember(true);
+                    }
+                    return row;
                 } else if (kind == LineByte::Other) {
                     return {};
                 }
@@ -236,7 +246,18 @@ public:
             // The bytes that stand for their own glyphs, sixteen at a time up to the next stop.
             openRun();
             for (;;) {
+#if defined(__SSE2__)
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const unsigned stops =
+                    others_.template in<AnyOthers>(v) |
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('@')))) |
+                    0x10000U;
+                const auto spaces =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+#else
                 const unsigned stops = others_.in(s) | bytesIn(s, '@') | 0x10000U;
+                const unsigned spaces = bytesIn(s, ' ');
+#endif
                 const auto n = static_cast<unsigned>(__builtin_ctz(stops));
                 cells += n;
                 if (s + n >= ready || cells >= kCallerCols) {
@@ -246,7 +267,7 @@ public:
                 if constexpr (Cut) {
                     // The cells before the stop that are not blanks.
                     const unsigned before = (stops & (0U - stops)) - 1;
-                    const unsigned solid = ~(bytesIn(s, ' ') & blanks) & before;
+                    const unsigned solid = ~(spaces & blanks) & before;
                     if (solid != 0) {
                         kept = p + (32 - __builtin_clz(solid));
                     }
@@ -276,7 +297,12 @@ private:
                 }
                 p = format_.runOpenings.put(p, kDefaultAttr);
             }
-            p = format_.glyphs.putRun(p, kBlanks.data(), kCallerCols - cells);
+            if (blanksStand_) {
+                std::memcpy(p, kBlanks.data(), kBlanks.size());
+                p += kCallerCols - cells;
+            } else {
+                p = format_.glyphs.putRun(p, kBlanks.data(), kCallerCols - cells);
+            }
         }
         if (any) {
             p = format_.runClosing.put(p);
@@ -290,13 +316,15 @@ private:
     const RowFormat& format_;
     const typename GlyphTable::OthersFinder others_;
     const LineByte* const kinds_;
+    // A blank's glyph is the blank itself.
+    const bool blanksStand_ = kinds_[' '] == LineByte::Plain;
 };
 
-template <bool Cut>
+template <bool Cut, bool AnyOthers>
 LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t ready,
                   std::size_t have, std::uint8_t attr, char* p, const char* limit,
                   StopsMemos& memos) {
-    const LineRowWriter<Cut> writer(format);
+    const LineRowWriter<Cut, AnyOthers> writer(format);
     const std::size_t room = format.rowRoom();
     const char* const readyEnd = lines + ready;
     const char* const haveEnd = lines + have;
@@ -323,21 +351,40 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
 
 } // namespace
 
+namespace {
+
+// `Each` is called with the writer's two choices, as the format makes them.
+template <typename Each> auto withWriterKind(const RowFormat& format, Each each) {
+#if defined(__SSE2__)
+    const bool anyOthers = format.glyphs.othersFinder().anyOthers();
+#else
+    const bool anyOthers = true;
+#endif
+    if (format.cutBlanks) {
+        return anyOthers ? each.template operator()<true, true>()
+                         : each.template operator()<true, false>();
+    }
+    return anyOthers ? each.template operator()<false, true>()
+                     : each.template operator()<false, false>();
+}
+
+} // namespace
+
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, bool marked, char* p) {
     StopsMemos memos;
-    const char* const readyEnd = line + ready;
-    const char* const haveEnd = line + have;
-    return format.cutBlanks
-               ? LineRowWriter<true>(format).line(line, readyEnd, haveEnd, attr, p, memos, marked)
-               : LineRowWriter<false>(format).line(line, readyEnd, haveEnd, attr, p, memos, marked);
+    return withWriterKind(format, [&]<bool Cut, bool AnyOthers>() {
+        return LineRowWriter<Cut, AnyOthers>(format).line(line, line + ready, line + have, attr,
+                                                          p, memos, marked);
+    });
 }
 
 LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
                      std::size_t have, std::uint8_t attr, char* p, const char* limit,
                      StopsMemos& memos) {
-    return format.cutBlanks ? lineRows<true>(format, lines, ready, have, attr, p, limit, memos)
-                            : lineRows<false>(format, lines, ready, have, attr, p, limit, memos);
+    return withWriterKind(format, [&]<bool Cut, bool AnyOthers>() {
+        return lineRows<Cut, AnyOthers>(format, lines, ready, have, attr, p, limit, memos);
+    });
 }
 
 } // namespace placard::callers

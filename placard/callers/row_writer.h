@@ -91,11 +91,12 @@ LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready,
 // that the next line's run of stops there is most often the same, from the same colours.
 struct StopsMemo {
     static constexpr std::size_t kIn = 16;
-    static constexpr std::size_t kOut = 64;
+    static constexpr std::size_t kOut = 128;
     std::array<char, kIn> in;   // the stops' bytes
-    std::array<char, kOut> out; // what they were written as
+    std::array<char, kOut> out; // what they were written as (and the row's end after them)
     std::size_t inSize = 0;     // 0: none met yet
     std::size_t outSize = 0;
+    std::size_t cellsBefore = 0;  // the line's cells before them, when they end it
     std::size_t cells = 0;        // the cells written
     std::ptrdiff_t keptAt = -1;   // the end of the last one kept in `out`, or -1: none
     int openBefore = 0;           // the run being written before them and after them
