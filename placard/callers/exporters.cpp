@@ -482,32 +482,35 @@ private:
     }};
 };
 
+// Rows as html: a row of 80 cells in spans of one colour, the row a pause waits on marked.
+// The glyphs and the spans' openings are made once, as every row needs them.
+RowFormat htmlRows(bool ice) {
+    return {
+        .glyphs = GlyphTable([](unsigned char c) {
+            std::string g;
+            appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
+            return g;
+        }),
+        .runOpenings = RunOpenings([ice](unsigned char a) {
+            std::string span = "<span class=\"";
+            appendCssClasses(span, a, ice);
+            return span + "\">";
+        }),
+        .rowOpening = Snippet("<div class=\"row\">"),
+        .runClosing = Snippet("</span>"),
+        .markedRow = "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>",
+        .rowClosing = Snippet("</div>\n"),
+        .emptyRowClosing = Snippet("</div>\n"),
+        .cutBlanks = false,
+    };
+}
+
 // The page's screens as they pass: a row of spans at a time. A screen holds only the rows its
 // page uses; the style makes it 25 rows high at least, so the page grows with the text, not
-// with the number of screens. The glyphs and the spans' openings are made once, as every row
-// needs them.
+// with the number of screens.
 class HtmlPages final : public PageSink {
 public:
-    HtmlPages(bool ice, ByteSink& out)
-        : buf_(out),
-          format_{
-              .glyphs = GlyphTable([](unsigned char c) {
-                  std::string g;
-                  appendHtmlEscaped(g, platform::kCp437ToUnicode[c]);
-                  return g;
-              }),
-              .runOpenings = RunOpenings([ice](unsigned char a) {
-                  std::string span = "<span class=\"";
-                  appendCssClasses(span, a, ice);
-                  return span + "\">";
-              }),
-              .rowOpening = Snippet("<div class=\"row\">"),
-              .runClosing = Snippet("</span>"),
-              .markedRow = "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>",
-              .rowClosing = Snippet("</div>\n"),
-              .emptyRowClosing = Snippet("</div>\n"),
-              .cutBlanks = false,
-          } {}
+    HtmlPages(bool ice, ByteSink& out) : buf_(out), format_(htmlRows(ice)) {}
     void beginPage() override {
         buf_.append("<div class=\"screen\" id=\"page-");
         buf_.append(std::to_string(++pages_));

@@ -155,8 +155,12 @@ public:
 #if defined(__SSE2__)
         // The same for sixteen bytes loaded, of a table that goes by the sixteen; `Any`: false
         // when anyOthers() is, which saves looking for them.
-        template <bool Any> unsigned in(__m128i v) const { return otherMask<Any>(v, others_); }
-        bool anyOthers() const { return others_.any; }
+        template <bool Any> unsigned in(__m128i v) const {
+            return otherMask<Any>(v, others_);
+        }
+        bool anyOthers() const {
+            return others_.any;
+        }
 #endif
 
     private:
@@ -189,7 +193,6 @@ public:
     }
 
 private:
-
     std::array<std::array<char, kMax>, 256> entries_{};
     // Unused places hold a control byte, which never stands for itself here anyway.
     std::array<char, 3> others_{};

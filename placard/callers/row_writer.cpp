@@ -46,8 +46,8 @@ std::size_t RowFormat::rowRoom() const {
 char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p) {
     std::size_t end = kCallerCols;
     if (format.cutBlanks) {
-        while (end > 0 && isPlainBlank(static_cast<unsigned char>(row.bytes[end - 1]),
-                                       row.attrs[end - 1])) {
+        while (end > 0 &&
+               isPlainBlank(static_cast<unsigned char>(row.bytes[end - 1]), row.attrs[end - 1])) {
             --end;
         }
     }
@@ -133,7 +133,8 @@ public:
             StopsMemo* memo = stopRuns < memos.size() ? &memos[stopRuns] : nullptr;
             ++stopRuns;
             if (memo != nullptr && memo->inSize != 0 && memo->openBefore == open &&
-                memo->wantedBefore == wanted && ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
+                memo->wantedBefore == wanted &&
+                ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
                 cells + memo->cells < kCallerCols &&
                 (!memo->endsLine || memo->cellsBefore == cells) &&
                 sameStart(s, memo->in.data(), memo->inSize)) {
@@ -248,10 +249,10 @@ public:
             for (;;) {
 #if defined(__SSE2__)
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                const unsigned stops =
-                    others_.template in<AnyOthers>(v) |
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('@')))) |
-                    0x10000U;
+                const unsigned stops = others_.template in<AnyOthers>(v) |
+                                       static_cast<unsigned>(_mm_movemask_epi8(
+                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('@')))) |
+                                       0x10000U;
                 const auto spaces =
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
 #else
@@ -283,8 +284,8 @@ public:
 
 private:
     // The end of the row, once its line's cells are written up to `p`.
-    LineRow finish(char* start, char* p, char* kept, int open, std::size_t cells,
-                   std::size_t used, std::uint8_t attr, bool marked) const {
+    LineRow finish(char* start, char* p, char* kept, int open, std::size_t cells, std::size_t used,
+                   std::uint8_t attr, bool marked) const {
         bool any = true;
         if constexpr (Cut) {
             any = kept != start + format_.rowOpening.size();
@@ -374,8 +375,8 @@ LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready,
                    std::uint8_t attr, bool marked, char* p) {
     StopsMemos memos;
     return withWriterKind(format, [&]<bool Cut, bool AnyOthers>() {
-        return LineRowWriter<Cut, AnyOthers>(format).line(line, line + ready, line + have, attr,
-                                                          p, memos, marked);
+        return LineRowWriter<Cut, AnyOthers>(format).line(line, line + ready, line + have, attr, p,
+                                                          memos, marked);
     });
 }
 

@@ -10,8 +10,8 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace placard::callers {
@@ -44,12 +44,12 @@ std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs);
 
 struct RowFormat {
     GlyphTable glyphs;
-    RunOpenings runOpenings;     // each attribute's
-    Snippet rowOpening;          // before the first run
-    Snippet runClosing;          // after each run
-    std::string_view markedRow;  // after a marked row's runs
-    Snippet rowClosing;          // at the end of a row with a cell written
-    Snippet emptyRowClosing;     // at the end of a row with none
+    RunOpenings runOpenings;    // each attribute's
+    Snippet rowOpening;         // before the first run
+    Snippet runClosing;         // after each run
+    std::string_view markedRow; // after a marked row's runs
+    Snippet rowClosing;         // at the end of a row with a cell written
+    Snippet emptyRowClosing;    // at the end of a row with none
     // True: the plain blanks at a row's end (blank glyphs on black) and any colour after the
     // last cell kept are left out; false: every row is written whole, 80 cells.
     bool cutBlanks = false;
@@ -70,7 +70,7 @@ char* putRow(const RowFormat& format, const PlanarRow& row, bool marked, char* p
 
 // What putLineRow() made of a line.
 struct LineRow {
-    std::size_t used = 0; // the line's bytes with its line end; 0: not a line it writes
+    std::size_t used = 0;  // the line's bytes with its line end; 0: not a line it writes
     std::size_t cells = 0; // 0: the line holds codes at most (and its row is a blank one)
     char* end = nullptr;
     std::uint8_t attr = kDefaultAttr; // the colour at the line's end
@@ -96,10 +96,10 @@ struct StopsMemo {
     std::array<char, kOut> out; // what they were written as (and the row's end after them)
     std::size_t inSize = 0;     // 0: none met yet
     std::size_t outSize = 0;
-    std::size_t cellsBefore = 0;  // the line's cells before them, when they end it
-    std::size_t cells = 0;        // the cells written
-    std::ptrdiff_t keptAt = -1;   // the end of the last one kept in `out`, or -1: none
-    int openBefore = 0;           // the run being written before them and after them
+    std::size_t cellsBefore = 0; // the line's cells before them, when they end it
+    std::size_t cells = 0;       // the cells written
+    std::ptrdiff_t keptAt = -1;  // the end of the last one kept in `out`, or -1: none
+    int openBefore = 0;          // the run being written before them and after them
     int openAfter = 0;
     std::uint8_t wantedBefore = 0; // the colour wanted before them and after them
     std::uint8_t wantedAfter = 0;

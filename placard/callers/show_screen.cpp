@@ -103,29 +103,31 @@ private:
     int lastCol_ = -1;
 };
 
-// Rows as UTF-8 with SGR colours, a page after another: the plain blanks at a row's end left
-// out, a reset and LF after each row that keeps a cell. The glyphs and the colour sequences
-// are made once, as every row needs them.
+// Rows as UTF-8 with SGR colours: the plain blanks at a row's end left out, a reset and LF
+// after each row that keeps a cell. The glyphs and the colour sequences are made once, as
+// every row needs them.
+RowFormat textRows(bool ice) {
+    return {
+        .glyphs = GlyphTable([](unsigned char c) {
+            std::string g;
+            platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
+            return g;
+        }),
+        .runOpenings = RunOpenings(
+            [ice](unsigned char a) { return "\x1b[" + terminalSgrParameters(a, ice) + "m"; }),
+        .rowOpening = Snippet(""),
+        .runClosing = Snippet(""),
+        .markedRow = "",
+        .rowClosing = Snippet("\x1b[0m\n"),
+        .emptyRowClosing = Snippet("\n"),
+        .cutBlanks = true,
+    };
+}
+
+// The rows of a page after another's.
 class TextPages final : public PageSink {
 public:
-    TextPages(bool ice, ByteSink& out)
-        : out_(out),
-          format_{
-              .glyphs = GlyphTable([](unsigned char c) {
-                  std::string g;
-                  platform::appendUtf8(g, platform::kCp437ToUnicode[c]);
-                  return g;
-              }),
-              .runOpenings = RunOpenings([ice](unsigned char a) {
-                  return "\x1b[" + terminalSgrParameters(a, ice) + "m";
-              }),
-              .rowOpening = Snippet(""),
-              .runClosing = Snippet(""),
-              .markedRow = "",
-              .rowClosing = Snippet("\x1b[0m\n"),
-              .emptyRowClosing = Snippet("\n"),
-              .cutBlanks = true,
-          } {}
+    TextPages(bool ice, ByteSink& out) : out_(out), format_(textRows(ice)) {}
     void beginPage() override {
         if (pages_++ > 0) {
             out_.append("\x1b[H\x1b[2J");

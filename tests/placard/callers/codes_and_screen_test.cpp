@@ -307,14 +307,14 @@ TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {
 // blanks on black at the row's end cut with any colour after its last kept cell, and the same
 // bytes wherever the file is cut and whether or not a line's row is written straight from it.
 TEST(RenderAsText, LinesAsRowsOfColourRunsWhereverTheFileIsCut) {
-    const std::string green = "\x1b[0;97;42m"; // @2F@
+    const std::string green = "\x1b[0;97;42m";  // @2F@
     const std::string yellow = "\x1b[0;93;40m"; // @0E@
-    const std::string grey = "\x1b[0;37;40m"; // @07@
-    const std::string onRed = "\x1b[0;93;41m"; // @4E@
+    const std::string grey = "\x1b[0;37;40m";   // @07@
+    const std::string onRed = "\x1b[0;93;41m";  // @4E@
     const std::string reset = "\x1b[0m\n";
     const std::string framed = "@00@@2F@" + ch(0xB3) + "@0E@ab  @2F@" + ch(0xB3) + "@0F@\r\n";
-    const std::string framedRow = green + "\xE2\x94\x82" + yellow + "ab  " + green +
-                                  "\xE2\x94\x82" + reset;
+    const std::string framedRow =
+        green + "\xE2\x94\x82" + yellow + "ab  " + green + "\xE2\x94\x82" + reset;
     struct Case {
         std::string display;
         std::string text;
@@ -330,8 +330,8 @@ TEST(RenderAsText, LinesAsRowsOfColourRunsWhereverTheFileIsCut) {
         {framed + "@CLS@\r\n" + framed, framedRow + "\x1b[H\x1b[2J" + framedRow},
         {rep('x', 79) + "\r\n" + rep('y', 80) + "\r\nz\r\n",
          grey + rep('x', 79) + reset + grey + rep('y', 80) + reset + "\n" + grey + "z" + reset},
-        {"a\tb\r\n@@0E@ @G1@\r\n", grey + "a" + sp(7) + "b" + reset + grey + "@" + yellow +
-                                           " @G1@" + reset},
+        {"a\tb\r\n@@0E@ @G1@\r\n",
+         grey + "a" + sp(7) + "b" + reset + grey + "@" + yellow + " @G1@" + reset},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(callers_test::text(c.display, false), c.text) << c.display;
