@@ -81,15 +81,20 @@ std::array<LineByte, 256> lineBytesOf(const GlyphTable& glyphs) {
 
 namespace {
 
-// True when the first `n` (at most 16) of the sixteen bytes at `a` and at `b` are the same.
-bool sameStart(const char* a, const char* b, std::size_t n) {
+// True when the sixteen bytes at `a` and at `b` are the same where `mask` has a bit.
+bool sameBytes(const char* a, const char* b, unsigned mask) {
 #if defined(__SSE2__)
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-    return (~same & ((1U << n) - 1)) == 0;
+    return (~same & mask) == 0;
 #else
-    return std::memcmp(a, b, n) == 0;
+    for (unsigned k = 0; k < 16; ++k) {
+        if ((mask >> k & 1U) != 0 && a[k] != b[k]) {
+            return false;
+        }
+    }
+    return true;
 #endif
 }
 
@@ -132,13 +137,10 @@ public:
         for (;;) {
             StopsMemo* memo = stopRuns < memos.size() ? &memos[stopRuns] : nullptr;
             ++stopRuns;
-            if (memo != nullptr && memo->inSize != 0 && memo->openBefore == open &&
-                memo->wantedBefore == wanted &&
+            if (memo != nullptr && memo->key == StopsMemo::keyOf(open, wanted, cells) &&
                 ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
-                cells + memo->cells < kCallerCols &&
-                (!memo->endsLine || memo->cellsBefore == cells) &&
-                sameStart(s, memo->in.data(), memo->inSize)) {
-                // The same stops from the same colours: written as they were.
+                sameBytes(s, memo->in.data(), memo->inMask)) {
+                // The same stops from the same state: written as they were.
                 constexpr std::size_t kHalf = StopsMemo::kOut / 2;
                 std::memcpy(p, memo->out.data(), kHalf);
                 if (memo->outSize > kHalf) {
@@ -151,10 +153,10 @@ public:
                 }
                 p += memo->outSize;
                 s += memo->inSize;
-                cells += memo->cells;
+                cells = memo->cellsAfter;
                 open = memo->openAfter;
+                blanks = memo->blanksAfter;
                 wanted = memo->wantedAfter;
-                blanks = (open & 0xF0) == 0 ? 0xFFFFU : 0U;
                 if (memo->endsLine) {
                     // The row's end was written with them.
                     return {static_cast<std::size_t>(s - line), cells, p, wanted};
@@ -166,9 +168,7 @@ public:
             const char* const from = s;
             char* const out = p;
             char* const keptBefore = kept;
-            const int openBefore = open;
-            const std::uint8_t wantedBefore = wanted;
-            const std::size_t cellsBefore = cells;
+            const std::uint32_t key = StopsMemo::keyOf(open, wanted, cells);
             const auto remember = [&](bool endsLine) {
                 if (memo == nullptr || s == from ||
                     s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
@@ -177,14 +177,14 @@ public:
                 }
                 std::memcpy(memo->in.data(), from, StopsMemo::kIn);
                 std::memcpy(memo->out.data(), out, StopsMemo::kOut);
+                memo->key = key;
                 memo->inSize = static_cast<std::size_t>(s - from);
+                memo->inMask = (1U << memo->inSize) - 1;
                 memo->outSize = static_cast<std::size_t>(p - out);
-                memo->cellsBefore = cellsBefore;
-                memo->cells = cells - cellsBefore;
+                memo->cellsAfter = cells;
                 memo->keptAt = kept != keptBefore ? kept - out : -1;
-                memo->openBefore = openBefore;
                 memo->openAfter = open;
-                memo->wantedBefore = wantedBefore;
+                memo->blanksAfter = blanks;
                 memo->wantedAfter = wanted;
                 memo->endsLine = endsLine;
             };

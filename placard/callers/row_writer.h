@@ -92,16 +92,24 @@ LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready,
 struct StopsMemo {
     static constexpr std::size_t kIn = 16;
     static constexpr std::size_t kOut = 128;
+    // What they are written as depends on: the run being written before them (or none), the
+    // colour wanted and the line's cells so far (the cells' limit, the blanks filling a row).
+    static std::uint32_t keyOf(int open, std::uint8_t wanted, std::size_t cells) {
+        return static_cast<std::uint32_t>(open + 1) | std::uint32_t{wanted} << 9 |
+               static_cast<std::uint32_t>(cells) << 17;
+    }
+    static constexpr std::uint32_t kNoKey = 0xFFFFFFFF; // none met yet
+
     std::array<char, kIn> in;   // the stops' bytes
     std::array<char, kOut> out; // what they were written as (and the row's end after them)
-    std::size_t inSize = 0;     // 0: none met yet
+    std::uint32_t key = kNoKey;
+    unsigned inMask = 0; // a bit for each of their bytes
+    std::size_t inSize = 0;
     std::size_t outSize = 0;
-    std::size_t cellsBefore = 0; // the line's cells before them, when they end it
-    std::size_t cells = 0;       // the cells written
-    std::ptrdiff_t keptAt = -1;  // the end of the last one kept in `out`, or -1: none
-    int openBefore = 0;          // the run being written before them and after them
-    int openAfter = 0;
-    std::uint8_t wantedBefore = 0; // the colour wanted before them and after them
+    std::size_t cellsAfter = 0;
+    std::ptrdiff_t keptAt = -1; // the end of the last cell kept in `out`, or -1: none
+    int openAfter = 0;          // the run being written after them
+    unsigned blanksAfter = 0;   // and the blanks among sixteen of its cells
     std::uint8_t wantedAfter = 0;
     bool endsLine = false; // the last of them ends the line
 };
