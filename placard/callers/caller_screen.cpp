@@ -402,7 +402,7 @@ private:
         }
         PieceBuffer& out = *direct_.out;
         const RowFormat& format = *direct_.format;
-        LineRow r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_));
+        LineRow r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_), memos_);
         if (r.used == 0 || (marked && r.cells == 0)) {
             return 0;
         }
@@ -414,7 +414,7 @@ private:
                 // after them.
                 screen_.handOnAbove();
                 pages_.begin();
-                r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_));
+                r = putLineRow(format, at, ready, have, attr_, marked, out.room(rowRoom_), memos_);
             }
             out.commit(r.end);
             screen_.rowsPassed(1);

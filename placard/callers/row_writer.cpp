@@ -139,7 +139,7 @@ public:
             ++stopRuns;
             if (memo != nullptr && memo->key == StopsMemo::keyOf(open, wanted, cells) &&
                 ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
-                sameBytes(s, memo->in.data(), memo->inMask)) {
+                !(marked && memo->endsLine) && sameBytes(s, memo->in.data(), memo->inMask)) {
                 // The same stops from the same state: written as they were.
                 constexpr std::size_t kHalf = StopsMemo::kOut / 2;
                 std::memcpy(p, memo->out.data(), kHalf);
@@ -170,7 +170,7 @@ public:
             char* const keptBefore = kept;
             const std::uint32_t key = StopsMemo::keyOf(open, wanted, cells);
             const auto remember = [&](bool endsLine) {
-                if (memo == nullptr || s == from ||
+                if (memo == nullptr || marked || s == from ||
                     s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
                     p - out > static_cast<std::ptrdiff_t>(StopsMemo::kOut)) {
                     return;
@@ -372,8 +372,7 @@ template <typename Each> auto withWriterKind(const RowFormat& format, Each each)
 } // namespace
 
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
-                   std::uint8_t attr, bool marked, char* p) {
-    StopsMemos memos;
+                   std::uint8_t attr, bool marked, char* p, StopsMemos& memos) {
     return withWriterKind(format, [&]<bool Cut, bool AnyOthers>() {
         return LineRowWriter<Cut, AnyOthers>(format).line(line, line + ready, line + have, attr, p,
                                                           memos, marked);

@@ -76,15 +76,6 @@ struct LineRow {
     std::uint8_t attr = kDefaultAttr; // the colour at the line's end
 };
 
-// Writes at `p` (rowRoom() there) the row, marked or not, that the display line at `line`
-// makes on a fresh row of a caller's screen, its colour `attr` at the start, as putRow()
-// writes it: the
-// line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and no code but
-// colour codes. Any other line gives `used` 0, with nothing of it taken. The bytes up to
-// `have` (the lookahead a code needs) and sixteen after it may be read.
-LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
-                   std::uint8_t attr, bool marked, char* p);
-
 // What a run of stops (colour codes and bytes with glyphs of their own, up to a byte that
 // stands for its own glyph, or the line's end) became the last time one was met at the same
 // place of a line. A bulletin's lines most often begin and end in the same codes and frame, so
@@ -94,6 +85,7 @@ struct StopsMemo {
     static constexpr std::size_t kOut = 128;
     // What they are written as depends on: the run being written before them (or none), the
     // colour wanted and the line's cells so far (the cells' limit, the blanks filling a row).
+    // A marked row's are not remembered, and the end of an unmarked one not used for it.
     static std::uint32_t keyOf(int open, std::uint8_t wanted, std::size_t cells) {
         return static_cast<std::uint32_t>(open + 1) | std::uint32_t{wanted} << 9 |
                static_cast<std::uint32_t>(cells) << 17;
@@ -115,6 +107,16 @@ struct StopsMemo {
 };
 // The runs of stops remembered: the first few of a line.
 using StopsMemos = std::array<StopsMemo, 4>;
+
+// Writes at `p` (rowRoom() there) the row, marked or not, that the display line at `line`
+// makes on a fresh row of a caller's screen, its colour `attr` at the start, as putRow()
+// writes it: the
+// line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and no code but
+// colour codes. Any other line gives `used` 0, with nothing of it taken. The bytes up to
+// `have` (the lookahead a code needs) and sixteen after it may be read. `memos` holds what
+// the runs of stops of the lines before were written as, and takes this line's.
+LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
+                   std::uint8_t attr, bool marked, char* p, StopsMemos& memos);
 
 // What putLineRows() made of the lines.
 struct LineRows {
