@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -124,6 +125,10 @@ public:
         std::uint8_t wanted = attr;
         std::size_t cells = 0;
         std::size_t stopRuns = 0;
+        // `blanks` for sixty-four cells.
+        const auto wideBlanksOf = [&] {
+            return blanks != 0 ? ~std::uint64_t{0} : std::uint64_t{0};
+        };
         const auto openRun = [&] {
             if (open != wanted) {
                 if (open != kNone) {
@@ -244,37 +249,60 @@ public:
                 }
                 ++s;
             }
-            // The bytes that stand for their own glyphs, sixteen at a time up to the next stop.
+            // The bytes that stand for their own glyphs, sixty-four or sixteen at a time up to
+            // the next stop: fewer than `left` of them, or the line's end is not yet decided or
+            // the line wraps.
             openRun();
+            auto left = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
+                ready - s, static_cast<std::ptrdiff_t>(kCallerCols - cells)));
             for (;;) {
-#if defined(__SSE2__)
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                const unsigned stops = others_.template in<AnyOthers>(v) |
-                                       static_cast<unsigned>(_mm_movemask_epi8(
-                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('@')))) |
-                                       0x10000U;
-                const auto spaces =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-#else
-                const unsigned stops = others_.in(s) | bytesIn(s, '@') | 0x10000U;
-                const unsigned spaces = bytesIn(s, ' ');
-#endif
-                const auto n = static_cast<unsigned>(__builtin_ctz(stops));
-                cells += n;
-                if (s + n >= ready || cells >= kCallerCols) {
-                    return {}; // the line's end is not yet decided, or the line wraps
+                if (left > 64) {
+                    const Sixteen a = look(s);
+                    const Sixteen b = look(s + 16);
+                    const Sixteen c = look(s + 32);
+                    const Sixteen d = look(s + 48);
+                    const std::uint64_t stops = wide(a.stops, b.stops, c.stops, d.stops);
+                    std::memcpy(p, s, 64);
+                    const auto n =
+                        stops != 0 ? static_cast<std::size_t>(__builtin_ctzll(stops)) : 64U;
+                    if constexpr (Cut) {
+                        const std::uint64_t before = stops != 0
+                                                         ? (stops & (std::uint64_t{0} - stops)) - 1
+                                                         : ~std::uint64_t{0};
+                        const std::uint64_t solid =
+                            ~(wide(a.spaces, b.spaces, c.spaces, d.spaces) & wideBlanksOf()) &
+                            before;
+                        if (solid != 0) {
+                            kept = p + (64 - __builtin_clzll(solid));
+                        }
+                    }
+                    p += n;
+                    s += n;
+                    cells += n;
+                    left -= n;
+                    if (n < 64) {
+                        break;
+                    }
+                    continue;
+                }
+                const Sixteen a = look(s);
+                const auto n = static_cast<std::size_t>(__builtin_ctz(a.stops | 0x10000U));
+                if (n >= left) {
+                    return {};
                 }
                 std::memcpy(p, s, 16);
                 if constexpr (Cut) {
                     // The cells before the stop that are not blanks.
-                    const unsigned before = (stops & (0U - stops)) - 1;
-                    const unsigned solid = ~(spaces & blanks) & before;
+                    const unsigned before = (1U << n) - 1;
+                    const unsigned solid = ~(a.spaces & blanks) & before;
                     if (solid != 0) {
                         kept = p + (32 - __builtin_clz(solid));
                     }
                 }
                 p += n;
                 s += n;
+                cells += n;
+                left -= n;
                 if (n < 16) {
                     break;
                 }
@@ -283,6 +311,30 @@ public:
     }
 
 private:
+    // Of sixteen bytes: a bit for each that may not stand for its own glyph, and for each
+    // space.
+    struct Sixteen {
+        unsigned stops;
+        unsigned spaces;
+    };
+    Sixteen look(const char* at) const {
+#if defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto marks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('@'))));
+        return {
+            others_.template in<AnyOthers>(v) | marks,
+            Cut ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))
+                : 0U};
+#else
+        return {others_.in(at) | bytesIn(at, '@'), Cut ? bytesIn(at, ' ') : 0U};
+#endif
+    }
+    static std::uint64_t wide(unsigned a, unsigned b, unsigned c, unsigned d) {
+        return std::uint64_t{a} | std::uint64_t{b} << 16 | std::uint64_t{c} << 32 |
+               std::uint64_t{d} << 48;
+    }
+
     // The end of the row, once its line's cells are written up to `p`.
     LineRow finish(char* start, char* p, char* kept, int open, std::size_t cells, std::size_t used,
                    std::uint8_t attr, bool marked) const {
@@ -318,7 +370,7 @@ private:
     const typename GlyphTable::OthersFinder others_;
     const LineByte* const kinds_;
     // A blank's glyph is the blank itself.
-    const bool blanksStand_ = kinds_[' '] == LineByte::Plain;
+    const bool blanksStand_ = kinds_[static_cast<unsigned char>(' ')] == LineByte::Plain;
 };
 
 template <bool Cut, bool AnyOthers>
