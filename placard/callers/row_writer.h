@@ -110,11 +110,10 @@ using StopsMemos = std::array<StopsMemo, 4>;
 
 // Writes at `p` (rowRoom() there) the row, marked or not, that the display line at `line`
 // makes on a fresh row of a caller's screen, its colour `attr` at the start, as putRow()
-// writes it: the
-// line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and no code but
-// colour codes. Any other line gives `used` 0, with nothing of it taken. The bytes up to
-// `have` (the lookahead a code needs) and sixteen after it may be read. `memos` holds what
-// the runs of stops of the lines before were written as, and takes this line's.
+// writes it: the line ends before `ready`, holds fewer than 80 cells, no tab, no Ctrl-Z and
+// no code but colour codes. Any other line gives `used` 0, with nothing of it taken. The
+// bytes up to `have` (the lookahead a code needs) and sixteen after it may be read. `memos`
+// holds what the runs of stops of the lines before were written as, and takes this line's.
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, bool marked, char* p, StopsMemos& memos);
 
@@ -130,9 +129,7 @@ struct LineRows {
 // The rows of the lines from `lines` on, one after another on fresh rows of a page whose
 // rows above are all written, as putLineRow() writes them while there is room for one more
 // before `limit`; a line that holds codes at most leaves a blank row, written only when a
-// row follows it, as the page's last rows are not rows of it.
-// `memos` holds what the runs of stops of the lines before were written as, and takes these
-// lines'.
+// row follows it, as the page's last rows are not rows of it. `memos` as for putLineRow().
 LineRows putLineRows(const RowFormat& format, const char* lines, std::size_t ready,
                      std::size_t have, std::uint8_t attr, char* p, const char* limit,
                      StopsMemos& memos);
