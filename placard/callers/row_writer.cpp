@@ -142,7 +142,8 @@ public:
         for (;;) {
             StopsMemo* memo = stopRuns < memos.size() ? &memos[stopRuns] : nullptr;
             ++stopRuns;
-            if (memo != nullptr && memo->key == StopsMemo::keyOf(open, wanted, cells) &&
+            const std::uint32_t key = StopsMemo::keyOf(open, wanted, cells);
+            if (memo != nullptr && memo->key == key &&
                 ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
                 !(marked && memo->endsLine) && sameBytes(s, memo->in.data(), memo->inMask)) {
                 // The same stops from the same state: written as they were.
@@ -173,7 +174,6 @@ public:
             const char* const from = s;
             char* const out = p;
             char* const keptBefore = kept;
-            const std::uint32_t key = StopsMemo::keyOf(open, wanted, cells);
             const auto remember = [&](bool endsLine) {
                 if (memo == nullptr || marked || s == from ||
                     s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
