@@ -271,6 +271,9 @@ inline const char* copyUntilUnprintable(const char* from, const char* to, char* 
 // the end, never one by one, as the short runs between a display file's codes want. With
 // `Controls`, every byte below 0x20 stops as well, the line ends and Ctrl-Z among them, for the
 // price of one test.
+// The most bytes copyUntilWide writes past the end of what it copies.
+inline constexpr std::size_t kWideCopyOverrun = 16;
+
 namespace scan_blocks {
 
 #if defined(__SSE2__)
@@ -307,6 +310,27 @@ inline const char* copyUntilWide(const char* from, const char* to, char* out) no
 #else
     for (; from != to &&
            !scan_blocks::isStopByte<Controls, Stops...>(static_cast<unsigned char>(*from));
+         ++from, ++out) {
+        *out = *from;
+    }
+    return from;
+#endif
+}
+
+// As copyUntilWide, with no end: the caller has put a stop byte (a fence) where the copy must
+// end at the latest, so a round of sixteen bytes costs no test of its own for the end.
+template <bool Controls, unsigned char... Stops>
+inline const char* copyUntilFenced(const char* from, char* out) noexcept {
+#if defined(__SSE2__)
+    for (;; from += 16, out += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(v); mask != 0) {
+            return from + __builtin_ctz(mask);
+        }
+    }
+#else
+    for (; !scan_blocks::isStopByte<Controls, Stops...>(static_cast<unsigned char>(*from));
          ++from, ++out) {
         *out = *from;
     }

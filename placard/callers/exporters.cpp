@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <optional>
@@ -116,13 +117,29 @@ private:
     unsigned long pages_ = 0;
 };
 
+// A colour code's attribute from its two digits as one 16-bit load, or -1: one look-up at each
+// "@" instead of one for each digit.
+constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    std::array<std::int16_t, 1 << 16> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto first = static_cast<char>(kLittle ? i & 0xFF : i >> 8);
+        const auto second = static_cast<char>(kLittle ? i >> 8 : i & 0xFF);
+        const int background = platform::colourDigitValue(first);
+        const int foreground = platform::colourDigitValue(second);
+        t[i] = static_cast<std::int16_t>(
+            (background | foreground) >= 0 ? background * 16 + foreground : -1);
+    }
+    return t;
+}();
+
 // The colour code "@XY@" at `p` (which may read three bytes on): its attribute, or -1. Asked
 // first at every "@", as colour codes are most of a display file's codes; codeAt() gives the
 // rest.
 [[gnu::always_inline]] inline int colourAt(const char* p) {
-    const int background = platform::colourDigitValue(p[1]);
-    const int foreground = platform::colourDigitValue(p[2]);
-    return p[3] == '@' && (background | foreground) >= 0 ? background * 16 + foreground : -1;
+    std::uint16_t digits = 0;
+    std::memcpy(&digits, p + 1, sizeof digits);
+    return p[3] == '@' ? kColourPairs[digits] : -1;
 }
 
 // Rewrites every code with `code`, keeping text, lines and line ends as they are. `code`
@@ -190,28 +207,31 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
 // from the read buffer, a colour code only noted, and the wanted colour's sequence written
 // before the next visible byte or line end. Returns the lines written.
 unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
-    using scan_detail::LineShape;
     constexpr int kNone = -1;
     constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
     const SequenceTable sgr([](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; });
     int wanted = kDefaultAttr;
     int sent = kNone;
-    LineShape shape = LineShape::Empty;
     unsigned long lines = 0;
+    // The line so far is empty, or a single clear or pause code (whose line end is dropped):
+    // kept as the places these end at, so that a colour code or text, the bulk of a file,
+    // costs nothing for them.
+    bool atLineStart = true;
+    bool atOneCode = false;
     // The most bytes one byte read can become: a clear, five bytes, gives its own eleven and
     // the sixteen of the next colour's sequence; a piece read in gets its room at once. The
-    // slack holds a sequence owed from the last piece and what a put() or a run's sixteen-byte
-    // copy writes past the end.
+    // slack holds a sequence owed from the last piece and what a put() or a run's copy writes
+    // past the end.
     constexpr std::size_t kGrow = 6;
-    constexpr std::size_t kSlack = 3 * SequenceTable::kMax;
+    constexpr std::size_t kSlack = 3 * SequenceTable::kMax + platform::kWideCopyOverrun;
     constexpr std::size_t kMost =
         (PieceBuffer::kMostRoom - kSlack) / kGrow - PieceReader::kLookahead;
     constexpr std::size_t kRoom = kGrow * (kMost + PieceReader::kLookahead) + kSlack;
+    // The wanted colour's sequence when another was sent: always sixteen bytes stored, of
+    // which only the owed ones count.
     const auto putColour = [&](char* p) {
-        if (sent != wanted) {
-            p = sgr.put(p, static_cast<unsigned char>(wanted));
-            sent = wanted;
-        }
+        p = sgr.putIf(p, static_cast<unsigned char>(wanted), sent != wanted);
+        sent = wanted;
         return p;
     };
     PieceReader in(display, kMost);
@@ -220,14 +240,26 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
         const char* const data = in.data();
         const char* s = data;
         const char* const ready = data + in.ready();
+        const char* lineStart = atLineStart ? s : nullptr;
+        const char* oneCodeEnd = atOneCode ? s : nullptr;
+        // A text run ends at a control byte at the latest.
+        in.fence('\0');
         char* p = buf.room(kRoom);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
-            const char c = *s;
+            const auto c = static_cast<unsigned char>(*s);
+            if (c >= 0x20 && c != '@') {
+                // Text, to the next byte that may end it (a run that goes past ready() holds
+                // only text).
+                p = putColour(p);
+                const char* const stop = platform::copyUntilFenced<true, '@'>(s, p);
+                p += stop - s;
+                s = stop;
+                continue;
+            }
             if (c == '@') {
                 if (const int attr = colourAt(s); attr >= 0) {
                     wanted = attr;
-                    shape = LineShape::More;
                     s += 4;
                     continue;
                 }
@@ -236,7 +268,6 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                     // An "@" that begins no code is text.
                     p = putColour(p);
                     *p++ = '@';
-                    shape = LineShape::More;
                     ++s;
                     continue;
                 }
@@ -244,19 +275,22 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                     p = std::copy(kClear.begin(), kClear.end(), p);
                     sent = kNone;
                 }
-                shape = shape == LineShape::Empty ? LineShape::OneCode : LineShape::More;
+                if (s == lineStart) {
+                    oneCodeEnd = s + t->text.size();
+                }
                 s += t->text.size();
                 continue;
             }
             if (c == '\r' || c == '\n') {
-                if (shape != LineShape::OneCode) {
+                if (s != oneCodeEnd) {
                     p = putColour(p);
                     *p++ = '\r';
                     *p++ = '\n';
                     ++lines;
                 }
-                s += c == '\r' && s + 1 < data + in.size() && s[1] == '\n' ? 2 : 1;
-                shape = LineShape::Empty;
+                // The byte after the piece's is there to read (zero at the end of the file).
+                s += c == '\r' && s[1] == '\n' ? 2 : 1;
+                lineStart = s;
                 continue;
             }
             if (c == '\x1A') {
@@ -266,18 +300,16 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                 }
                 return lines;
             }
-            // Text, to the next byte that may end it: every control byte stops the copy, and
-            // one that is text (a tab) goes on its own.
+            // A control byte that is text (a tab) goes on its own.
             p = putColour(p);
-            *p++ = c;
-            const char* const stop = platform::copyUntilWide<true, '@'>(s + 1, ready, p);
-            p += stop - (s + 1);
-            s = stop;
-            shape = LineShape::More;
+            *p++ = static_cast<char>(c);
+            ++s;
         }
         assert(static_cast<std::size_t>(p - start) + SequenceTable::kMax <= kRoom);
         buf.commit(p);
         used = static_cast<std::size_t>(s - data);
+        atLineStart = s == lineStart;
+        atOneCode = s == oneCodeEnd;
     }
     if (sent != kNone) {
         buf.append("\x1b[0m");

@@ -94,6 +94,13 @@ public:
         return p + sizes_[c];
     }
 
+    // As put(), counting the replacement only `when` (the kMax bytes are written either way):
+    // no branch on whether a replacement is owed.
+    char* putIf(char* p, unsigned char c, bool when) const {
+        std::memcpy(p, entries_[c].data(), kMax);
+        return p + (when ? sizes_[c] : 0);
+    }
+
     // Writes the replacements of `bytes[0, n)` at `p` (room(n) there) and returns their end.
     char* putRun(char* p, const char* bytes, std::size_t n) const {
         std::size_t i = 0;

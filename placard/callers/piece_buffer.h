@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace placard::callers {
 
@@ -20,15 +20,16 @@ public:
     // The most room() may be asked for at once: a piece read in and a little more.
     static constexpr std::size_t kMostRoom = kPiece + 64;
 
-    explicit PieceBuffer(ByteSink& out) : out_(out), buf_(kPiece + kMostRoom) {}
+    explicit PieceBuffer(ByteSink& out)
+        : out_(out), buf_(std::make_unique_for_overwrite<char[]>(kPiece + kMostRoom)) {}
 
     // Room for `n` (at most kMostRoom) bytes; give the end of what was written to commit().
     char* room([[maybe_unused]] std::size_t n) {
         assert(n <= kMostRoom);
-        return buf_.data() + used_;
+        return buf_.get() + used_;
     }
     void commit(const char* end) {
-        used_ = static_cast<std::size_t>(end - buf_.data());
+        used_ = static_cast<std::size_t>(end - buf_.get());
         if (used_ >= kPiece) {
             send();
         }
@@ -47,7 +48,7 @@ public:
     // Sends what is gathered.
     void send() {
         if (used_ > 0) {
-            out_.write(std::string_view(buf_.data(), used_));
+            out_.write(std::string_view(buf_.get(), used_));
             sent_ += used_;
             used_ = 0;
         }
@@ -57,8 +58,8 @@ public:
 
 private:
     ByteSink& out_;
-    std::vector<char> buf_;
-    std::size_t used_ = 0; // below kPiece between calls
+    std::unique_ptr<char[]> buf_; // not zeroed first: every byte sent is written before
+    std::size_t used_ = 0;        // below kPiece between calls
     std::uint64_t sent_ = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace placard::callers {
 
@@ -25,7 +25,8 @@ public:
 
     // Pieces of at most `most` bytes (1 to kRead).
     PieceReader(ByteSource& source, std::size_t most)
-        : source_(source), most_(most), buf_(kRead + kLookahead + kSlack) {
+        : source_(source), most_(most),
+          buf_(std::make_unique_for_overwrite<char[]>(kRead + kLookahead + kSlack)) {
         assert(most_ > 0 && most_ <= kRead);
     }
 
@@ -33,16 +34,20 @@ public:
     // next one; false once the whole file is used.
     bool next(std::size_t used) {
         assert(used <= size());
+        if (fenced_) {
+            buf_[fenceAt_] = hidden_;
+            fenced_ = false;
+        }
         begin_ += used;
         const std::size_t left = end_ - begin_;
         if (!atEnd_ && left < most_ + kLookahead) {
-            std::memmove(buf_.data(), buf_.data() + begin_, left);
+            std::memmove(buf_.get(), buf_.get() + begin_, left);
             begin_ = 0;
             end_ = left;
-            const std::size_t n = source_.read(buf_.data() + end_, kRead + kLookahead - end_);
+            const std::size_t n = source_.read(buf_.get() + end_, kRead + kLookahead - end_);
             atEnd_ = n == 0;
             end_ += n;
-            std::memset(buf_.data() + end_, 0, kSlack);
+            std::memset(buf_.get() + end_, 0, kSlack);
         }
         const std::size_t at = end_ - begin_;
         // Short of the end, the last bytes wait for what follows them.
@@ -54,18 +59,34 @@ public:
     // The piece: bytes [0, ready()) are to be decided now; those up to size() follow them, for
     // a code that begins before ready() to be read whole, and kSlack more may be read. A
     // converter may change the piece's bytes in place.
-    char* data() { return buf_.data() + begin_; }
+    char* data() { return buf_.get() + begin_; }
     std::size_t ready() const { return ready_; }
     std::size_t size() const { return end_ - begin_; }
+
+    // Puts `stop` at the first byte that no code beginning before ready() reaches (or at size()),
+    // and returns where: a copy that ends at `stop` then needs no test for the piece's end, and
+    // the bytes it passes past ready() are text, which no lookahead decides. next() puts back
+    // the byte it hid.
+    const char* fence(char stop) {
+        assert(!fenced_);
+        fenceAt_ = begin_ + (ready_ + kLookahead < size() ? ready_ + kLookahead : size());
+        hidden_ = buf_[fenceAt_];
+        buf_[fenceAt_] = stop;
+        fenced_ = true;
+        return buf_.get() + fenceAt_;
+    }
 
 private:
     ByteSource& source_;
     std::size_t most_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_; // not zeroed first: every byte read is written before
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t ready_ = 0;
     bool atEnd_ = false;
+    std::size_t fenceAt_ = 0;
+    char hidden_ = 0;
+    bool fenced_ = false;
 };
 
 } // namespace placard::callers
