@@ -155,9 +155,9 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
     // The most bytes one byte read can become, so that a piece read in gets its room at once.
     const std::size_t grow = std::max({std::size_t{1}, (colours.longest() + 3) / 4,
                                        (clear.size() + 4) / 5, (pause.size() + 6) / 7});
-    // A piece's room: its bytes, a code that runs past it, and what a put() or a run's
-    // sixteen-byte copy writes past the end.
-    constexpr std::size_t kSlack = 16;
+    // A piece's room: its bytes, a code that runs past it, and what a put() or a run's copy
+    // writes past the end.
+    constexpr std::size_t kSlack = GlyphTable::kMax + platform::kWideCopyOverrun;
     const std::size_t most = (PieceBuffer::kMostRoom - kSlack) / grow - PieceReader::kLookahead;
     PieceBuffer buf(out);
     PieceReader in(display, most);
@@ -166,19 +166,23 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
         const char* const data = in.data();
         const char* s = data;
         const char* const ready = data + in.ready();
+        // A run ends at a Ctrl-Z at the latest; one past ready() holds only text.
+        in.fence('\x1A');
         char* p = buf.room(grow * (in.ready() + PieceReader::kLookahead) + kSlack);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
-            const char* const stop = platform::copyUntilWide<false, '\x1A', '@'>(s, ready, p);
-            p += stop - s;
-            s = stop;
-            if (s == ready) {
-                break;
-            }
-            if (*s == '\x1A') {
-                buf.commit(p);
-                buf.send();
-                return;
+            if (*s != '@') {
+                const char* const stop = platform::copyUntilFenced<false, '\x1A', '@'>(s, p);
+                p += stop - s;
+                s = stop;
+                if (s >= ready) {
+                    break;
+                }
+                if (*s == '\x1A') {
+                    buf.commit(p);
+                    buf.send();
+                    return;
+                }
             }
             if (const int attr = colourAt(s); attr >= 0) {
                 p = colours.put(p, static_cast<unsigned char>(attr));
