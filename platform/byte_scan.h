@@ -322,11 +322,18 @@ inline const char* copyUntilWide(const char* from, const char* to, char* out) no
 template <bool Controls, unsigned char... Stops>
 inline const char* copyUntilFenced(const char* from, char* out) noexcept {
 #if defined(__SSE2__)
-    for (;; from += 16, out += 16) {
+    // Two sixteens a round, each tested as it is stored: a run of a line's length takes a
+    // few rounds, and a short one ends in the first sixteen.
+    for (;; from += 32, out += 32) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
         if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(v); mask != 0) {
             return from + __builtin_ctz(mask);
+        }
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), w);
+        if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(w); mask != 0) {
+            return from + 16 + __builtin_ctz(mask);
         }
     }
 #else

@@ -251,15 +251,18 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
         char* p = buf.room(kRoom);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
-            const auto c = static_cast<unsigned char>(*s);
+            auto c = static_cast<unsigned char>(*s);
             if (c >= 0x20 && c != '@') {
                 // Text, to the next byte that may end it (a run that goes past ready() holds
-                // only text).
+                // only text), which is a code's "@" or a control byte.
                 p = putColour(p);
                 const char* const stop = platform::copyUntilFenced<true, '@'>(s, p);
                 p += stop - s;
                 s = stop;
-                continue;
+                if (s >= ready) {
+                    break;
+                }
+                c = static_cast<unsigned char>(*s);
             }
             if (c == '@') {
                 if (const int attr = colourAt(s); attr >= 0) {
