@@ -120,15 +120,17 @@ private:
 // A colour code's attribute from its two digits as one 16-bit load, or -1: one look-up at each
 // "@" instead of one for each digit.
 constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
-    constexpr bool kLittle = std::endian::native == std::endian::little;
     std::array<std::int16_t, 1 << 16> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const auto first = static_cast<char>(kLittle ? i & 0xFF : i >> 8);
-        const auto second = static_cast<char>(kLittle ? i >> 8 : i & 0xFF);
-        const int background = platform::colourDigitValue(first);
-        const int foreground = platform::colourDigitValue(second);
-        t[i] = static_cast<std::int16_t>(
-            (background | foreground) >= 0 ? background * 16 + foreground : -1);
+    for (std::int16_t& v : t) {
+        v = -1;
+    }
+    for (int background = 0; background < 16; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            const std::array<char, 2> digits = {platform::colourDigit(background),
+                                                platform::colourDigit(foreground)};
+            const auto key = std::bit_cast<std::uint16_t>(digits);
+            t[key] = static_cast<std::int16_t>(background * 16 + foreground);
+        }
     }
     return t;
 }();
