@@ -1,8 +1,9 @@
 // A display file as anyone may hand it to show or export: every converter over it, read in
 // pieces whose size the first byte picks (and iCE colours or not), must give what it gives for the
 // file read whole, and what its plain form gives (fuzz/plain_callers.h: every byte looked at in
-// turn); the reader must find the same text, codes and line ends as the plain reader; and
-// nothing may crash on the way.
+// turn), and so must ans and pipe over the file repeated to some hundreds of kilobytes; the
+// reader must find the same text, codes and line ends as the plain reader; and nothing may
+// crash on the way.
 #include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/ctrl_a_export.h"
@@ -88,6 +89,29 @@ std::string readBy(bool plain, std::string_view display, std::size_t piece) {
     return r.events;
 }
 
+// The ans and pipe bytes of `display` repeated past a few of those converters' own pieces
+// (their output room allows some tens of kilobytes a piece), so that their pieces end, and a
+// byte past a piece is hidden and put back, at every place in the file: the fast forms
+// against the plain ones.
+bool longFileAgrees(std::string_view display, bool ice) {
+    constexpr std::size_t kLong = 300'000;
+    std::string longer;
+    while (longer.size() < kLong) {
+        longer += display;
+    }
+    const auto run = [&](bool plain) {
+        StringSink out;
+        MemorySource ans(longer, longer.size());
+        AnsOptions o;
+        o.ice = ice;
+        plain ? fuzzing::plain::exportAns(ans, o, out) : exportAns(ans, o, out);
+        MemorySource pipe(longer, longer.size());
+        plain ? fuzzing::plain::exportPipe(pipe, out) : exportPipe(pipe, out);
+        return out.take();
+    };
+    return run(false) == run(true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,6 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (readBy(false, display, piece) != readBy(true, display, piece) ||
         readBy(false, display, 1 << 16) != readBy(true, display, 1 << 16)) {
+        std::abort();
+    }
+    // Once in eight, as it is slow.
+    if ((data[0] & 0xE0) == 0xE0 && !display.empty() && !longFileAgrees(display, ice)) {
         std::abort();
     }
     return 0;
