@@ -174,16 +174,21 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
             if (*s != '@') {
-                const char* const stop = platform::copyUntilFenced<false, '\x1A', '@'>(s, p);
-                p += stop - s;
-                s = stop;
+                if (*s != '\x1A' && s[1] == '@') {
+                    // A byte on its own before a code (a frame's side) costs no copy.
+                    *p++ = *s++;
+                } else {
+                    const char* const stop = platform::copyUntilFenced<false, '\x1A', '@'>(s, p);
+                    p += stop - s;
+                    s = stop;
+                    if (s < ready && *s == '\x1A') {
+                        buf.commit(p);
+                        buf.send();
+                        return;
+                    }
+                }
                 if (s >= ready) {
                     break;
-                }
-                if (*s == '\x1A') {
-                    buf.commit(p);
-                    buf.send();
-                    return;
                 }
             }
             if (const int attr = colourAt(s); attr >= 0) {
@@ -258,9 +263,15 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                 // Text, to the next byte that may end it (a run that goes past ready() holds
                 // only text), which is a code's "@" or a control byte.
                 p = putColour(p);
-                const char* const stop = platform::copyUntilFenced<true, '@'>(s, p);
-                p += stop - s;
-                s = stop;
+                if (s[1] == '@') {
+                    // A glyph on its own before a code (a frame's side in its colour) costs no
+                    // copy.
+                    *p++ = *s++;
+                } else {
+                    const char* const stop = platform::copyUntilFenced<true, '@'>(s, p);
+                    p += stop - s;
+                    s = stop;
+                }
                 if (s >= ready) {
                     break;
                 }
