@@ -26,18 +26,21 @@ private:
         __m128i a, b, c;
         bool any; // false: all three are control bytes, which the range test finds anyway
     };
-    // A bit for each of the sixteen bytes that does not stand for itself; `Any`: others.any.
-    template <bool Any> static unsigned otherMaskOf(__m128i v, const Others& others) {
-        // 0x20..0x7E, one added, are the bytes above 0x20 as signed bytes.
-        const __m128i printable =
-            _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
-        __m128i hits = _mm_cmpeq_epi8(printable, _mm_setzero_si128());
+    // All ones in each of the sixteen bytes that does not stand for itself; `Any`: others.any.
+    template <bool Any> static __m128i otherHitsOf(__m128i v, const Others& others) {
+        // 0x20..0x7E, one added, are the bytes above 0x20 as signed bytes: the others, below
+        // 0x21.
+        __m128i hits = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
         if constexpr (Any) {
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.a));
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.b));
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, others.c));
         }
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        return hits;
+    }
+    // The same as a bit for each byte.
+    template <bool Any> static unsigned otherMaskOf(__m128i v, const Others& others) {
+        return static_cast<unsigned>(_mm_movemask_epi8(otherHitsOf<Any>(v, others)));
     }
     static unsigned otherMask(__m128i v, const Others& others) {
         return others.any ? otherMaskOf<true>(v, others) : otherMaskOf<false>(v, others);
@@ -167,6 +170,10 @@ public:
         // when anyOthers() is, which saves looking for them.
         template <bool Any> unsigned in(__m128i v) const {
             return otherMaskOf<Any>(v, others_);
+        }
+        // The same, all ones in each such byte, for a caller that adds stops of its own.
+        template <bool Any> __m128i hitsIn(__m128i v) const {
+            return otherHitsOf<Any>(v, others_);
         }
         bool anyOthers() const {
             return others_.any;

@@ -143,9 +143,13 @@ public:
             StopsMemo* memo = stopRuns < memos.size() ? &memos[stopRuns] : nullptr;
             ++stopRuns;
             const std::uint32_t key = StopsMemo::keyOf(open, wanted, cells);
+            // The stops that were followed by a byte that stands for its own glyph are the same
+            // run only when one follows them again.
             if (memo != nullptr && memo->key == key &&
-                ready - s >= static_cast<std::ptrdiff_t>(memo->inSize) &&
-                !(marked && memo->endsLine) && sameBytes(s, memo->in.data(), memo->inMask)) {
+                ready - s >= static_cast<std::ptrdiff_t>(memo->inSize + (memo->endsLine ? 0 : 1)) &&
+                !(marked && memo->endsLine) && sameBytes(s, memo->in.data(), memo->inMask) &&
+                (memo->endsLine ||
+                 kinds_[static_cast<unsigned char>(s[memo->inSize])] == LineByte::Plain)) {
                 // The same stops from the same state: written as they were.
                 constexpr std::size_t kHalf = StopsMemo::kOut / 2;
                 std::memcpy(p, memo->out.data(), kHalf);
@@ -167,101 +171,100 @@ public:
                     // The row's end was written with them.
                     return {static_cast<std::size_t>(s - line), cells, p, wanted};
                 }
-                memo = nullptr; // any stops after these go one by one
-            }
-            // What the run is written as is remembered, unless one of them depends on the bytes
-            // after it (an "@" that begins no code, a lone CR).
-            const char* const from = s;
-            char* const out = p;
-            char* const keptBefore = kept;
-            const auto remember = [&](bool endsLine) {
-                if (memo == nullptr || marked || s == from ||
-                    s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
-                    p - out > static_cast<std::ptrdiff_t>(StopsMemo::kOut)) {
-                    return;
-                }
-                std::memcpy(memo->in.data(), from, StopsMemo::kIn);
-                std::memcpy(memo->out.data(), out, StopsMemo::kOut);
-                memo->key = key;
-                memo->inSize = static_cast<std::size_t>(s - from);
-                memo->inMask = (1U << memo->inSize) - 1;
-                memo->outSize = static_cast<std::size_t>(p - out);
-                memo->cellsAfter = cells;
-                memo->keptAt = kept != keptBefore ? kept - out : -1;
-                memo->openAfter = open;
-                memo->blanksAfter = blanks;
-                memo->wantedAfter = wanted;
-                memo->endsLine = endsLine;
-            };
-            // Stops, a byte at a time, up to one that stands for its own glyph.
-            for (;;) {
-                if (s >= ready) {
-                    return {}; // the line's end is not yet decided
-                }
-                const auto c = static_cast<unsigned char>(*s);
-                const LineByte kind = kinds_[c];
-                if (kind == LineByte::Plain) {
-                    remember(false);
-                    break;
-                }
-                if (kind == LineByte::Mark) {
-                    if (have - s >= 4 && s[3] == '@') {
-                        const int background = platform::colourDigitValue(s[1]);
-                        const int foreground = platform::colourDigitValue(s[2]);
-                        if ((background | foreground) >= 0) {
-                            wanted = static_cast<std::uint8_t>(background * 16 + foreground);
-                            s += 4;
-                            continue;
+                // The run of the bytes after them was opened with them.
+            } else {
+                // What the run is written as is remembered, unless one of them depends on the bytes
+                // after it (an "@" that begins no code, a lone CR).
+                const char* const from = s;
+                char* const out = p;
+                char* const keptBefore = kept;
+                const auto remember = [&](bool endsLine) {
+                    if (memo == nullptr || marked || s == from ||
+                        s - from > static_cast<std::ptrdiff_t>(StopsMemo::kIn) ||
+                        p - out > static_cast<std::ptrdiff_t>(StopsMemo::kOut)) {
+                        return;
+                    }
+                    std::memcpy(memo->in.data(), from, StopsMemo::kIn);
+                    std::memcpy(memo->out.data(), out, StopsMemo::kOut);
+                    memo->key = key;
+                    memo->inSize = static_cast<std::size_t>(s - from);
+                    memo->inMask = (1U << memo->inSize) - 1;
+                    memo->outSize = static_cast<std::size_t>(p - out);
+                    memo->cellsAfter = cells;
+                    memo->keptAt = kept != keptBefore ? kept - out : -1;
+                    memo->openAfter = open;
+                    memo->blanksAfter = blanks;
+                    memo->wantedAfter = wanted;
+                    memo->endsLine = endsLine;
+                };
+                // Stops, a byte at a time, up to one that stands for its own glyph.
+                for (;;) {
+                    if (s >= ready) {
+                        return {}; // the line's end is not yet decided
+                    }
+                    const auto c = static_cast<unsigned char>(*s);
+                    const LineByte kind = kinds_[c];
+                    if (kind == LineByte::Plain) {
+                        openRun();
+                        remember(false);
+                        break;
+                    }
+                    if (kind == LineByte::Mark) {
+                        if (have - s >= 4 && s[3] == '@') {
+                            const int background = platform::colourDigitValue(s[1]);
+                            const int foreground = platform::colourDigitValue(s[2]);
+                            if ((background | foreground) >= 0) {
+                                wanted = static_cast<std::uint8_t>(background * 16 + foreground);
+                                s += 4;
+                                continue;
+                            }
+                        }
+                        if (codeAt(std::string_view(s, static_cast<std::size_t>(have - s)))) {
+                            return {}; // a clear or a pause
+                        }
+                        // An "@" that begins no code is a glyph.
+                        memo = nullptr;
+                    } else if (kind == LineByte::LineEnd) {
+                        const bool crLf = c == '\r' && have - s >= 2 && s[1] == '\n';
+                        s += crLf ? 2 : 1;
+                        if (c == '\r' && !crLf) {
+                            memo = nullptr;
+                        }
+                        const LineRow row =
+                            finish(start, p, kept, open, cells, static_cast<std::size_t>(s - line),
+                                   wanted, marked);
+                        // With blanks cut, the row's end depends on the cells before these
+                        // unless one of these is kept.
+                        if (!Cut || kept != keptBefore) {
+                            p = row.end;
+                            remember(true);
+                        }
+                        return row;
+                    } else if (kind == LineByte::Other) {
+                        return {};
+                    }
+                    if (++cells == kCallerCols) {
+                        return {}; // the line wraps
+                    }
+                    openRun();
+                    p = format_.glyphs.put(p, c);
+                    if constexpr (Cut) {
+                        if (!isPlainBlank(c, wanted)) {
+                            kept = p;
                         }
                     }
-                    if (codeAt(std::string_view(s, static_cast<std::size_t>(have - s)))) {
-                        return {}; // a clear or a pause
-                    }
-                    // An "@" that begins no code is a glyph.
-                    memo = nullptr;
-                } else if (kind == LineByte::LineEnd) {
-                    const bool crLf = c == '\r' && have - s >= 2 && s[1] == '\n';
-                    s += crLf ? 2 : 1;
-                    if (c == '\r' && !crLf) {
-                        memo = nullptr;
-                    }
-                    const LineRow row = finish(start, p, kept, open, cells,
-                                               static_cast<std::size_t>(s - line), wanted, marked);
-                    // With blanks cut, the row's end depends on the cells before these
-                    // unless one of these is kept.
-                    if (!Cut || kept != keptBefore) {
-                        p = row.end;
-                        remember(true);
-                    }
-                    return row;
-                } else if (kind == LineByte::Other) {
-                    return {};
+                    ++s;
                 }
-                if (++cells == kCallerCols) {
-                    return {}; // the line wraps
-                }
-                openRun();
-                p = format_.glyphs.put(p, c);
-                if constexpr (Cut) {
-                    if (!isPlainBlank(c, wanted)) {
-                        kept = p;
-                    }
-                }
-                ++s;
             }
             // The bytes that stand for their own glyphs, sixty-four or sixteen at a time up to
             // the next stop: fewer than `left` of them, or the line's end is not yet decided or
             // the line wraps.
-            openRun();
             auto left = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
                 ready - s, static_cast<std::ptrdiff_t>(kCallerCols - cells)));
             for (;;) {
                 if (left > 64) {
-                    const Sixteen a = look(s);
-                    const Sixteen b = look(s + 16);
-                    const Sixteen c = look(s + 32);
-                    const Sixteen d = look(s + 48);
-                    const std::uint64_t stops = wide(a.stops, b.stops, c.stops, d.stops);
+                    const SixtyFour a = look64(s);
+                    const std::uint64_t stops = a.stops;
                     std::memcpy(p, s, 64);
                     const auto n =
                         stops != 0 ? static_cast<std::size_t>(__builtin_ctzll(stops)) : 64U;
@@ -269,9 +272,7 @@ public:
                         const std::uint64_t before = stops != 0
                                                          ? (stops & (std::uint64_t{0} - stops)) - 1
                                                          : ~std::uint64_t{0};
-                        const std::uint64_t solid =
-                            ~(wide(a.spaces, b.spaces, c.spaces, d.spaces) & wideBlanksOf()) &
-                            before;
+                        const std::uint64_t solid = ~(a.spaces & wideBlanksOf()) & before;
                         if (solid != 0) {
                             kept = p + (64 - __builtin_clzll(solid));
                         }
@@ -317,17 +318,57 @@ private:
         unsigned stops;
         unsigned spaces;
     };
-    Sixteen look(const char* at) const {
+    [[gnu::always_inline]] Sixteen look(const char* at) const {
 #if defined(__SSE2__)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const auto marks =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('@'))));
-        return {
-            others_.template in<AnyOthers>(v) | marks,
-            Cut ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))
-                : 0U};
+        return {static_cast<unsigned>(_mm_movemask_epi8(stopsIn(v))), spacesIn(v)};
 #else
         return {others_.in(at) | bytesIn(at, '@'), Cut ? bytesIn(at, ' ') : 0U};
+#endif
+    }
+#if defined(__SSE2__)
+    // All ones in each of the sixteen bytes that may not stand for its own glyph.
+    __m128i stopsIn(__m128i v) const {
+        return _mm_or_si128(others_.template hitsIn<AnyOthers>(v),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
+    }
+    static unsigned spacesIn(__m128i v) {
+        return Cut ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))
+                   : 0U;
+    }
+#endif
+    // Of sixty-four bytes: the same, and whether any of them is a stop.
+    struct SixtyFour {
+        std::uint64_t stops;
+        std::uint64_t spaces;
+    };
+    [[gnu::always_inline]] SixtyFour look64(const char* at) const {
+#if defined(__SSE2__)
+        const auto load = [at](int k) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+        };
+        const __m128i a = load(0);
+        const __m128i b = load(1);
+        const __m128i c = load(2);
+        const __m128i d = load(3);
+        const __m128i sa = stopsIn(a);
+        const __m128i sb = stopsIn(b);
+        const __m128i sc = stopsIn(c);
+        const __m128i sd = stopsIn(d);
+        std::uint64_t stops = 0;
+        // Most often none: one look says so.
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(sa, sb), _mm_or_si128(sc, sd))) != 0) {
+            const auto mask = [](__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); };
+            stops = wide(mask(sa), mask(sb), mask(sc), mask(sd));
+        }
+        return {stops, Cut ? wide(spacesIn(a), spacesIn(b), spacesIn(c), spacesIn(d)) : 0U};
+#else
+        const Sixteen a = look(at);
+        const Sixteen b = look(at + 16);
+        const Sixteen c = look(at + 32);
+        const Sixteen d = look(at + 48);
+        return {wide(a.stops, b.stops, c.stops, d.stops),
+                wide(a.spaces, b.spaces, c.spaces, d.spaces)};
 #endif
     }
     static std::uint64_t wide(unsigned a, unsigned b, unsigned c, unsigned d) {
