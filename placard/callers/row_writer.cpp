@@ -99,6 +99,34 @@ bool sameBytes(const char* a, const char* b, unsigned mask) {
 #endif
 }
 
+// The shape of line that the first two runs of stops remembered make: the first begins the
+// line and is followed by `plain` bytes that stand for their own glyphs, and the second ends
+// it. Framed bulletin lines are most often of it, each as wide as the one before.
+struct LineShape {
+    const StopsMemo* head = nullptr; // nullptr: the memos make none
+    const StopsMemo* tail = nullptr;
+    std::size_t plain = 0;
+    std::uint8_t attr = 0; // the colour the line begins in
+};
+
+LineShape shapeOf(const StopsMemos& memos) {
+    const StopsMemo& head = memos[0];
+    const StopsMemo& tail = memos[1];
+    if (head.key == StopsMemo::kNoKey || head.endsLine || tail.key == StopsMemo::kNoKey ||
+        !tail.endsLine) {
+        return {};
+    }
+    // The head met with no run written, the tail in the state the head left.
+    const std::uint32_t start = StopsMemo::keyOf(-1, 0, 0);
+    if ((head.key & ~StopsMemo::keyOf(-1, 0xFF, 0)) != start ||
+        StopsMemo::stateOf(tail.key) != StopsMemo::keyOf(head.openAfter, head.wantedAfter, 0) ||
+        StopsMemo::cellsOf(tail.key) <= head.cellsAfter) {
+        return {};
+    }
+    return {&head, &tail, StopsMemo::cellsOf(tail.key) - head.cellsAfter,
+            static_cast<std::uint8_t>(head.key >> 9)};
+}
+
 // Rows written straight from their lines' bytes, with the plain blanks at their ends cut or
 // not; the format's tables are looked up in the writer's own fields, which the row's bytes,
 // written through a char pointer, do not make the compiler read again.
@@ -311,6 +339,29 @@ public:
         }
     }
 
+    // The row of the line at `s`, ending before `ready`, when the line is of `shape`: written
+    // at `p` as line() writes it, and the line's end returned; or nullptr, with nothing
+    // written that counts.
+    [[gnu::always_inline]] const char* shapedLine(const LineShape& shape, const char* const s,
+                                                  const char* const ready, char*& p) const {
+        const StopsMemo& head = *shape.head;
+        const StopsMemo& tail = *shape.tail;
+        const char* const plain = s + head.inSize;
+        const char* const tailAt = plain + shape.plain;
+        const char* const end = tailAt + tail.inSize;
+        if (end > ready || !sameBytes(s, head.in.data(), head.inMask) ||
+            !sameBytes(tailAt, tail.in.data(), tail.inMask) || anyStops(plain, shape.plain)) {
+            return nullptr;
+        }
+        char* q = format_.rowOpening.put(p);
+        q = putMemo(q, head);
+        for (std::size_t k = 0; k < shape.plain; k += 16) {
+            std::memcpy(q + k, plain + k, 16);
+        }
+        p = putMemo(q + shape.plain, tail);
+        return end;
+    }
+
 private:
     // Of sixteen bytes: a bit for each that may not stand for its own glyph, and for each
     // space.
@@ -371,6 +422,30 @@ private:
                 wide(a.spaces, b.spaces, c.spaces, d.spaces)};
 #endif
     }
+    // True when any of the `n` bytes at `at` may not stand for its own glyph.
+    [[gnu::always_inline]] bool anyStops(const char* at, std::size_t n) const {
+        std::size_t k = 0;
+        for (; n - k >= 64; k += 64) {
+            if (look64(at + k).stops != 0) {
+                return true;
+            }
+        }
+        for (; n - k >= 16; k += 16) {
+            if (look(at + k).stops != 0) {
+                return true;
+            }
+        }
+        return k < n && (look(at + k).stops & ((1U << (n - k)) - 1)) != 0;
+    }
+    // Writes what a run of stops was written as at `p` and returns its end.
+    static char* putMemo(char* p, const StopsMemo& memo) {
+        constexpr std::size_t kHalf = StopsMemo::kOut / 2;
+        std::memcpy(p, memo.out.data(), kHalf);
+        if (memo.outSize > kHalf) {
+            std::memcpy(p + kHalf, memo.out.data() + kHalf, kHalf);
+        }
+        return p + memo.outSize;
+    }
     static std::uint64_t wide(unsigned a, unsigned b, unsigned c, unsigned d) {
         return std::uint64_t{a} | std::uint64_t{b} << 16 | std::uint64_t{c} << 32 |
                std::uint64_t{d} << 48;
@@ -425,8 +500,19 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
     LineRows done{0, 0, p, attr, false};
     const char* s = lines;
     long rows = 0;
+    LineShape shape = shapeOf(memos);
     while (limit - p >= static_cast<std::ptrdiff_t>(room)) {
+        if (shape.head != nullptr && attr == shape.attr) {
+            if (const char* const end = writer.shapedLine(shape, s, readyEnd, p)) {
+                s = end;
+                attr = shape.tail->wantedAfter;
+                ++rows;
+                done = {static_cast<std::size_t>(s - lines), rows, p, attr, false};
+                continue;
+            }
+        }
         const LineRow r = writer.line(s, readyEnd, haveEnd, attr, p, memos);
+        shape = shapeOf(memos);
         if (r.used == 0) {
             done.stuck = done.rows == rows;
             break;

@@ -91,6 +91,9 @@ struct StopsMemo {
                static_cast<std::uint32_t>(cells) << 17;
     }
     static constexpr std::uint32_t kNoKey = 0xFFFFFFFF; // none met yet
+    // The cells of a key, and the rest of it.
+    static std::size_t cellsOf(std::uint32_t key) { return key >> 17; }
+    static std::uint32_t stateOf(std::uint32_t key) { return key & 0x1FFFF; }
 
     std::array<char, kIn> in;   // the stops' bytes
     std::array<char, kOut> out; // what they were written as (and the row's end after them)
