@@ -355,7 +355,13 @@ public:
         }
         char* q = format_.rowOpening.put(p);
         q = putMemo(q, head);
-        for (std::size_t k = 0; k < shape.plain; k += 16) {
+        // Fewer than 80 of them: sixty-four and sixteen, or sixteen at a time.
+        std::size_t k = 0;
+        if (shape.plain > 64) {
+            std::memcpy(q, plain, 64);
+            k = 64;
+        }
+        for (; k < shape.plain; k += 16) {
             std::memcpy(q + k, plain + k, 16);
         }
         p = putMemo(q + shape.plain, tail);
@@ -503,10 +509,20 @@ LineRows lineRows(const RowFormat& format, const char* const lines, std::size_t 
     LineShape shape = shapeOf(memos);
     while (limit - p >= static_cast<std::ptrdiff_t>(room)) {
         if (shape.head != nullptr && attr == shape.attr) {
-            if (const char* const end = writer.shapedLine(shape, s, readyEnd, p)) {
+            // The lines of the shape, one after another while each ends in the colour the
+            // next begins in.
+            const long before = rows;
+            const bool again = shape.tail->wantedAfter == shape.attr;
+            do {
+                const char* const end = writer.shapedLine(shape, s, readyEnd, p);
+                if (end == nullptr) {
+                    break;
+                }
                 s = end;
-                attr = shape.tail->wantedAfter;
                 ++rows;
+            } while (again && limit - p >= static_cast<std::ptrdiff_t>(room));
+            if (rows != before) {
+                attr = shape.tail->wantedAfter;
                 done = {static_cast<std::size_t>(s - lines), rows, p, attr, false};
                 continue;
             }
