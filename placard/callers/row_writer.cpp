@@ -343,7 +343,8 @@ public:
     // at `p` as line() writes it, and the line's end returned; or nullptr, with nothing
     // written that counts.
     [[gnu::always_inline]] const char* shapedLine(const LineShape& shape, const char* const s,
-                                                  const char* const ready, char*& p) const {
+                                                  const char* const ready, char*& p,
+                                                  bool marked = false) const {
         const StopsMemo& head = *shape.head;
         const StopsMemo& tail = *shape.tail;
         const char* const plain = s + head.inSize;
@@ -365,6 +366,12 @@ public:
             std::memcpy(q + k, plain + k, 16);
         }
         p = putMemo(q + shape.plain, tail);
+        if (marked) {
+            // The row's closing that ends the tail's bytes goes after the mark.
+            p -= format_.rowClosing.size();
+            p = std::copy(format_.markedRow.begin(), format_.markedRow.end(), p);
+            p = format_.rowClosing.put(p);
+        }
         return end;
     }
 
@@ -569,8 +576,14 @@ template <typename Each> auto withWriterKind(const RowFormat& format, Each each)
 LineRow putLineRow(const RowFormat& format, const char* line, std::size_t ready, std::size_t have,
                    std::uint8_t attr, bool marked, char* p, StopsMemos& memos) {
     return withWriterKind(format, [&]<bool Cut, bool AnyOthers>() {
-        return LineRowWriter<Cut, AnyOthers>(format).line(line, line + ready, line + have, attr, p,
-                                                          memos, marked);
+        const LineRowWriter<Cut, AnyOthers> writer(format);
+        if (const LineShape shape = shapeOf(memos); shape.head != nullptr && attr == shape.attr) {
+            if (const char* const end = writer.shapedLine(shape, line, line + ready, p, marked)) {
+                return LineRow{static_cast<std::size_t>(end - line), shape.tail->cellsAfter, p,
+                               shape.tail->wantedAfter};
+            }
+        }
+        return writer.line(line, line + ready, line + have, attr, p, memos, marked);
     });
 }
 
