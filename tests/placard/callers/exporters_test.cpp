@@ -197,6 +197,40 @@ TEST(ExportHtml, LinesAsRowsOfSpansWithThePauseMarkOnTheRowAfterIt) {
     }
 }
 
+// Framed lines of one shape (the same codes and frame around as many cells of text) are rows
+// like any other: escaped bytes in the text, a line a cell wider, the row a pause waits on.
+TEST(ExportHtml, FramedLinesOfOneShapeAsRowsOfSpans) {
+    const std::string bar = ch(0xB3);
+    // Text of 70 cells, or 71, framed: a row of 72 or 73 cells and its blanks.
+    const auto text = [](const std::string& words, std::size_t cells = 70) {
+        return words + sp(cells - words.size());
+    };
+    const auto line = [&](const std::string& t) {
+        return "@1F@" + bar + "@0E@" + t + "@1F@" + bar + "@07@\r\n";
+    };
+    const std::string display = "@CLS@\r\n" + line(text("files new")) + line(text("door")) +
+                                line(text("a & b <c>")) + line(text("games")) + "@PAUSE@\r\n" +
+                                line(text("ratio net")) + line(text("wider one", 71)) +
+                                line(text("last one"));
+    const std::string frame = "<span class=\"f15 b1\">\u2502</span>";
+    const std::string mark =
+        "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
+    const auto row = [&](const std::string& t, std::size_t cells, const std::string& after) {
+        return "<div class=\"row\">" + frame + "<span class=\"f14 b0\">" + t + "</span>" + frame +
+               "<span class=\"f7 b0\">" + sp(78 - cells) + "</span>" + after + "</div>\n";
+    };
+    const std::string rows = row(text("files new"), 70, "") + row(text("door"), 70, "") +
+                             row("a &amp; b &lt;c&gt;" + sp(61), 70, "") +
+                             row(text("games"), 70, "") + row(text("ratio net"), 70, mark) +
+                             row(text("wider one", 71), 71, "") + row(text("last one"), 70, "");
+    const std::string whole = callers_test::html(display, HtmlOptions{});
+    EXPECT_NE(whole.find("<div class=\"screen\" id=\"page-1\">\n" + rows + "</div>\n"),
+              std::string::npos);
+    for (std::size_t piece = 1; piece <= display.size(); ++piece) {
+        ASSERT_EQ(callers_test::html(display, HtmlOptions{}, piece), whole) << piece;
+    }
+}
+
 // The reader takes a file in pieces; a code, a CR LF or a Ctrl-Z cut by a seam must read as if
 // it stood whole.
 TEST(Converters, GiveTheSameBytesWhereverTheFileIsCut) {
