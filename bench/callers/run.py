@@ -29,24 +29,12 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from bulletin_text import WORDS, make_text
+
 LINES = 1_000_000
 SMALL = 100_000
 ROUNDS = 11
-WORDS = ["files", "new", "door", "games", "upload", "ratio", "message", "base", "call",
-         "sysop", "weekend", "conference", "shareware", "echo", "net", "mail", "modem"]
-
-
-def make_text(path, lines, seed=437):
-    rng = random.Random(seed)
-    with open(path, "wb") as f:
-        chunk = []
-        for _ in range(lines):
-            chunk.append(" ".join(rng.choice(WORDS) for _ in range(rng.randint(3, 7))))
-            if len(chunk) == 10_000:
-                f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
-                chunk.clear()
-        if chunk:
-            f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
 
 
 def make_coded_text(path, lines, every=10, seed=437):

@@ -17,7 +17,6 @@ the durable replacement placard makes of its display file (write, fsync, rename,
 folder, timed here in-process), each against boxes: no 2-line generation can beat its floor.
 """
 import os
-import random
 import shutil
 import statistics
 import subprocess
@@ -25,27 +24,15 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from bulletin_text import make_text
+
 SIZES = [100_000, 1_000_000]
 ROUNDS = 11
 # boxes takes about half a second at 100,000 lines, so as many rounds as the durable copy cost
 # little there and keep one busy moment from moving the median; at 1,000,000 it takes seconds.
 BOXES_ROUNDS = {100_000: 11, 1_000_000: 3}
 SMALL_ROUNDS = 41
-
-
-def make_text(path, lines, seed=437):
-    rng = random.Random(seed)
-    words = ["files", "new", "door", "games", "upload", "ratio", "message", "base", "call",
-             "sysop", "weekend", "conference", "shareware", "echo", "net", "mail", "modem"]
-    with open(path, "wb") as f:
-        chunk = []
-        for _ in range(lines):
-            chunk.append(" ".join(rng.choice(words) for _ in range(rng.randint(3, 7))))
-            if len(chunk) == 10_000:
-                f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
-                chunk.clear()
-        if chunk:
-            f.write(("\r\n".join(chunk) + "\r\n").encode("ascii"))
 
 
 def timed(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL, settle=True):
