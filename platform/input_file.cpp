@@ -284,6 +284,67 @@ bool InputFile::nextLineView(std::string_view& out, std::string& spare, std::siz
     return true;
 }
 
+std::string_view InputFile::buffered() {
+    if (pos_ >= len_) {
+        fill();
+    }
+    const char* start = reinterpret_cast<const char*>(buf_.get()) + pos_;
+    const char* end = reinterpret_cast<const char*>(buf_.get()) + len_;
+    return {start, static_cast<std::size_t>(findFirstOf<kCtrlZ>(start, end) - start)};
+}
+
+void InputFile::lookAhead(const std::function<bool(std::string_view)>& look) {
+    struct stat st {};
+    const bool plain = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (!plain && !eof_ && len_ - pos_ < kBufferSize) {
+        // A pipe is read once: what is looked at has to stay in the buffer to be read.
+        std::memmove(buf_.get(), buf_.get() + pos_, len_ - pos_);
+        len_ -= pos_;
+        pos_ = 0;
+        while (len_ < kBufferSize) {
+            const ssize_t n = ::read(fd_, buf_.get() + len_, kBufferSize - len_);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                throwErrno(errno, false, name_);
+            }
+            if (n == 0) {
+                eof_ = true;
+                break;
+            }
+            len_ += static_cast<std::size_t>(n);
+        }
+    }
+    const std::string_view inBuffer = buffered();
+    if (!look(inBuffer) || inBuffer.size() < len_ - pos_ || !plain || eof_) {
+        return; // a Ctrl-Z, or nothing more to look at
+    }
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) {
+        return;
+    }
+    const auto piece = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    for (;;) {
+        const ssize_t n = ::pread(fd_, piece.get(), kBufferSize, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throwErrno(errno, false, name_);
+        }
+        if (n == 0) {
+            return;
+        }
+        const char* end = piece.get() + n;
+        const char* stop = findFirstOf<kCtrlZ>(piece.get(), end);
+        if (!look({piece.get(), static_cast<std::size_t>(stop - piece.get())}) || stop != end) {
+            return;
+        }
+        at += n;
+    }
+}
+
 std::string InputFile::readLine(std::size_t keep) {
     std::string s;
     if (!nextLine(s, keep)) {

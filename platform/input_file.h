@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -134,6 +135,13 @@ public:
         midLine_ = false;
         return true;
     }
+    // The bytes of the buffer not read yet, up to a Ctrl-Z; an empty buffer is filled first.
+    std::string_view buffered();
+    // Hands `look` the bytes ahead of the read position, up to a Ctrl-Z, without reading them,
+    // piece by piece while it returns true: those of the buffer, then the rest of a plain file
+    // to its end. Of anything else (a pipe, a terminal) only what the buffer holds, topped up
+    // to its size first: 64 KiB ahead, or less at the end of the input.
+    void lookAhead(const std::function<bool(std::string_view)>& look);
     // The length of the line last read by nextLine, in bytes, before any cut.
     std::uint64_t lastLineLength() const noexcept { return lastLength_; }
 

@@ -1,8 +1,8 @@
 // Bulletin texts saved as UTF-8, as many of today's editors save them, turned into the CP437
-// bytes the display file needs.
+// bytes the display file needs, with word of what code page 437 lacks.
 #pragma once
 
-#include "placard/engine/generation_driver.h"
+#include "placard/engine/text_encoding.h"
 
 #include <iosfwd>
 #include <string>
@@ -11,41 +11,35 @@
 
 namespace placard::callers {
 
-// A character of a line that code page 437 cannot hold (or a byte that is not UTF-8).
-struct Unmapped {
-    std::size_t column = 0; // 1-based, in characters of the decoded line
-    char32_t character = 0; // the character; for a byte that is not UTF-8, the byte
-    bool invalidByte = false;
-};
-
-// The CP437 form of a UTF-8 line: every character with a CP437 form becomes its byte, every
-// other one "?"; a byte-order mark at the very start is dropped.
-std::string utf8ToCp437(std::string_view utf8, std::vector<Unmapped>& unmapped, bool firstLine);
+using placard::looksLikeUtf8;
+using placard::Unmapped;
+using placard::utf8ToCp437;
 
 // "U+20AC (€) has no CP437 form" or "byte 0xC3 is not UTF-8".
 std::string describeUnmapped(const Unmapped& u);
 
-// True when the bytes hold at least one multi-byte UTF-8 character (or a byte-order mark) and
-// every byte from 128 up belongs to a well-formed UTF-8 character.
-bool looksLikeUtf8(std::string_view bytes);
-
-// The decoder for generate --text-encoding utf-8: converts each line and reports the characters
-// that became "?" on `report`, one message per line: how many, and the first few of them.
-class Utf8TextDecoder final : public TextDecoder {
+// The decoder of generate and gallery: converts each line and reports the characters that
+// became "?" on `report`, one message per line: how many, and the first few of them. With
+// TextEncoding::Auto it converts only a text that turns out to be UTF-8, and says so.
+class Utf8TextDecoder final : public Utf8Decoder {
 public:
     static constexpr std::size_t kShownPerLine = 3;
 
-    Utf8TextDecoder(std::ostream& report, std::string textName)
-        : report_(report), textName_(std::move(textName)) {}
-    // A character takes up to 4 bytes, and the first line may begin with a byte-order mark.
-    std::size_t bytesFor(std::size_t columns) const override { return 4 * columns + 3; }
-    void decode(std::string& line, long lineNumber, std::size_t columns) override;
+    Utf8TextDecoder(std::ostream& report, std::string textName,
+                    TextEncoding encoding = TextEncoding::Utf8)
+        : Utf8Decoder(encoding), report_(report), textName_(std::move(textName)) {}
+    void foundUtf8(long line) override;
     long replaced() const { return replaced_; }
 
 private:
+    void report(long lineNumber, const std::vector<Unmapped>& unmapped) override;
+
     std::ostream& report_;
     std::string textName_;
     long replaced_ = 0;
 };
+
+// The words of auto's choice: "TEXT: read as UTF-8 (...)".
+std::string readAsUtf8Note(std::string_view textName, long line);
 
 } // namespace placard::callers

@@ -1,6 +1,8 @@
 #include "placard/engine/generation_driver.h"
 
 #include "placard/engine/banner_footer.h"
+#include "placard/engine/text_fields.h"
+#include "placard/engine/text_wrap.h"
 #include "platform/input_file.h"
 #include "platform/number_text.h"
 #include "platform/output_file.h"
@@ -9,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace placard {
 
@@ -40,6 +43,17 @@ public:
         char* p = file_.extend(b.line.size());
         std::copy(b.line.begin(), b.line.end(), p);
         std::memcpy(p + b.textAt, text.data(), std::min(text.size(), width_));
+    }
+    // A line of `columns` columns whose codes make its bytes more: the blanks after it fill
+    // the columns, not the bytes.
+    void writeWide(std::string_view text, std::size_t columns) {
+        const Blank& b = alike_ != nullptr ? *alike_ : blankFor(style_.nextTextFrame(mode_));
+        const std::size_t blanks = width_ - std::min(columns, width_);
+        char* p = file_.extend(b.line.size() - width_ + text.size() + blanks);
+        p = std::copy(b.line.begin(), b.line.begin() + static_cast<std::ptrdiff_t>(b.textAt), p);
+        p = std::copy(text.begin(), text.end(), p);
+        p = std::fill_n(p, blanks, ' ');
+        std::copy(b.line.begin() + static_cast<std::ptrdiff_t>(b.textAt + width_), b.line.end(), p);
     }
 
 private:
@@ -73,6 +87,56 @@ private:
     std::size_t next_ = 0;
     const Blank* alike_ = nullptr;
 };
+
+// A byte that the warnings look at (TextWatch): a control byte other than a line end, '@',
+// '|', '%' or one past ASCII.
+struct Notice {
+    static bool byte(unsigned char c) noexcept {
+        return (c < 0x20 && c != '\r' && c != '\n') || c >= 0x80 || c == '@' || c == '|' ||
+               c == '%';
+    }
+#if defined(__SSE2__)
+    static unsigned block(const char* at) noexcept {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Signed: the bytes past ASCII are below zero, with the control bytes.
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        __m128i hits = _mm_andnot_si128(ends, low);
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('|')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('%')));
+        return platform::scan_blocks::maskOf(hits);
+    }
+#else
+    static constexpr std::nullptr_t block = nullptr;
+#endif
+};
+
+const char* firstNotice(const char* from, const char* to) {
+    return platform::scan_blocks::firstStop(from, to, Notice::block, Notice::byte);
+}
+
+bool holdsNotice(std::string_view s) {
+    return firstNotice(s.data(), s.data() + s.size()) != s.data() + s.size();
+}
+
+std::string_view::const_iterator firstHigh(std::string_view s) {
+    return s.begin() + (platform::findFirst<true>(s.data(), s.data() + s.size()) - s.data());
+}
+
+// How many lines end in `s` before `at`: CR LF, a lone LF or a lone CR.
+long lineEndsBefore(std::string_view s, std::string_view::const_iterator at) {
+    long ends = 0;
+    for (auto p = s.begin(); p != at; ++p) {
+        ends += *p == '\n' || (*p == '\r' && (p + 1 == s.end() || p[1] != '\n')) ? 1 : 0;
+    }
+    return ends;
+}
+
+// The most of a line that --wrap and the fields take: a longer line loses the rest, so that
+// memory stays bounded.
+constexpr std::size_t kWholeLine = 64 * 1024;
 
 } // namespace
 
@@ -133,39 +197,120 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     const std::size_t width = style.textWidth();
     long long pauseCounter = 1;
     FramedLines framed(display, style, request.mode);
-    // The line is fitted and framed straight into the file's buffer from where it was read:
-    // this runs once per text line and copies each byte once.
-    const auto frame = [&](std::string_view raw) {
+    const TextHandling& handling = request.handling;
+    TextWatch* const watch = handling.watch;
+    TextDecoder* const decoder = request.decoder;
+    // Auto reads the text as it stands until its first byte past ASCII, where it decides.
+    bool undecided = decoder != nullptr && decoder->onlyWhenUtf8();
+    bool decoding = decoder != nullptr && !undecided;
+    // Wrapped lines and fields take a line whole, one by one.
+    const bool eachLine = handling.wrap || handling.fields != nullptr;
+    long lineNumber = 0;
+    // `atLine`: where the first byte past ASCII stands, for the word of it.
+    const auto decide = [&](std::string_view current, bool cut, long atLine) {
+        undecided = false;
+        decoding = restIsUtf8(text, current, cut);
+        if (decoding) {
+            decoder->foundUtf8(atLine);
+            if (watch != nullptr) {
+                watch->readAsUtf8(atLine);
+            }
+        }
+    };
+    // Fields go in in the text's own encoding, so it is known before the first line.
+    if (undecided && eachLine) {
+        const std::string_view ahead = text.buffered();
+        decide({}, false, lineNumber + 1 + lineEndsBefore(ahead, firstHigh(ahead)));
+    }
+    const auto pauseRule = [&] {
         if (pauseCounter == every) {
             sink.line("@PAUSE@");
             pauseCounter = 0;
         }
-        framed.write(raw);
         ++pauseCounter;
     };
-    long lineNumber = 0;
+    // The lines that stand whole in the read buffer go in one run, without a call each, fitted
+    // and framed straight into the file's buffer from where they were read: this runs once per
+    // text line and copies each byte once. The watch is asked only at a line that is too long
+    // or reaches the next byte it looks at.
+    const char* notice = nullptr;
+    const char* bufferEnd = nullptr;
+    const auto frameWhole = [&](std::string_view raw) {
+        ++lineNumber;
+        if (watch != nullptr && (raw.size() > width || raw.data() + raw.size() > notice)) {
+            if (holdsNotice(raw) || raw.size() > width) {
+                watch->line(lineNumber, raw, raw.size());
+            }
+            notice = firstNotice(raw.data() + raw.size(), bufferEnd);
+        }
+        pauseRule();
+        framed.write(raw);
+    };
+
+    std::string filled;
+    std::string decoded;
+    std::vector<WrappedLine> pieces;
+    // One line of any other kind: fields filled, watched, decoded, then wrapped or fitted.
+    const auto frameLine = [&](std::string_view raw, std::uint64_t length) {
+        std::string_view bytes = raw;
+        if (handling.fields != nullptr && TextFields::mayHold(raw)) {
+            handling.fields->fill(raw, filled, decoding, "line " + std::to_string(lineNumber));
+            length = length - raw.size() + filled.size();
+            bytes = filled;
+        }
+        if (watch != nullptr && (length > width || holdsNotice(bytes))) {
+            watch->line(lineNumber, bytes, length);
+        }
+        if (decoding) {
+            decoded.assign(bytes);
+            decoder->decode(decoded, lineNumber, handling.wrap ? kWholeLine : width);
+            bytes = decoded;
+        }
+        if (!handling.wrap) {
+            pauseRule();
+            framed.write(bytes);
+            return;
+        }
+        wrapLine(bytes, width, pieces);
+        for (const WrappedLine& piece : pieces) {
+            pauseRule();
+            framed.writeWide(piece.text, piece.columns);
+        }
+    };
+
     std::string_view raw;
     std::string spare;
-    // Only what the width shows is read of a line: a line of gigabytes costs no memory.
-    const std::size_t keep = request.decoder != nullptr ? request.decoder->bytesFor(width) : width;
+    // Only what the width shows is read of a line: a line of gigabytes costs no memory. A line
+    // that may turn out UTF-8 or is to be watched keeps what its decoding or warnings need.
+    const std::size_t wide = decoder != nullptr ? decoder->bytesFor(width + 64) : width + 64;
+    const std::size_t keep = eachLine                                        ? kWholeLine
+                             : decoder != nullptr || watch != nullptr        ? wide
+                                                                             : width;
     for (;;) {
-        // The lines that stand whole in the read buffer go in one run, without a call each;
-        // a decoded text takes them one by one, numbered for its warnings.
-        if (request.decoder == nullptr) {
-            text.takeBufferedLines(keep, frame);
+        if (!decoding && !eachLine) {
+            if (undecided || watch != nullptr) {
+                const std::string_view ahead = text.buffered();
+                if (const char* high = firstHigh(ahead); undecided && high != ahead.end()) {
+                    decide({}, false, lineNumber + 1 + lineEndsBefore(ahead, high));
+                    if (decoding) {
+                        continue;
+                    }
+                }
+                bufferEnd = ahead.data() + ahead.size();
+                notice = firstNotice(ahead.data(), bufferEnd);
+            }
+            // The lines whole in the buffer are handed whole, so their length is known.
+            text.takeBufferedLines(watch != nullptr ? std::string::npos : keep, frameWhole);
         }
         if (!text.nextLineView(raw, spare, keep)) {
             break;
         }
         ++lineNumber;
-        if (request.decoder != nullptr) {
-            if (raw.data() != spare.data()) {
-                spare.assign(raw);
-            }
-            request.decoder->decode(spare, lineNumber, width);
-            raw = spare;
+        const std::uint64_t length = text.lastLineLength();
+        if (undecided && firstHigh(raw) != raw.end()) {
+            decide(raw, length > raw.size(), lineNumber);
         }
-        frame(raw);
+        frameLine(raw, length);
     }
     style.writeBottom(sink, request.mode);
 

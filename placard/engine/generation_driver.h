@@ -5,8 +5,10 @@
 
 #include "placard/engine/frame_style_writer.h"
 #include "placard/engine/generation_types.h"
+#include "placard/engine/text_encoding.h"
 #include "placard/settings/generator_settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,14 +19,28 @@ class DosFs;
 
 namespace placard {
 
-// Turns a text line as read into the bytes to fit (for texts not saved in code page 437).
-class TextDecoder {
+class TextFields;
+
+// Told, as a generation reads its text, of the lines that may be worth a warning: each longer
+// than the width, or holding a control byte other than its line end, an '@', '|' or '%', or a
+// byte past ASCII. The others pass unseen, so the watch costs the plain lines nothing.
+class TextWatch {
 public:
-    virtual ~TextDecoder() = default;
-    // The most bytes that `columns` decoded characters can take: no more of a line is read.
-    virtual std::size_t bytesFor(std::size_t columns) const = 0;
-    // Decodes `line` in place, keeping at most its first `columns` characters.
-    virtual void decode(std::string& line, long lineNumber, std::size_t columns) = 0;
+    // `bytes` as read (fields filled, not yet decoded), of a line `length` bytes long in all.
+    virtual void line(long number, std::string_view bytes, std::uint64_t length) = 0;
+    // TextEncoding::Auto found the text to be UTF-8 at line `number`: the lines from there on
+    // are UTF-8.
+    virtual void readAsUtf8(long /*number*/) {}
+
+protected:
+    ~TextWatch() = default;
+};
+
+// What a generation does with its text besides fitting it.
+struct TextHandling {
+    TextWatch* watch = nullptr;
+    bool wrap = false;                  // long lines broken into several (text_wrap.h)
+    const TextFields* fields = nullptr; // ${NAME} filled (text_fields.h)
 };
 
 struct GenerationRequest {
@@ -32,6 +48,7 @@ struct GenerationRequest {
     std::optional<TitleFrame> titleFrame; // new bulletins only; none for "None"
     std::string textPath;                 // the bulletin text, a DOS path
     TextDecoder* decoder = nullptr;
+    TextHandling handling;
 };
 
 // The line fitted to `width`: filled with blanks, then cut.

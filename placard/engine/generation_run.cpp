@@ -91,10 +91,11 @@ bool runExternal(GeneratorSettings& s, EngineState& state, const platform::DosFs
 
 bool runGeneration(GeneratorSettings& settings, EngineState& state, const platform::DosFs& fs,
                    const GenerationStyle& style, const std::string& textPath, TextDecoder* decoder,
-                   const GenerationHooks& hooks) {
+                   const GenerationHooks& hooks, const TextHandling& handling) {
     GenerationRequest request;
     request.textPath = textPath;
     request.decoder = decoder;
+    request.handling = handling;
     if (const auto* external = std::get_if<ExternalStyleName>(&style)) {
         return runExternal(settings, state, fs, external->name, request, hooks);
     }

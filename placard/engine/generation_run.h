@@ -50,6 +50,6 @@ void prepareBannerAndFooter(GeneratorSettings& settings, EngineState& state,
 // Failures are thrown as platform::DosError; the display file then stays as it was.
 bool runGeneration(GeneratorSettings& settings, EngineState& state, const platform::DosFs& fs,
                    const GenerationStyle& style, const std::string& textPath, TextDecoder* decoder,
-                   const GenerationHooks& hooks);
+                   const GenerationHooks& hooks, const TextHandling& handling = {});
 
 } // namespace placard
