@@ -124,11 +124,12 @@ std::string linesBy(Reader reader, const std::filesystem::path& file, std::size_
 class CheckedList final : public placard::callers::WarningSink {
 public:
     explicit CheckedList(std::vector<placard::callers::CheckWarning>& out) : list_(out) {}
-    void warning(long line, std::string_view message, bool printable) override {
+    void warning(long line, placard::callers::WarningKind kind, std::string_view message,
+                 bool printable) override {
         if (printable && platform::visibleText(message) != message) {
             std::abort();
         }
-        list_.warning(line, message, printable);
+        list_.warning(line, kind, message, printable);
     }
 
 private:

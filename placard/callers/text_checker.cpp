@@ -2,6 +2,7 @@
 
 #include "placard/callers/display_codes.h"
 #include "placard/callers/text_decoder.h"
+#include "placard/engine/text_encoding.h"
 #include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
@@ -53,19 +54,66 @@ constexpr std::string_view kPipeWarning = "\" is a pipe colour code to BBS packa
 constexpr std::string_view kTabWarning =
     "a tab counts as one column in the frame but moves up to 8 columns on a caller's screen, "
     "so the line's right side piece moves";
+constexpr std::string_view kWrapColourWarning =
+    "\" is read as a colour code: the colour changes there";
+constexpr std::string_view kAtCodeWarning =
+    "\" is a code that Synchronet fills in as it shows the file: its value takes a width of "
+    "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
+    "generation, at a fixed width)";
+constexpr std::string_view kPipeMciWarning =
+    "\" is an MCI code that Mystic fills in or acts on as it shows the file: its value takes a width of "
+    "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
+    "generation, at a fixed width)";
+constexpr std::string_view kPercentMciWarning =
+    "\" is an MCI code that Renegade fills in or acts on as it shows the file: its value takes a width "
+    "of its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
+    "generation, at a fixed width)";
 
-// The room of a warning about a place: "column N: ", a quoted code of up to 7 bytes and the
+// The room of a warning about a place: "column N: ", a quoted code of up to 34 bytes and the
 // longest of the words above.
-constexpr std::size_t kPlaceWarningRoom = 256;
+constexpr std::size_t kPlaceWarningRoom = 320;
 static_assert(std::max({kColourWarning.size(), kClsWarning.size(), kPauseWarning.size(),
-                        kXWarning.size(), kPipeWarning.size(), kTabWarning.size()}) +
-                      40 <=
+                        kXWarning.size(), kPipeWarning.size(), kTabWarning.size(),
+                        kAtCodeWarning.size(), kPipeMciWarning.size(),
+                        kPercentMciWarning.size()}) +
+                      70 <=
                   kPlaceWarningRoom,
               "a warning about a place fits its room");
 
-void warnAt(WarningSink& out, long n, std::size_t zeroBased, std::string_view quoted,
-            std::string_view words) {
-    out.placeWarning(n, zeroBased, quoted, words);
+// A long cut is quoted by its beginning, enough to find the place in the text.
+constexpr std::size_t kQuoted = 40;
+// The longest code, "@PAUSE@", that a cut can split.
+constexpr std::size_t kLongestCode = 7;
+
+// A Synchronet @-code: "@", an upper-case letter, then letters, digits and the few signs its
+// codes take arguments with ("@POS:20@"), and "@".
+constexpr std::size_t kLongestAtCode = 34;
+bool isAtCodeByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+           c == '-' || c == '.' || c == '!';
+}
+std::size_t atCodeLength(std::string_view rest) {
+    if (rest.size() < 3 || rest[0] != '@' || rest[1] < 'A' || rest[1] > 'Z') {
+        return 0;
+    }
+    for (std::size_t i = 2; i < rest.size() && i < kLongestAtCode; ++i) {
+        if (rest[i] == '@') {
+            return i + 1;
+        }
+        if (!isAtCodeByte(rest[i])) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+void warnAt(WarningSink& out, long n, WarningKind kind, std::size_t zeroBased,
+            std::string_view quoted, std::string_view words) {
+    out.placeWarning(n, kind, zeroBased, quoted, words);
 }
 
 // Each place in `line` where `Mark` stands, in order, found thirty-two bytes at a time.
@@ -77,29 +125,38 @@ void forEachMark(std::string_view line, OnMark&& on) {
     });
 }
 
-// The codes that this system reads, then the "@X" codes of other packages. A pipe code needs
-// a '|', looked for apart (see TextChecker::line).
-void checkCodes(std::string_view line, long n, WarningSink& out) {
+// The codes that this system reads, then the "@X" codes of other packages and Synchronet's
+// @-codes. A pipe code needs a '|', looked for apart (see TextChecker::line).
+void checkCodes(std::string_view line, long n, WarningSink& out, bool wrap) {
     forEachCode(line, [&](const Token& t) {
         const auto at = static_cast<std::size_t>(t.text.data() - line.data());
         switch (t.kind) {
         case TokenKind::Colour:
-            warnAt(out, n, at, t.text, kColourWarning);
+            warnAt(out, n, WarningKind::Code, at, t.text, wrap ? kWrapColourWarning : kColourWarning);
             break;
         case TokenKind::ClearScreen:
-            warnAt(out, n, at, {}, kClsWarning);
+            warnAt(out, n, WarningKind::Code, at, {}, kClsWarning);
             break;
         case TokenKind::Pause:
-            warnAt(out, n, at, {}, kPauseWarning);
+            warnAt(out, n, WarningKind::Code, at, {}, kPauseWarning);
             break;
         case TokenKind::Text:
             break;
         }
     });
+    std::size_t next = 0; // where the next @-code may begin
     forEachMark<'@'>(line, [&](std::size_t i) {
         if (i + 3 < line.size() && (line[i + 1] == 'X' || line[i + 1] == 'x') &&
             isHex(line[i + 2]) && isHex(line[i + 3])) {
-            warnAt(out, n, i, line.substr(i, 4), kXWarning);
+            warnAt(out, n, WarningKind::OtherColour, i, line.substr(i, 4), kXWarning);
+            return;
+        }
+        if (i < next || codeAt(line.substr(i, kLongestCode))) {
+            return;
+        }
+        if (const std::size_t length = atCodeLength(line.substr(i)); length > 0) {
+            warnAt(out, n, WarningKind::PackageCode, i, line.substr(i, length), kAtCodeWarning);
+            next = i + length;
         }
     });
 }
@@ -107,9 +164,70 @@ void checkCodes(std::string_view line, long n, WarningSink& out) {
 void checkPipeCodes(std::string_view line, long n, WarningSink& out) {
     forEachMark<'|'>(line, [&](std::size_t i) {
         if (i + 2 < line.size() && isDigit(line[i + 1]) && isDigit(line[i + 2])) {
-            warnAt(out, n, i, line.substr(i, 3), kPipeWarning);
+            warnAt(out, n, WarningKind::OtherColour, i, line.substr(i, 3), kPipeWarning);
+        } else if (i + 2 < line.size() && isUpper(line[i + 1]) && isUpper(line[i + 2])) {
+            warnAt(out, n, WarningKind::PackageCode, i, line.substr(i, 3), kPipeMciWarning);
         }
     });
+}
+
+// "%BN": an upper-case letter, then one or a digit; not after a digit, where "%" is a percent.
+void checkPercentCodes(std::string_view line, long n, WarningSink& out) {
+    forEachMark<'%'>(line, [&](std::size_t i) {
+        if (i + 2 < line.size() && isUpper(line[i + 1]) &&
+            (isUpper(line[i + 2]) || isDigit(line[i + 2])) && (i == 0 || !isDigit(line[i - 1]))) {
+            warnAt(out, n, WarningKind::PackageCode, i, line.substr(i, 3), kPercentMciWarning);
+        }
+    });
+}
+
+// The first control byte of a line other than a tab, named, with how many more the line holds.
+void checkControlBytes(std::string_view line, long n, WarningSink& out, std::string& m) {
+    std::size_t first = std::string_view::npos;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 && c != '\t') {
+            first = first == std::string_view::npos ? i : first;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    const auto c = static_cast<unsigned char>(line[first]);
+    m.clear();
+    m.append("column ");
+    appendNumber(m, first + 1);
+    m.append(": ");
+    switch (c) {
+    case 27:
+        m.append("an ESC byte (27) begins a terminal escape sequence on the caller's terminal: "
+                 "it can move the cursor, and the frame with it");
+        break;
+    case 1:
+        m.append("a Ctrl-A byte (1) begins a Synchronet Ctrl-A code, which that BBS acts on and "
+                 "others show as a glyph: the frame moves");
+        break;
+    case 7:
+        m.append("a BEL byte (7) rings the caller's bell and takes no column there: the line's "
+                 "right side piece moves");
+        break;
+    default:
+        m.append("the control byte ");
+        appendNumber(m, c);
+        m.append(" (Ctrl-");
+        m += static_cast<char>('@' + c);
+        m.append(") acts on the caller's terminal or shows as a glyph, as the BBS sends it: "
+                 "the frame may move");
+        break;
+    }
+    if (count > 1) {
+        m.append("; the line holds ");
+        appendNumber(m, count - 1);
+        m.append(count == 2 ? " more control byte" : " more control bytes");
+    }
+    out.warning(n, WarningKind::Control, m, true);
 }
 
 // A line read in part may end inside a UTF-8 character: that character is left out, so the
@@ -126,20 +244,20 @@ std::string_view withoutSplitCharacter(std::string_view b) {
     return b;
 }
 
-// True when `b` holds no '@', '|', tab or byte past ASCII: nothing that the checks look at
-// (a code or a pipe code may begin at the first two). TextChecker::nextLine passes over
+// True when `b` holds no '@', '|', '%', control byte or byte past ASCII: nothing that the
+// checks look at (a code may begin at the first three). TextChecker::nextLine passes over
 // the same lines.
 bool plainAscii(std::string_view b) {
     const char* end = b.data() + b.size();
-    return platform::findFirst<true, '@', '|', '\t'>(b.data(), end) == end;
+    return platform::findUnprintable<'@', '|', '%'>(b.data(), end) == end;
 }
 
 } // namespace
 
 // Put together on the stack: a text with a code on every line costs no allocation for its
 // warnings, and being printable ASCII they need no making visible.
-void WarningSink::placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
-                               std::string_view words) {
+void WarningSink::placeWarning(long line, WarningKind kind, std::size_t zeroBased,
+                               std::string_view quoted, std::string_view words) {
     constexpr std::string_view kColumn = "column ";
     char text[kPlaceWarningRoom];
     char* p = std::copy(kColumn.begin(), kColumn.end(), std::begin(text));
@@ -151,18 +269,14 @@ void WarningSink::placeWarning(long line, std::size_t zeroBased, std::string_vie
         p = std::copy(quoted.begin(), quoted.end(), p);
     }
     p = std::copy(words.begin(), words.end(), p);
-    warning(line, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
+    warning(line, kind, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
 }
 
-// A long cut is quoted by its beginning, enough to find the place in the text.
-constexpr std::size_t kQuoted = 40;
-// The longest code, "@PAUSE@", that a cut can split.
-constexpr std::size_t kLongestCode = 7;
 
 std::size_t TextChecker::bytesToRead() const {
     const std::size_t columns = options_.width + kQuoted + kLongestCode;
     // A UTF-8 character takes up to 4 bytes, and the byte-order mark 3 more.
-    return options_.decodeUtf8 ? 4 * columns + 3 : columns;
+    return options_.decodeUtf8 || options_.decideEncoding ? 4 * columns + 3 : columns;
 }
 
 bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
@@ -175,8 +289,8 @@ bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
             return takeMark(p, start, end);
         };
         for (;;) {
-            lines_ += text.skipPlainLines<'@', '|'>(options_.width);
-            if (!text.skipMarkedLine<'@', '|'>(options_.width, take)) {
+            lines_ += text.skipPlainLines<'@', '|', '%'>(options_.width);
+            if (!text.skipMarkedLine<'@', '|', '%'>(options_.width, take)) {
                 break;
             }
             warnGathered(++lines_, out);
@@ -186,6 +300,16 @@ bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
     std::string_view bytes;
     if (!text.nextLineView(bytes, spare_, bytesToRead())) {
         return false;
+    }
+    // Auto decides at the first line with a byte past ASCII, for the rest of the text.
+    if (options_.decideEncoding &&
+        platform::findFirst<true>(bytes.data(), bytes.data() + bytes.size()) !=
+            bytes.data() + bytes.size()) {
+        options_.decideEncoding = false;
+        if (restIsUtf8(text, bytes, text.lastLineLength() > bytes.size())) {
+            options_.decodeUtf8 = true;
+            utf8From_ = lines_ + 1;
+        }
     }
     line(bytes, out, static_cast<std::size_t>(text.lastLineLength()));
     return true;
@@ -213,7 +337,9 @@ bool TextChecker::takeMark(const char* p, const char* lineStart, const char* buf
     const auto rest = std::min<std::size_t>(static_cast<std::size_t>(bufferEnd - p), kLongestCode);
     const std::optional<Token> code = codeAt({p, rest});
     if (!code) {
-        return true;
+        // A Synchronet @-code is warned about by line().
+        return atCodeLength({p, std::min<std::size_t>(static_cast<std::size_t>(bufferEnd - p),
+                                                        kLongestAtCode)}) == 0;
     }
     if (gatheredCount_ == kMostGathered) {
         return false;
@@ -229,13 +355,14 @@ void TextChecker::warnGathered(long line, WarningSink& out) {
         const auto at = static_cast<std::size_t>(t.text.data() - gatheredLine_);
         switch (t.kind) {
         case TokenKind::Colour:
-            out.placeWarning(line, at, t.text, kColourWarning);
+            out.placeWarning(line, WarningKind::Code, at, t.text,
+                             options_.wrap ? kWrapColourWarning : kColourWarning);
             break;
         case TokenKind::ClearScreen:
-            out.placeWarning(line, at, {}, kClsWarning);
+            out.placeWarning(line, WarningKind::Code, at, {}, kClsWarning);
             break;
         case TokenKind::Pause:
-            out.placeWarning(line, at, {}, kPauseWarning);
+            out.placeWarning(line, WarningKind::Code, at, {}, kPauseWarning);
             break;
         case TokenKind::Text:
             break;
@@ -267,13 +394,13 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
         line = decoded_;
         for (const Unmapped& u : unmapped) {
             atColumn(m, u.column - 1).append(describeUnmapped(u)).append("; it becomes \"?\"");
-            out.warning(n, m, false);
+            out.warning(n, WarningKind::Unmapped, m, false);
         }
     }
-    // Past the codes the checks look for bytes past ASCII, a '|' and a tab: one scan tells
-    // whether the line holds any (a line of colour codes mostly holds none).
+    // Past the codes the checks look for bytes past ASCII, a '|', a '%' and control bytes: one
+    // scan tells whether the line holds any (a line of colour codes mostly holds none).
     const char* const end = line.data() + line.size();
-    const bool others = platform::findFirst<true, '|', '\t'>(line.data(), end) != end;
+    const bool others = platform::findUnprintable<'|', '%'>(line.data(), end) != end;
     if (!options_.decodeUtf8) {
         if (others && platform::findFirst<true>(line.data(), end) != end) {
             if (looksLikeUtf8(line)) {
@@ -289,7 +416,7 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
     }
 
     const std::size_t width = options_.width;
-    if (line.size() > width) {
+    if (line.size() > width && !options_.wrap) {
         const std::string_view cut = line.substr(width);
         // Of a line read in part, the unread bytes are characters too in code page 437; in
         // UTF-8 a character takes 1 to 4 of them, so the count is a lower bound.
@@ -298,10 +425,20 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
         m.clear();
         m.append("the line is ").append(over);
         appendNumber(m, total);
-        m.append(" characters; ").append(options_.widthOwner).append(" fits ");
-        appendNumber(m, width);
-        m.append(" and cuts the last ").append(over);
-        appendNumber(m, total - width);
+        m.append(" characters; ");
+        if (options_.widthOwner.empty()) {
+            // Widths run from 67 to 79: only the widest styles are sure to cut no more.
+            m.append("the widest styles fit ");
+            appendNumber(m, width);
+            m.append(" and cut the last ").append(over);
+            appendNumber(m, total - width);
+            m.append(" (--style names the style, whose width may be less)");
+        } else {
+            m.append(options_.widthOwner).append(" fits ");
+            appendNumber(m, width);
+            m.append(" and cuts the last ").append(over);
+            appendNumber(m, total - width);
+        }
         m.append(": \"");
         if (cut.size() > kQuoted) {
             m.append(shown(cut.substr(0, kQuoted))).append("...");
@@ -319,28 +456,32 @@ void TextChecker::line(std::string_view bytes, WarningSink& out, std::size_t ful
                     .append("\" stays in the line and garbles what follows");
             }
         });
-        out.warning(n, m, false);
+        out.warning(n, WarningKind::Cut, m, false);
     }
-    checkCodes(line, n, out);
+    checkCodes(line, n, out, options_.wrap);
     if (!others) {
         return;
     }
     checkPipeCodes(line, n, out);
-    if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-        warnAt(out, n, tab, {}, kTabWarning);
+    checkPercentCodes(line, n, out);
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos && !options_.wrap) {
+        warnAt(out, n, WarningKind::Tab, tab, {}, kTabWarning);
     }
+    checkControlBytes(line, n, out, m);
 }
 
 std::optional<CheckWarning> TextChecker::finish() const {
     if (utf8Lines_ == 0 || notUtf8_) {
         return std::nullopt;
     }
-    return CheckWarning{firstUtf8_, "the text was saved as UTF-8 (" + std::to_string(utf8Lines_) +
-                                        " line" + (utf8Lines_ == 1 ? "" : "s") +
-                                        " from here), but the display file is code page 437: "
-                                        "callers see two or three wrong characters for each "
-                                        "accented letter or symbol; generate with "
-                                        "--text-encoding utf-8, or save the text as CP437"};
+    return CheckWarning{firstUtf8_,
+                        "the text was saved as UTF-8 (" + std::to_string(utf8Lines_) + " line" +
+                            (utf8Lines_ == 1 ? "" : "s") +
+                            " from here), but the display file is code page 437: callers see two "
+                            "or three wrong characters for each accented letter or symbol; "
+                            "generate without --text-encoding cp437 (auto reads it as UTF-8), or "
+                            "save the text as CP437",
+                        WarningKind::Utf8};
 }
 
 } // namespace placard::callers

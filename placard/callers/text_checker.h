@@ -14,13 +14,30 @@ namespace placard::callers {
 
 struct CheckOptions {
     std::size_t width = 79;  // the text width that fitting cuts to
-    std::string widthOwner;  // "the style Single", for the messages
+    std::string widthOwner;  // "the style Single", for the messages; empty: no style named
     bool decodeUtf8 = false; // the text is converted from UTF-8 before fitting
+    // --text-encoding auto: decodeUtf8 is decided at the first line with a byte past ASCII
+    // (nextLine only), as generate decides it.
+    bool decideEncoding = false;
+    bool wrap = false; // --wrap: long lines are broken, codes take no column, tabs are blanks
+};
+
+// What a warning is about, for a report that counts them by kind.
+enum class WarningKind {
+    Cut,         // a line longer than the width
+    Unmapped,    // a UTF-8 character without a CP437 form
+    Code,        // a code this system's BBS reads: a colour code, "@CLS@", "@PAUSE@"
+    OtherColour, // the "@X" and pipe colour codes of other packages
+    PackageCode, // a code a BBS package fills when it shows the file
+    Tab,
+    Control, // ESC, Ctrl-A, BEL and the other control bytes
+    Utf8,    // the text as a whole was saved as UTF-8
 };
 
 struct CheckWarning {
     long line = 0;       // 1-based
     std::string message; // UTF-8
+    WarningKind kind = WarningKind::Cut;
 };
 
 // Where the warnings go as they are found. The message stands only for the call: a text
@@ -28,13 +45,13 @@ struct CheckWarning {
 // message is printable ASCII only, so it needs no making visible to be echoed.
 class WarningSink {
 public:
-    virtual void warning(long line, std::string_view message, bool printable) = 0;
+    virtual void warning(long line, WarningKind kind, std::string_view message, bool printable) = 0;
     // The warning about a place, "column N: " + `words`, with '"' + `quoted` before the words
     // when a code is quoted (the words close the quote); both are printable ASCII. A sink may
     // write it where it goes without putting it together first; this one puts it together on
     // the stack for warning().
-    virtual void placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
-                              std::string_view words);
+    virtual void placeWarning(long line, WarningKind kind, std::size_t zeroBased,
+                              std::string_view quoted, std::string_view words);
 
 protected:
     ~WarningSink() = default;
@@ -44,8 +61,9 @@ protected:
 class WarningList final : public WarningSink {
 public:
     explicit WarningList(std::vector<CheckWarning>& out) : out_(out) {}
-    void warning(long line, std::string_view message, bool /*printable*/) override {
-        out_.push_back({line, std::string(message)});
+    void warning(long line, WarningKind kind, std::string_view message,
+                 bool /*printable*/) override {
+        out_.push_back({line, std::string(message), kind});
     }
 
 private:
@@ -83,6 +101,17 @@ public:
     // named at its first UTF-8 line.
     std::optional<CheckWarning> finish() const;
 
+    // For a reader that hands over only some lines (generate's watch): the next `lines` lines
+    // hold nothing to warn about.
+    void passOver(long lines) { lines_ += lines; }
+    // From the next line on the text is UTF-8, converted before fitting.
+    void readAsUtf8() {
+        options_.decodeUtf8 = true;
+        options_.decideEncoding = false;
+    }
+    // The line at which decideEncoding found the text to be UTF-8; 0 when it did not.
+    long readUtf8From() const { return utf8From_; }
+
 private:
     // The lines with codes and nothing else to warn about, passed over with the plain ones:
     // a line's codes are gathered as the scan meets them and warned about at its end.
@@ -91,6 +120,7 @@ private:
 
     CheckOptions options_;
     long lines_ = 0;
+    long utf8From_ = 0;
     long firstUtf8_ = 0;
     long utf8Lines_ = 0;
     bool notUtf8_ = false;

@@ -61,7 +61,8 @@ public:
         }
     }
 
-    void warning(long line, std::string_view message, bool printable) override {
+    void warning(long line, callers::WarningKind /*kind*/, std::string_view message,
+                 bool printable) override {
         if (!buffer_) {
             buffer_.emplace(out_); // a text without warnings needs none
         }
@@ -90,8 +91,8 @@ public:
     }
     // Written in one go behind the line's own "TEXT:LINE: column " (made once for its
     // warnings), with no message put together first.
-    void placeWarning(long line, std::size_t zeroBased, std::string_view quoted,
-                      std::string_view words) override {
+    void placeWarning(long line, callers::WarningKind kind, std::size_t zeroBased,
+                      std::string_view quoted, std::string_view words) override {
         if (line != prefixLine_) {
             prefixLine_ = line;
             char* const at = prefix_.data() + name_.size();
@@ -102,7 +103,7 @@ public:
         }
         const std::size_t most = prefixSize_ + 24 + quoted.size() + words.size();
         if (most > callers::PieceBuffer::kMostRoom) {
-            WarningSink::placeWarning(line, zeroBased, quoted, words);
+            WarningSink::placeWarning(line, kind, zeroBased, quoted, words);
             return;
         }
         if (!buffer_) {
@@ -171,7 +172,7 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     while (checker.nextLine(in, report)) {
     }
     if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
-        report.warning(whole->line, whole->message, false);
+        report.warning(whole->line, whole->kind, whole->message, false);
     }
     report.send();
     if (!report.warned()) {

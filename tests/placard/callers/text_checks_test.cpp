@@ -136,7 +136,9 @@ TEST(CheckText, WarnsAboutCutsCodesAndTabsWithLineAndColumn) {
         {"PCB @X1F colours and @xa0",
          {"1: column 5: \"@X1F\" is an \"@X\" colour code",
           "1: column 22: \"@xa0\" is an \"@X\" colour code"}},
-        {"pipe |15 and |7 and |CL", {"1: column 6: \"|15\" is a pipe colour code"}},
+        {"pipe |15 and |7 and |CL",
+         {"1: column 6: \"|15\" is a pipe colour code",
+          "1: column 21: \"|CL\" is an MCI code that Mystic fills in or acts on"}},
         {"a\tb", {"1: column 2: a tab counts as one column"}},
         // Near misses that no BBS reads as a code.
         {"mail me @ home, @0c@, @XZ1, | 1, @PAUSE", {}},
