@@ -4,6 +4,7 @@
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/piece_buffer.h"
 #include "placard/callers/text_checker.h"
+#include "placard/callers/text_decoder.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "platform/input_file.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -25,7 +27,8 @@ struct CheckCommandOptions {
     std::string text;
     std::string style;
     std::string external;
-    std::string textEncoding = "cp437";
+    std::string textEncoding = "auto";
+    bool wrap = false;
 };
 
 // `n` in decimal at `p`; the end of it. A column is mostly of one to three digits, which are
@@ -150,7 +153,10 @@ private:
 
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     callers::CheckOptions c;
-    c.decodeUtf8 = isUtf8Encoding(o.textEncoding);
+    const TextEncoding encoding = textEncodingOf(o.textEncoding);
+    c.decodeUtf8 = encoding == TextEncoding::Utf8;
+    c.decideEncoding = encoding == TextEncoding::Auto;
+    c.wrap = o.wrap;
     if (!o.style.empty()) {
         const BuiltInStyle style = builtInStyleOrUsage(o.style);
         c.width = builtInTextWidth(style);
@@ -160,8 +166,7 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         c.width = externalTextWidth(frames);
         c.widthOwner = "the style " + o.external;
     } else {
-        c.width = 79;
-        c.widthOwner = "every style";
+        c.width = 79; // the widest styles'; the message says so
     }
 
     callers::FdSink out(STDOUT_FILENO, "standard output");
@@ -175,6 +180,9 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         report.warning(whole->line, whole->kind, whole->message, false);
     }
     report.send();
+    if (const long from = checker.readUtf8From(); from > 0) {
+        std::cerr << "placard: " << callers::readAsUtf8Note(o.text, from) << "\n";
+    }
     if (!report.warned()) {
         out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
@@ -194,7 +202,10 @@ void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action) {
                     "the built-in style whose width applies (1..14 or its name)",
                     "the external style NAME.STY whose width applies");
     addTextEncodingOption(*cmd, opts->textEncoding,
-                          "how the text was saved: cp437 (default) or utf-8, as for generate");
+                          "how the text was saved: auto (default), cp437 or utf-8, as for "
+                          "generate");
+    cmd->add_flag("--wrap", opts->wrap,
+                  "check the text as generate --wrap frames it: long lines are broken, not cut");
     cmd->callback(
         [opts, &ctx, &action] { action = [opts, &ctx] { return runCheck(ctx, *opts); }; });
 }

@@ -26,7 +26,8 @@ constexpr const char* kEnvironmentHelp =
     "  PLACARD_SPEAKER    bell: the speaker's tones ring the terminal bell\n"
     "  VISUAL, EDITOR     the editor when the one of PCEDITOR.CFG is not there\n"
     "  SHELL              the shell of Config's DOS Shell (default /bin/sh)\n"
-    "  SOURCE_DATE_EPOCH  export --to ans: the SAUCE date, for files made alike\n"
+    "  SOURCE_DATE_EPOCH  export --to ans: the SAUCE date; generate: the DATE and TIME fields\n"
+    "                     (in UTC), for files made alike\n"
     "See placard(1) for the full-screen program, the files and the exit statuses.";
 
 // Every message goes out through here: names and values taken from input may hold control
@@ -158,11 +159,12 @@ CLI::Validator nonEmptyPath() {
 
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help) {
     cmd.add_option("--text-encoding", encoding, help)
-        ->check(CLI::IsMember({"cp437", "utf-8"}, CLI::ignore_case));
+        ->check(CLI::IsMember({"auto", "cp437", "utf-8"}, CLI::ignore_case));
 }
 
-bool isUtf8Encoding(const std::string& encoding) {
-    return CLI::detail::to_lower(encoding) == "utf-8";
+TextEncoding textEncodingOf(const std::string& encoding) {
+    const std::string e = CLI::detail::to_lower(encoding);
+    return e == "utf-8" ? TextEncoding::Utf8 : e == "cp437" ? TextEncoding::Cp437 : TextEncoding::Auto;
 }
 
 int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {

@@ -4,6 +4,7 @@
 
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/generation_types.h"
+#include "placard/engine/text_encoding.h"
 #include "placard/settings/generator_settings.h"
 #include "platform/dos_path.h"
 
@@ -50,9 +51,9 @@ BuiltInStyle builtInStyleOrUsage(const std::string& text);
 const std::string& externalStyleOrUsage(const std::string& name);
 // A check for an option that names a file: an empty value is a usage error, not the default.
 CLI::Validator nonEmptyPath();
-// --text-encoding cp437 (the default) or utf-8, in any letter case.
+// --text-encoding auto (the default), cp437 or utf-8, in any letter case.
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help);
-bool isUtf8Encoding(const std::string& encoding);
+TextEncoding textEncodingOf(const std::string& encoding);
 
 // Each subcommand registers itself and, when chosen, stores what it runs in `action`.
 using Action = std::function<int()>;

@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iostream>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,13 +39,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long kScreenLines = 25; // a caller's screen
-// Of a text line the widest style shows 79 columns; the rest is never read.
-constexpr std::size_t kLineKeep = 256;
+// Of a text line the widest style shows 79 columns, in UTF-8 up to 4 bytes each (and a
+// byte-order mark); the rest is never read. With --wrap a line is taken whole, up to 64 KiB.
+constexpr std::size_t kLineKeep = 4 * 79 + 3;
+constexpr std::size_t kWrapKeep = 64 * 1024;
 
 struct GalleryOptions {
     std::string text;
     std::string output;
     long lines = kScreenLines;
+    std::string textEncoding = "auto";
+    bool wrap = false;
 };
 
 // A folder of this run's own, removed with all it holds however the run ends.
@@ -137,7 +143,7 @@ fs::path firstLines(CliContext& ctx, const GalleryOptions& o, const fs::path& fo
     } closer{fd};
     callers::FdSink out(fd, copy.string());
     std::string line;
-    for (long n = 0; n < o.lines && in.nextLine(line, kLineKeep); ++n) {
+    for (long n = 0; n < o.lines && in.nextLine(line, o.wrap ? kWrapKeep : kLineKeep); ++n) {
         line += "\r\n";
         out.write(line);
     }
@@ -231,6 +237,14 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
         return std::optional<GenerationMode>(GenerationMode::ReplaceBulletin);
     };
     hooks.chooseTitleFrame = [] { return 1; };
+    // Every style frames the same lines: what the text's reading has to say is said once, by
+    // the first; the others read it alike, silently.
+    const TextEncoding encoding = textEncodingOf(o.textEncoding);
+    callers::Utf8TextDecoder firstDecoder(std::cerr, o.text, encoding);
+    std::ostringstream unheard;
+    TextHandling handling;
+    handling.wrap = o.wrap;
+    bool first = true;
     for (const Entry& e : galleryEntries(ctx)) {
         std::optional<std::string> reason;
         if (!e.style) {
@@ -251,7 +265,13 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
                                                 : BannerDecoration::External;
         state.bannerLine = prepareBannerLine(s.bannerText, decoration);
         state.footerLine = prepareFooterLine(s.footerText);
-        runGeneration(s, state, ctx.fs, *e.style, text.string(), nullptr, hooks);
+        callers::Utf8TextDecoder laterDecoder(unheard, o.text, encoding);
+        TextDecoder* decoder = encoding == TextEncoding::Cp437 ? nullptr
+                               : first                         ? &firstDecoder
+                                                               : &laterDecoder;
+        runGeneration(s, state, ctx.fs, *e.style, text.string(), decoder, hooks, handling);
+        first = false;
+        unheard.str({});
         callers::FileSource source(ctx.fs, display);
         page->picture(e.label, source);
     }
@@ -274,6 +294,11 @@ void addGalleryCommand(CLI::App& app, CliContext& ctx, Action& action) {
     cmd->add_option("--lines", opts->lines,
                     "how many lines of the text to frame (default: 25, a caller's screen)")
         ->check(CLI::PositiveNumber);
+    addTextEncodingOption(*cmd, opts->textEncoding,
+                          "how the text was saved: auto (default), cp437 or utf-8, as for "
+                          "generate");
+    cmd->add_flag("--wrap", opts->wrap,
+                  "frame the text as generate --wrap does: long lines are broken, not cut");
     cmd->callback(
         [opts, &ctx, &action] { action = [opts, &ctx] { return runGallery(ctx, *opts); }; });
 }

@@ -55,7 +55,9 @@ void generateWithExternalStyle(ShellContext& ctx) {
     if (name.empty() || name == kEmptySlot) {
         return;
     }
-    runGeneration(s, ctx.engine, ctx.fs, ExternalStyleName{name}, ctx.text.textFile, nullptr,
+    // A text saved as UTF-8 is read as such; the screens have no place for words about it.
+    Utf8Decoder utf8(TextEncoding::Auto);
+    runGeneration(s, ctx.engine, ctx.fs, ExternalStyleName{name}, ctx.text.textFile, &utf8,
                   screenHooks(ctx, ModeItems::External));
 }
 

@@ -127,8 +127,10 @@ void askPathBannerFooter(ShellContext& ctx) {
 }
 
 void generateBuiltIn(ShellContext& ctx, int style) {
+    // A text saved as UTF-8 is read as such; the screens have no place for words about it.
+    Utf8Decoder utf8(TextEncoding::Auto);
     runGeneration(ctx.settings, ctx.engine, ctx.fs, static_cast<BuiltInStyle>(style),
-                  ctx.text.textFile, nullptr, screenHooks(ctx, ModeItems::BuiltIn));
+                  ctx.text.textFile, &utf8, screenHooks(ctx, ModeItems::BuiltIn));
 }
 
 } // namespace placard::shell

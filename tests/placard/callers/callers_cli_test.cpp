@@ -249,8 +249,8 @@ TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {
     EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS").find("@0E@Caf" + ch(0x82)),
               std::string::npos);
 
-    // The default copies the bytes as they are.
-    r = runPlacard(dir.path(), "generate --text U.TXT --style block");
+    // cp437 copies the bytes as they are.
+    r = runPlacard(dir.path(), "generate --text U.TXT --style block --text-encoding cp437");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS")
                   .find("@0E@\xEF\xBB\xBF"
