@@ -76,6 +76,40 @@ public:
         }
         return taken;
     }
+    // As takeBufferedLines, each line whole, telling `take(line, marked)` in the same scan
+    // whether the line holds a control byte other than its end, a byte past ASCII or one of
+    // `Marks`; `take` returning false leaves that line and those after it to the next read.
+    template <unsigned char... Marks, typename Take> long takeMarkedLines(Take&& take) {
+        const char* const base = reinterpret_cast<const char*>(buf_.get());
+        const char* const end = base + len_;
+        const char* start = base + pos_;
+        std::size_t lastLength = 0;
+        long taken = 0;
+        for (;;) {
+            const char* p = findUnprintable<Marks...>(start, end);
+            const bool marked = p != end && *p != '\n' && *p != '\r' && *p != kCtrlZ;
+            if (marked) {
+                p = findFirstOf<'\n', '\r', kCtrlZ>(p, end);
+            }
+            if (p == end || *p == kCtrlZ || (*p == '\r' && p + 1 == end)) {
+                break;
+            }
+            const auto n = static_cast<std::size_t>(p - start);
+            if (!take(std::string_view(start, n), marked)) {
+                break;
+            }
+            lastLength = n;
+            start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+            ++taken;
+        }
+        if (taken > 0) {
+            lastLength_ = lastLength;
+            pos_ = static_cast<std::size_t>(start - base);
+            lineEnds_ += taken;
+            midLine_ = false;
+        }
+        return taken;
+    }
     // Skips the whole lines ahead in the buffer that are at most `longest` bytes and hold none
     // of `Marks`, no control byte and no byte past ASCII, found in one scan, and returns how
     // many; any other line (or one that crosses the end of the buffer) is left to the next read.

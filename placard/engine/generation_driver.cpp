@@ -88,37 +88,11 @@ private:
     const Blank* alike_ = nullptr;
 };
 
-// A byte that the warnings look at (TextWatch): a control byte other than a line end, '@',
-// '|', '%' or one past ASCII.
-struct Notice {
-    static bool byte(unsigned char c) noexcept {
-        return (c < 0x20 && c != '\r' && c != '\n') || c >= 0x80 || c == '@' || c == '|' ||
-               c == '%';
-    }
-#if defined(__SSE2__)
-    static unsigned block(const char* at) noexcept {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        // Signed: the bytes past ASCII are below zero, with the control bytes.
-        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-        __m128i hits = _mm_andnot_si128(ends, low);
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('|')));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('%')));
-        return platform::scan_blocks::maskOf(hits);
-    }
-#else
-    static constexpr std::nullptr_t block = nullptr;
-#endif
-};
-
-const char* firstNotice(const char* from, const char* to) {
-    return platform::scan_blocks::firstStop(from, to, Notice::block, Notice::byte);
-}
-
+// True when a line (without its end) holds a byte that the watch looks at: a control byte,
+// '@', '|', '%' or one past ASCII.
 bool holdsNotice(std::string_view s) {
-    return firstNotice(s.data(), s.data() + s.size()) != s.data() + s.size();
+    const char* end = s.data() + s.size();
+    return platform::findUnprintable<'@', '|', '%'>(s.data(), end) != end;
 }
 
 std::string_view::const_iterator firstHigh(std::string_view s) {
@@ -231,18 +205,23 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     };
     // The lines that stand whole in the read buffer go in one run, without a call each, fitted
     // and framed straight into the file's buffer from where they were read: this runs once per
-    // text line and copies each byte once. The watch is asked only at a line that is too long
-    // or reaches the next byte it looks at.
-    const char* notice = nullptr;
-    const char* bufferEnd = nullptr;
-    const auto frameWhole = [&](std::string_view raw) {
-        ++lineNumber;
-        if (watch != nullptr && (raw.size() > width || raw.data() + raw.size() > notice)) {
-            if (holdsNotice(raw) || raw.size() > width) {
-                watch->line(lineNumber, raw, raw.size());
-            }
-            notice = firstNotice(raw.data() + raw.size(), bufferEnd);
+    // text line and copies each byte once. The scan for a line's end tells whether the watch
+    // or auto's choice has to look at it: a line too long, or marked by a byte they look at.
+    bool deciding = false; // a line past ASCII stops the run for auto's choice
+    const auto frameWhole = [&](std::string_view raw, bool marked) {
+        if (marked && undecided && firstHigh(raw) != raw.end()) {
+            deciding = true;
+            return false;
         }
+        ++lineNumber;
+        if (watch != nullptr && (marked || raw.size() > width)) {
+            watch->line(lineNumber, raw, raw.size());
+        }
+        pauseRule();
+        framed.write(raw);
+        return true;
+    };
+    const auto framePlain = [&](std::string_view raw) {
         pauseRule();
         framed.write(raw);
     };
@@ -289,18 +268,15 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     for (;;) {
         if (!decoding && !eachLine) {
             if (undecided || watch != nullptr) {
-                const std::string_view ahead = text.buffered();
-                if (const char* high = firstHigh(ahead); undecided && high != ahead.end()) {
-                    decide({}, false, lineNumber + 1 + lineEndsBefore(ahead, high));
-                    if (decoding) {
-                        continue;
-                    }
+                text.takeMarkedLines<'@', '|', '%'>(frameWhole);
+                if (deciding) {
+                    deciding = false;
+                    decide({}, false, lineNumber + 1);
+                    continue;
                 }
-                bufferEnd = ahead.data() + ahead.size();
-                notice = firstNotice(ahead.data(), bufferEnd);
+            } else {
+                text.takeBufferedLines(keep, framePlain);
             }
-            // The lines whole in the buffer are handed whole, so their length is known.
-            text.takeBufferedLines(watch != nullptr ? std::string::npos : keep, frameWhole);
         }
         if (!text.nextLineView(raw, spare, keep)) {
             break;
