@@ -230,3 +230,64 @@ TEST(CheckText, ALineReadOnlyInPartIsReportedByItsWholeLength) {
 }
 
 } // namespace
+
+namespace {
+
+// The warnings of lines read from a file by the checker's own reader, which passes over the
+// lines it finds nothing in.
+std::vector<std::string> fileWarnings(const std::vector<std::string>& lines) {
+    const testing_support::TempDir dir;
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l + "\r\n";
+    }
+    testing_support::writeFile(dir / "T.TXT", text);
+    CheckOptions o;
+    o.width = 75;
+    o.widthOwner = "the style Single";
+    TextChecker checker(o);
+    platform::InputFile in(dir / "T.TXT");
+    std::vector<CheckWarning> found;
+    while (checker.nextLine(in, found)) {
+    }
+    std::vector<std::string> out;
+    for (const CheckWarning& w : found) {
+        out.push_back(std::to_string(w.line) + ": " + w.message);
+    }
+    return out;
+}
+
+TEST(CheckText, WarnsAboutCodesPackagesFillAndControlBytes) {
+    const CheckCase cases[] = {
+        {"Welcome to @BBS@ on @DATE@",
+         {"1: column 12: \"@BBS@\" is a code that Synchronet fills in",
+          "1: column 21: \"@DATE@\" is a code that Synchronet fills in"}},
+        {"at @POS:20@ now", {"1: column 4: \"@POS:20@\" is a code that Synchronet fills in"}},
+        {"Hi |UN from |BN", {"1: column 4: \"|UN\" is an MCI code that Mystic",
+                             "1: column 13: \"|BN\" is an MCI code that Mystic"}},
+        {"Hi %UN on %BN", {"1: column 4: \"%UN\" is an MCI code that Renegade",
+                           "1: column 11: \"%BN\" is an MCI code that Renegade"}},
+        {"\x1B[2J clear", {"1: column 1: an ESC byte (27) begins a terminal escape sequence"}},
+        {"a\x01" "Yb\x01N", {"1: column 2: a Ctrl-A byte (1) begins a Synchronet Ctrl-A code, "
+                             "which that BBS acts on and others show as a glyph: the frame "
+                             "moves; the line holds 1 more control byte"}},
+        {"ring\x07", {"1: column 5: a BEL byte (7) rings the caller's bell"}},
+        {"x\x0Cy", {"1: column 2: the control byte 12 (Ctrl-L) acts on the caller's terminal"}},
+        // Near misses: mail addresses, percentages, lower case, a colour code.
+        {"sysop@bbs.example @lower@ 50%OFF |ab @0C@", {"1: column 38: \"@0C@\" is read as"}},
+    };
+    for (const auto& c : cases) {
+        // Through the line reader too: a line it passes over must hold none of these.
+        for (const bool whole : {false, true}) {
+            const auto ws = whole ? fileWarnings({"plain", c.line}) : warnings({c.line});
+            ASSERT_EQ(ws.size(), c.starts.size()) << "line: " << c.line << "\n"
+                                                  << ::testing::PrintToString(ws);
+            for (std::size_t i = 0; i < ws.size(); ++i) {
+                const std::string start = whole ? "2" + c.starts[i].substr(1) : c.starts[i];
+                EXPECT_EQ(ws[i].rfind(start, 0), 0u) << "line: " << c.line << "\ngot: " << ws[i];
+            }
+        }
+    }
+}
+
+} // namespace

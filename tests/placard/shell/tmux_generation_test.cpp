@@ -122,3 +122,44 @@ TEST_F(PlacardPane, BulletinRunsTheUsersEditorThenAsksToGenerate) {
 }
 
 } // namespace
+
+namespace {
+
+// A text saved by a modern editor: the screens' Generate reads it as UTF-8, into CP437.
+TEST_F(PlacardPane, GenerateReadsAUtf8TextAsSuch) {
+    writeFile(dir / "TEXT" / "NEWS.TXT", crlfJoin({"D\xC3\xA9mos Zo\xC3\xAB 5\xE2\x82\xAC"}));
+    TmuxPane t(placard(), {.workDir = dir.path().string()});
+    toMenu(t);
+    t.keys("Right Right Right Right Enter");
+    ASSERT_TRUE(t.waitForText("Enter Search Path to Text Files")) << t.text();
+    t.typed("c:\\text");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("C:\\TEXT\\")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("news.txt")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Internal Styles")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Bulletin Path\\Filename to Generate Info")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Change your existing Banner?")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Change your existing Footer?")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Block       -79")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("Overwrite Old Bulletin")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitForText("TITLE FRAME")) << t.text();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor([&] { return fs::exists(dir / "WC30" / "BULL" / "BULL#.BBS"); }));
+    ASSERT_TRUE(t.waitFor([&] { return t.text().find("TITLE FRAME") == std::string::npos; }));
+    quit(t);
+    // Block frames the line at 79 columns in the Bulletin colour: é 130, ë 137, € has none.
+    const std::string line = "D\x82mos Zo\x89 5?";
+    EXPECT_NE(readFile(dir / "WC30" / "BULL" / "BULL#.BBS")
+                  .find("@0E@" + line + std::string(79 - line.size(), ' ') + "@0F@\r\n"),
+              std::string::npos);
+}
+
+} // namespace

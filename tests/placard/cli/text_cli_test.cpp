@@ -1,0 +1,209 @@
+// How generate, check and gallery read a text: its encoding, the warnings generate gives,
+// --wrap and the fields, run as a script runs them.
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runPlacard;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// Block frames a text line as the Bulletin colour, the line fitted to 79 columns and "@0F@".
+std::string blockLine(const std::string& text, std::size_t columns = std::string::npos) {
+    const std::size_t used = columns == std::string::npos ? text.size() : columns;
+    return "@0E@" + text + std::string(used < 79 ? 79 - used : 0, ' ') + "@0F@\r\n";
+}
+
+struct TextCli : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { fs::create_directories(dir / "WC30" / "BULL"); }
+    std::string display() const { return readFile(dir / "WC30" / "BULL" / "BULL#.BBS"); }
+};
+
+TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
+    const std::string ascii100k = [] {
+        std::string s;
+        while (s.size() < 100 * 1024) {
+            s += "plain words for the first buffers\r\n";
+        }
+        return s;
+    }();
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string encoding; // the option, empty for the default
+        std::string line;     // the framed line expected
+        bool saysUtf8;
+    };
+    const Case cases[] = {
+        {"utf-8", "Caf\xC3\xA9\r\n", "", blockLine("Caf\x82"), true},
+        {"cp437 that is no utf-8", "Caf\x82\r\n", "", blockLine("Caf\x82"), false},
+        {"ascii", "plain\r\n", "", blockLine("plain"), false},
+        {"utf-8 then a bad byte", "\xC3\xA9 then \xFF\r\n", "", blockLine("\xC3\xA9 then \xFF"),
+         false},
+        {"forced cp437", "Caf\xC3\xA9\r\n", "--text-encoding cp437", blockLine("Caf\xC3\xA9"), false},
+        {"forced utf-8", "Caf\x82\r\n", "--text-encoding utf-8", blockLine("Caf?"), false},
+        // Decided where the first byte past ASCII stands, after the first read buffer, and for
+        // the rest of the text, to its end.
+        {"utf-8 late", ascii100k + "Zo\xC3\xAB\r\n", "", blockLine("Zo\x89"), true},
+        {"utf-8 late, bad later", ascii100k + "Zo\xC3\xAB\r\n" + ascii100k + "\xFF\r\n", "",
+         blockLine("Zo\xC3\xAB"), false},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "T.TXT", c.text);
+        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block --quiet " +
+                                                  c.encoding);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(display().find(c.line), std::string::npos) << c.name;
+        EXPECT_EQ(r.err.find("T.TXT: read as UTF-8") != std::string::npos, c.saysUtf8)
+            << c.name << ": " << r.err;
+        // check reads it alike.
+        const auto k = runPlacard(dir.path(), "check --text T.TXT " + c.encoding);
+        EXPECT_EQ(k.err.find("T.TXT: read as UTF-8") != std::string::npos, c.saysUtf8)
+            << c.name << ": " << k.err;
+    }
+}
+
+TEST_F(TextCli, AutoDecidesOnAPipeFromWhatItReads) {
+    writeFile(dir / "U.TXT", "first\r\nZo\xC3\xAB\r\n");
+    const auto r =
+        runPlacard(dir.path(), "generate --text P.TXT --style block --quiet",
+                   {.before = "mkfifo P.TXT && (cat U.TXT > P.TXT &)"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(display().find(blockLine("first") + blockLine("Zo\x89")), std::string::npos);
+    EXPECT_NE(r.err.find("P.TXT: read as UTF-8 (valid UTF-8 with characters past ASCII, the "
+                         "first on line 2)"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(TextCli, GenerateSaysWhatCheckSaysOneLineForEachKind) {
+    struct Case {
+        std::string text;
+        std::string err; // what generate writes on standard error, line by line
+    };
+    const std::string longLine = std::string(70, 'x') + " and the rest";
+    const Case cases[] = {
+        {"fine\r\n", ""},
+        {longLine + "\r\n" + longLine + "\r\n",
+         "placard: T.TXT:1: the line is 83 characters; the style Roman fits 67 and cuts the last "
+         "16: \"xxx and the rest\" (and 1 more like it on 1 other line; placard check lists "
+         "them)\n"},
+        {"a\tb\r\n@0C@Hot\r\n",
+         "placard: T.TXT:1: column 2: a tab counts as one column in the frame but moves up to 8 "
+         "columns on a caller's screen, so the line's right side piece moves\n"
+         "placard: T.TXT:2: column 1: \"@0C@\" is read as a colour code: the colour changes "
+         "there, and the line shows 4 columns narrower, so its right side piece moves 4 columns "
+         "left\n"},
+        {"hi @BBS@ \x07\r\n",
+         "placard: T.TXT:1: column 4: \"@BBS@\" is a code that Synchronet fills in as it shows "
+         "the file: its value takes a width of its own, so the line's right side piece moves (a "
+         "${NAME:W} field is filled at generation, at a fixed width)\n"
+         "placard: T.TXT:1: column 10: a BEL byte (7) rings the caller's bell and takes no "
+         "column there: the line's right side piece moves\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "T.TXT", c.text);
+        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style roman");
+        EXPECT_EQ(r.status, 0) << c.text;
+        EXPECT_EQ(r.err, c.err) << c.text;
+        const std::string said = display();
+        const auto quiet = runPlacard(dir.path(), "generate --text T.TXT --style roman --quiet");
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.err, "") << c.text;
+        EXPECT_EQ(display(), said) << "the warnings change nothing written";
+    }
+}
+
+TEST_F(TextCli, WrapBreaksAtTheLastBlankThatFits) {
+    const std::string words = "word word word word word word word word word word word word word "
+                              "word word word word word word word"; // 99 columns
+    const std::string x79(79, 'x');
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string lines;
+    };
+    const Case cases[] = {
+        // Sixteen words take 79 columns; the blank after them is where the line breaks.
+        {"words", words, blockLine(words.substr(0, 79)) + blockLine("word word word word")},
+        {"the last blank that fits", "ab " + words,
+         blockLine("ab " + words.substr(0, 74)) + blockLine(words.substr(75))},
+        {"a long word", x79 + "yz", blockLine(x79) + blockLine("yz")},
+        {"a tab", "a\tb", blockLine("a       b")},
+        {"codes take no column", "@0C@" + std::string(77, 'x') + " yy",
+         blockLine("@0C@" + std::string(77, 'x'), 77) + blockLine("@0C@yy", 2)},
+        {"a line that fits", "short", blockLine("short")},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "T.TXT", c.text + "\r\n");
+        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block --wrap --quiet");
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(display().find("\r\n" + c.lines), std::string::npos)
+            << c.name << "\n" << display();
+    }
+    // Without --wrap the long line is cut as ever; check --wrap finds no cut.
+    writeFile(dir / "T.TXT", words + "\r\n");
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text T.TXT --style block --quiet").status, 0);
+    EXPECT_NE(display().find(blockLine(words.substr(0, 79))), std::string::npos);
+    EXPECT_EQ(runPlacard(dir.path(), "check --text T.TXT --style block --wrap").status, 0);
+    EXPECT_EQ(runPlacard(dir.path(), "check --text T.TXT --style block").status, 1);
+}
+
+TEST_F(TextCli, FieldsAreFilledOnlyWhenAskedFor) {
+    const testing_support::RunOptions epoch{.env = "SOURCE_DATE_EPOCH=86399"};
+    struct Case {
+        std::string text;
+        std::string options;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"On ${DATE} at ${TIME}", "--fill", "On 1970-01-01 at 23:59"},
+        {"${DATE}", "--fill --date-format '%d %b %Y' --time-format %T", "01 Jan 1970"},
+        {"[${TIME:8}] [${WHO:3}]", "--define WHO=Zo\xC3\xAB --time-format %T",
+         "[23:59:59] [Zo\x89]"},
+        {"[${WHO:6}]", "--define WHO=Ann", "[Ann   ]"},
+        {"$${DATE} and $5", "--fill", "${DATE} and $5"},
+        {"${DATE} as it stands", "", "${DATE} as it stands"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "T.TXT", c.text + "\r\n");
+        const auto r = runPlacard(dir.path(),
+                                  "generate --text T.TXT --style block --quiet " + c.options, epoch);
+        ASSERT_EQ(r.status, 0) << c.text << ": " << r.err;
+        EXPECT_NE(display().find(blockLine(c.line)), std::string::npos) << c.text << "\n"
+                                                                         << display();
+    }
+}
+
+TEST_F(TextCli, AFieldThatCannotBeFilledIsAUsageErrorAndWritesNothing) {
+    writeFile(dir / "T.TXT", "fine\r\n");
+    ASSERT_EQ(runPlacard(dir.path(), "generate --text T.TXT --style block").status, 0);
+    const std::string before = display();
+    struct Case {
+        std::string text;
+        std::string options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ok\r\nsee ${NOPE} here", "--fill",
+         "placard: T.TXT: line 2, column 5: the field ${NOPE} is not defined"},
+        {"Caf\xC3\xA9 ${NOPE}", "--fill", "placard: T.TXT: line 1, column 6: the field ${NOPE}"},
+        {"${DATE", "--fill", "line 1, column 1: \"${\" begins a field that has no closing \"}\""},
+        {"${DATE:0}", "--fill", "the width after \":\" is a number of columns, 1 to 255"},
+        {"x", "--define 1X=2", "--define takes NAME=VALUE"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "T.TXT", c.text + "\r\n");
+        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block " + c.options);
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(display(), before) << c.text;
+    }
+}
+
+} // namespace
