@@ -91,6 +91,9 @@ placard generate --style th|thick thick-thin
 placard generate --style=dou|double 
 placard check --external |MINE other 
 placard gallery --l|--lines 
+placard generate --text-encoding |auto cp437 utf-8 
+placard check --w|--wrap 
+placard generate --d|--date-format --define 
 placard generate --text BULL|BULLETIN.TXT 
 CASES
 echo "bash completion: as expected"
