@@ -87,11 +87,19 @@ public:
         long taken = 0;
         for (;;) {
             const char* p = findUnprintable<Marks...>(start, end);
-            const bool marked = p != end && *p != '\n' && *p != '\r' && *p != kCtrlZ;
-            if (marked) {
-                p = findFirstOf<'\n', '\r', kCtrlZ>(p, end);
+            if (p == end) {
+                break;
             }
-            if (p == end || *p == kCtrlZ || (*p == '\r' && p + 1 == end)) {
+            // Most lines stop at their own end; a marked one goes on to it.
+            bool marked = false;
+            if (*p != '\r' && *p != '\n') {
+                marked = true;
+                p = findFirstOf<'\n', '\r', kCtrlZ>(p, end);
+                if (p == end || *p == kCtrlZ) {
+                    break;
+                }
+            }
+            if (*p == '\r' && p + 1 == end) {
                 break;
             }
             const auto n = static_cast<std::size_t>(p - start);

@@ -209,21 +209,33 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     // or auto's choice has to look at it: a line too long, or marked by a byte they look at.
     bool deciding = false; // a line past ASCII stops the run for auto's choice
     const auto frameWhole = [&](std::string_view raw, bool marked) {
-        if (marked && undecided && firstHigh(raw) != raw.end()) {
-            deciding = true;
-            return false;
+        if (marked || raw.size() > width) [[unlikely]] {
+            if (marked && undecided && firstHigh(raw) != raw.end()) {
+                deciding = true;
+                return false;
+            }
+            if (watch != nullptr) {
+                watch->line(lineNumber + 1, raw, raw.size());
+            }
         }
         ++lineNumber;
-        if (watch != nullptr && (marked || raw.size() > width)) {
-            watch->line(lineNumber, raw, raw.size());
+        if (pauseCounter == every) {
+            sink.line("@PAUSE@");
+            pauseCounter = 0;
         }
-        pauseRule();
         framed.write(raw);
+        ++pauseCounter;
         return true;
     };
+    // The pause rule written out here as in frameWhole: through pauseRule it costs a load more
+    // for each line.
     const auto framePlain = [&](std::string_view raw) {
-        pauseRule();
+        if (pauseCounter == every) {
+            sink.line("@PAUSE@");
+            pauseCounter = 0;
+        }
         framed.write(raw);
+        ++pauseCounter;
     };
 
     std::string filled;
