@@ -207,3 +207,20 @@ TEST_F(TextCli, AFieldThatCannotBeFilledIsAUsageErrorAndWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GalleryText, ReadsAUtf8TextAsGenerateDoesAndSaysSoOnce) {
+    const TempDir dir;
+    writeFile(dir / "U.TXT", "D\xC3\xA9mos\r\n");
+    const auto r = runPlacard(dir.path(), "gallery --text U.TXT");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The page shows CP437 130 as its glyph, once for every style.
+    EXPECT_NE(r.out.find("D\xC3\xA9mos"), std::string::npos);
+    EXPECT_EQ(r.out.find("D\xE2\x94\x9C\xE2\x8C\x90mos"), std::string::npos); // not as ├⌐
+    const std::string note = "U.TXT: read as UTF-8";
+    ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(note, r.err.find(note) + 1), std::string::npos) << r.err;
+}
+
+} // namespace
