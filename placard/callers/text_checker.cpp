@@ -61,11 +61,13 @@ constexpr std::string_view kAtCodeWarning =
     "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 constexpr std::string_view kPipeMciWarning =
-    "\" is an MCI code that Mystic fills in or acts on as it shows the file: its value takes a width of "
+    "\" is an MCI code that Mystic fills in or acts on as it shows the file: its value takes a "
+    "width of "
     "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 constexpr std::string_view kPercentMciWarning =
-    "\" is an MCI code that Renegade fills in or acts on as it shows the file: its value takes a width "
+    "\" is an MCI code that Renegade fills in or acts on as it shows the file: its value takes a "
+    "width "
     "of its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 
@@ -74,8 +76,7 @@ constexpr std::string_view kPercentMciWarning =
 constexpr std::size_t kPlaceWarningRoom = 320;
 static_assert(std::max({kColourWarning.size(), kClsWarning.size(), kPauseWarning.size(),
                         kXWarning.size(), kPipeWarning.size(), kTabWarning.size(),
-                        kAtCodeWarning.size(), kPipeMciWarning.size(),
-                        kPercentMciWarning.size()}) +
+                        kAtCodeWarning.size(), kPipeMciWarning.size(), kPercentMciWarning.size()}) +
                       70 <=
                   kPlaceWarningRoom,
               "a warning about a place fits its room");
@@ -89,8 +90,8 @@ constexpr std::size_t kLongestCode = 7;
 // codes take arguments with ("@POS:20@"), and "@".
 constexpr std::size_t kLongestAtCode = 34;
 bool isAtCodeByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-           c == '-' || c == '.' || c == '!';
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' ||
+           c == '.' || c == '!';
 }
 std::size_t atCodeLength(std::string_view rest) {
     if (rest.size() < 3 || rest[0] != '@' || rest[1] < 'A' || rest[1] > 'Z') {
@@ -132,7 +133,8 @@ void checkCodes(std::string_view line, long n, WarningSink& out, bool wrap) {
         const auto at = static_cast<std::size_t>(t.text.data() - line.data());
         switch (t.kind) {
         case TokenKind::Colour:
-            warnAt(out, n, WarningKind::Code, at, t.text, wrap ? kWrapColourWarning : kColourWarning);
+            warnAt(out, n, WarningKind::Code, at, t.text,
+                   wrap ? kWrapColourWarning : kColourWarning);
             break;
         case TokenKind::ClearScreen:
             warnAt(out, n, WarningKind::Code, at, {}, kClsWarning);
@@ -272,7 +274,6 @@ void WarningSink::placeWarning(long line, WarningKind kind, std::size_t zeroBase
     warning(line, kind, {std::begin(text), static_cast<std::size_t>(p - std::begin(text))}, true);
 }
 
-
 std::size_t TextChecker::bytesToRead() const {
     const std::size_t columns = options_.width + kQuoted + kLongestCode;
     // A UTF-8 character takes up to 4 bytes, and the byte-order mark 3 more.
@@ -339,7 +340,7 @@ bool TextChecker::takeMark(const char* p, const char* lineStart, const char* buf
     if (!code) {
         // A Synchronet @-code is warned about by line().
         return atCodeLength({p, std::min<std::size_t>(static_cast<std::size_t>(bufferEnd - p),
-                                                        kLongestAtCode)}) == 0;
+                                                      kLongestAtCode)}) == 0;
     }
     if (gatheredCount_ == kMostGathered) {
         return false;

@@ -164,7 +164,9 @@ void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::stri
 
 TextEncoding textEncodingOf(const std::string& encoding) {
     const std::string e = CLI::detail::to_lower(encoding);
-    return e == "utf-8" ? TextEncoding::Utf8 : e == "cp437" ? TextEncoding::Cp437 : TextEncoding::Auto;
+    return e == "utf-8"   ? TextEncoding::Utf8
+           : e == "cp437" ? TextEncoding::Cp437
+                          : TextEncoding::Auto;
 }
 
 int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {

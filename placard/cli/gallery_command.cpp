@@ -23,12 +23,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <iostream>
-#include <sstream>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 #include <variant>
 

@@ -104,7 +104,8 @@ public:
         }
         std::vector<const Kind*> found;
         for (std::size_t i = 0; i < kinds_.size(); ++i) {
-            if (kinds_[i].count > 0 && i != static_cast<std::size_t>(callers::WarningKind::Unmapped)) {
+            if (kinds_[i].count > 0 &&
+                i != static_cast<std::size_t>(callers::WarningKind::Unmapped)) {
                 found.push_back(&kinds_[i]);
             }
         }
@@ -116,7 +117,8 @@ public:
             if (k->count > 1) {
                 out << " (and " << k->count - 1 << " more like it";
                 if (k->otherLines > 0) {
-                    out << " on " << k->otherLines << (k->otherLines == 1 ? " other line" : " other lines");
+                    out << " on " << k->otherLines
+                        << (k->otherLines == 1 ? " other line" : " other lines");
                 }
                 out << "; placard check lists them)";
             }
@@ -250,8 +252,8 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     handling.fields = fields ? &*fields : nullptr;
     bool generated = false;
     try {
-        generated =
-            runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o), handling);
+        generated = runGeneration(s, ctx.engine, ctx.fs, style, o.text, decoder.get(), hooksFor(o),
+                                  handling);
     } catch (const FieldError& e) {
         // Nothing is written: the display file is replaced only once complete.
         throw UsageError(platform::visibleText(o.text) + ": " + e.what());
@@ -306,7 +308,8 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
                   "filled or cut to W columns, $${ is a plain ${");
     cmd->add_option("--date-format", opts->dateFormat,
                     "strftime format of ${DATE} (default %Y-%m-%d)");
-    cmd->add_option("--time-format", opts->timeFormat, "strftime format of ${TIME} (default %H:%M)");
+    cmd->add_option("--time-format", opts->timeFormat,
+                    "strftime format of ${TIME} (default %H:%M)");
     cmd->callback([opts, &ctx, &action] {
         if (opts->style.empty() && opts->external.empty()) {
             throw CLI::RequiredError("--style or --external");

@@ -274,9 +274,9 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     // Only what the width shows is read of a line: a line of gigabytes costs no memory. A line
     // that may turn out UTF-8 or is to be watched keeps what its decoding or warnings need.
     const std::size_t wide = decoder != nullptr ? decoder->bytesFor(width + 64) : width + 64;
-    const std::size_t keep = eachLine                                        ? kWholeLine
-                             : decoder != nullptr || watch != nullptr        ? wide
-                                                                             : width;
+    const std::size_t keep = eachLine                                 ? kWholeLine
+                             : decoder != nullptr || watch != nullptr ? wide
+                                                                      : width;
     for (;;) {
         if (!decoding && !eachLine) {
             if (undecided || watch != nullptr) {

@@ -91,7 +91,8 @@ void TextFields::fill(std::string_view line, std::string& out, bool utf8,
             if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
                 w < 1 || w > kMostWidth) {
                 refuse(where, line, dollar, utf8,
-                       "\"" + shownField + "\": the width after \":\" is a number of columns, 1 to " +
+                       "\"" + shownField +
+                           "\": the width after \":\" is a number of columns, 1 to " +
                            std::to_string(kMostWidth));
             }
             width = w;
@@ -100,7 +101,8 @@ void TextFields::fill(std::string_view line, std::string& out, bool utf8,
         if (found == values_.end()) {
             refuse(where, line, dollar, utf8,
                    "the field ${" + std::string(name) + "} is not defined (--define " +
-                       std::string(name) + "=VALUE defines it; --fill has DATE, TIME, BBS and "
+                       std::string(name) +
+                       "=VALUE defines it; --fill has DATE, TIME, BBS and "
                        "SYSOP)");
         }
         std::string value = found->second;

@@ -263,14 +263,18 @@ TEST(CheckText, WarnsAboutCodesPackagesFillAndControlBytes) {
          {"1: column 12: \"@BBS@\" is a code that Synchronet fills in",
           "1: column 21: \"@DATE@\" is a code that Synchronet fills in"}},
         {"at @POS:20@ now", {"1: column 4: \"@POS:20@\" is a code that Synchronet fills in"}},
-        {"Hi |UN from |BN", {"1: column 4: \"|UN\" is an MCI code that Mystic",
-                             "1: column 13: \"|BN\" is an MCI code that Mystic"}},
-        {"Hi %UN on %BN", {"1: column 4: \"%UN\" is an MCI code that Renegade",
-                           "1: column 11: \"%BN\" is an MCI code that Renegade"}},
+        {"Hi |UN from |BN",
+         {"1: column 4: \"|UN\" is an MCI code that Mystic",
+          "1: column 13: \"|BN\" is an MCI code that Mystic"}},
+        {"Hi %UN on %BN",
+         {"1: column 4: \"%UN\" is an MCI code that Renegade",
+          "1: column 11: \"%BN\" is an MCI code that Renegade"}},
         {"\x1B[2J clear", {"1: column 1: an ESC byte (27) begins a terminal escape sequence"}},
-        {"a\x01" "Yb\x01N", {"1: column 2: a Ctrl-A byte (1) begins a Synchronet Ctrl-A code, "
-                             "which that BBS acts on and others show as a glyph: the frame "
-                             "moves; the line holds 1 more control byte"}},
+        {"a\x01"
+         "Yb\x01N",
+         {"1: column 2: a Ctrl-A byte (1) begins a Synchronet Ctrl-A code, "
+          "which that BBS acts on and others show as a glyph: the frame "
+          "moves; the line holds 1 more control byte"}},
         {"ring\x07", {"1: column 5: a BEL byte (7) rings the caller's bell"}},
         {"x\x0Cy", {"1: column 2: the control byte 12 (Ctrl-L) acts on the caller's terminal"}},
         // Near misses: mail addresses, percentages, lower case, a colour code.

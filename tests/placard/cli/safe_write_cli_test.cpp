@@ -283,8 +283,8 @@ TEST_F(SafeWrite, ALongLineOfBadUtf8IsOneShortReport) {
     std::string text(10 << 20, '\xFF');
     text += "\r\nfine\r\n";
     writeFile(dir / "BAD.TXT", text);
-    const auto r =
-        runPlacard(dir.path(), "generate --text BAD.TXT --style double --text-encoding utf-8 --quiet");
+    const auto r = runPlacard(
+        dir.path(), "generate --text BAD.TXT --style double --text-encoding utf-8 --quiet");
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 400);
     EXPECT_EQ(r.err, "placard: BAD.TXT line 1: 75 characters written as \"?\": column 1: byte "
                      "0xFF is not UTF-8; column 2: byte 0xFF is not UTF-8; column 3: byte 0xFF "

@@ -45,7 +45,8 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
         {"ascii", "plain\r\n", "", blockLine("plain"), false},
         {"utf-8 then a bad byte", "\xC3\xA9 then \xFF\r\n", "", blockLine("\xC3\xA9 then \xFF"),
          false},
-        {"forced cp437", "Caf\xC3\xA9\r\n", "--text-encoding cp437", blockLine("Caf\xC3\xA9"), false},
+        {"forced cp437", "Caf\xC3\xA9\r\n", "--text-encoding cp437", blockLine("Caf\xC3\xA9"),
+         false},
         {"forced utf-8", "Caf\x82\r\n", "--text-encoding utf-8", blockLine("Caf?"), false},
         // Decided where the first byte past ASCII stands, after the first read buffer, and for
         // the rest of the text, to its end.
@@ -55,8 +56,8 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
     };
     for (const Case& c : cases) {
         writeFile(dir / "T.TXT", c.text);
-        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block --quiet " +
-                                                  c.encoding);
+        const auto r =
+            runPlacard(dir.path(), "generate --text T.TXT --style block --quiet " + c.encoding);
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_NE(display().find(c.line), std::string::npos) << c.name;
         EXPECT_EQ(r.err.find("T.TXT: read as UTF-8") != std::string::npos, c.saysUtf8)
@@ -70,9 +71,8 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
 
 TEST_F(TextCli, AutoDecidesOnAPipeFromWhatItReads) {
     writeFile(dir / "U.TXT", "first\r\nZo\xC3\xAB\r\n");
-    const auto r =
-        runPlacard(dir.path(), "generate --text P.TXT --style block --quiet",
-                   {.before = "mkfifo P.TXT && (cat U.TXT > P.TXT &)"});
+    const auto r = runPlacard(dir.path(), "generate --text P.TXT --style block --quiet",
+                              {.before = "mkfifo P.TXT && (cat U.TXT > P.TXT &)"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(display().find(blockLine("first") + blockLine("Zo\x89")), std::string::npos);
     EXPECT_NE(r.err.find("P.TXT: read as UTF-8 (valid UTF-8 with characters past ASCII, the "
@@ -143,8 +143,8 @@ TEST_F(TextCli, WrapBreaksAtTheLastBlankThatFits) {
         writeFile(dir / "T.TXT", c.text + "\r\n");
         const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block --wrap --quiet");
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-        EXPECT_NE(display().find("\r\n" + c.lines), std::string::npos)
-            << c.name << "\n" << display();
+        EXPECT_NE(display().find("\r\n" + c.lines), std::string::npos) << c.name << "\n"
+                                                                       << display();
     }
     // Without --wrap the long line is cut as ever; check --wrap finds no cut.
     writeFile(dir / "T.TXT", words + "\r\n");
@@ -172,11 +172,11 @@ TEST_F(TextCli, FieldsAreFilledOnlyWhenAskedFor) {
     };
     for (const Case& c : cases) {
         writeFile(dir / "T.TXT", c.text + "\r\n");
-        const auto r = runPlacard(dir.path(),
-                                  "generate --text T.TXT --style block --quiet " + c.options, epoch);
+        const auto r = runPlacard(
+            dir.path(), "generate --text T.TXT --style block --quiet " + c.options, epoch);
         ASSERT_EQ(r.status, 0) << c.text << ": " << r.err;
         EXPECT_NE(display().find(blockLine(c.line)), std::string::npos) << c.text << "\n"
-                                                                         << display();
+                                                                        << display();
     }
 }
 

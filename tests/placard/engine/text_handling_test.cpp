@@ -23,10 +23,10 @@ TEST(WrapLine, BreaksAtTheLastBlankThatFitsAndAWordTooLongAtTheWidth) {
         {"abc def", 5, {{"abc", 3}, {"def", 3}}},
         {"abc def", 7, {{"abc def", 7}}},
         {"abcdefgh", 3, {{"abc", 3}, {"def", 3}, {"gh", 2}}},
-        {"ab    cd", 4, {{"ab", 2}, {"cd", 2}}},           // the blanks go with the break
+        {"ab    cd", 4, {{"ab", 2}, {"cd", 2}}}, // the blanks go with the break
         {"  indented words", 10, {{"  indented", 10}, {"words", 5}}}, // leading blanks stay
-        {"a\tb", 20, {{"a       b", 9}}},                 // a tab to the next multiple of 8
-        {"ab\tcd", 9, {{"ab", 2}, {"cd", 2}}},            // its blanks are blanks to break at
+        {"a\tb", 20, {{"a       b", 9}}},                     // a tab to the next multiple of 8
+        {"ab\tcd", 9, {{"ab", 2}, {"cd", 2}}},                // its blanks are blanks to break at
         {"@0C@red fox", 3, {{"@0C@red", 3}, {"@0C@fox", 3}}}, // the colour goes on
         {"x@0C@y z", 2, {{"x@0C@y", 2}, {"@0C@z", 1}}},
         {"@0C@", 3, {{"@0C@", 0}}},
@@ -55,11 +55,11 @@ TEST(Utf8Validator, TakesCharactersSplitBetweenPiecesAndRefusesMalformedOnes) {
         {{"\xE2\x82", "\xAC"}, true, true},
         {{"\xF0\x9F\x98\x80"}, true, true},
         {{"\xC3", "A"}, false, true},        // a lead byte and no continuation
-        {{"\xE0\x80\x80"}, false, true},      // overlong
-        {{"\xED\xA0\x80"}, false, true},      // a surrogate
-        {{"\xF4\x90\x80\x80"}, false, true},  // past U+10FFFF
-        {{"\x82"}, false, false},             // CP437 e-acute: a continuation byte alone
-        {{"\xC0\xAF"}, false, false},         // C0 begins no character
+        {{"\xE0\x80\x80"}, false, true},     // overlong
+        {{"\xED\xA0\x80"}, false, true},     // a surrogate
+        {{"\xF4\x90\x80\x80"}, false, true}, // past U+10FFFF
+        {{"\x82"}, false, false},            // CP437 e-acute: a continuation byte alone
+        {{"\xC0\xAF"}, false, false},        // C0 begins no character
     };
     for (const Case& c : cases) {
         Utf8Validator v;
