@@ -307,6 +307,11 @@ bool TextChecker::nextLine(platform::InputFile& text, WarningSink& out) {
         platform::findFirst<true>(bytes.data(), bytes.data() + bytes.size()) !=
             bytes.data() + bytes.size()) {
         options_.decideEncoding = false;
+        // The look-ahead may move a pipe's buffer under the line.
+        if (bytes.data() != spare_.data()) {
+            spare_.assign(bytes);
+            bytes = spare_;
+        }
         if (restIsUtf8(text, bytes, text.lastLineLength() > bytes.size())) {
             options_.decodeUtf8 = true;
             utf8From_ = lines_ + 1;

@@ -27,8 +27,9 @@ std::string describeUnmapped(const Unmapped& u) {
 }
 
 std::string readAsUtf8Note(std::string_view textName, long line) {
-    return platform::visibleText(textName) + ": read as UTF-8 (valid UTF-8 with characters past " +
-           "ASCII, the first on line " + std::to_string(line) +
+    const std::string where = line > 0 ? ", the first on line " + std::to_string(line) : "";
+    return platform::visibleText(textName) +
+           ": read as UTF-8 (valid UTF-8 with characters past ASCII" + where +
            "); --text-encoding cp437 takes its bytes as they stand";
 }
 

@@ -194,7 +194,8 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     // Fields go in in the text's own encoding, so it is known before the first line.
     if (undecided && eachLine) {
         const std::string_view ahead = text.buffered();
-        decide({}, false, lineNumber + 1 + lineEndsBefore(ahead, firstHigh(ahead)));
+        const auto high = firstHigh(ahead);
+        decide({}, false, high != ahead.end() ? 1 + lineEndsBefore(ahead, high) : 0);
     }
     const auto pauseRule = [&] {
         if (pauseCounter == every) {
@@ -296,6 +297,11 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
         ++lineNumber;
         const std::uint64_t length = text.lastLineLength();
         if (undecided && firstHigh(raw) != raw.end()) {
+            // The look-ahead may move a pipe's buffer under the line.
+            if (raw.data() != spare.data()) {
+                spare.assign(raw);
+                raw = spare;
+            }
             decide(raw, length > raw.size(), lineNumber);
         }
         frameLine(raw, length);

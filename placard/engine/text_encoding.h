@@ -65,8 +65,8 @@ public:
     // Decodes `line` in place, keeping at most its first `columns` characters.
     virtual void decode(std::string& line, long lineNumber, std::size_t columns) = 0;
     // True for TextEncoding::Auto: the decoder is used only once the text has turned out to be
-    // UTF-8 (restIsUtf8), and foundUtf8 is told so first, with the number of the line at which
-    // it was decided.
+    // UTF-8 (restIsUtf8), and foundUtf8 is told so first, with the number of the line of its
+    // first byte past ASCII (0 when that lies beyond what was looked at line by line).
     virtual bool onlyWhenUtf8() const { return false; }
     virtual void foundUtf8(long /*line*/) {}
 };
