@@ -53,6 +53,17 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
         {"utf-8 late", ascii100k + "Zo\xC3\xAB\r\n", "", blockLine("Zo\x89"), true},
         {"utf-8 late, bad later", ascii100k + "Zo\xC3\xAB\r\n" + ascii100k + "\xFF\r\n", "",
          blockLine("Zo\xC3\xAB"), false},
+        // 1872 lines of 35 bytes end at 65,520: the next line crosses the 64 KiB read buffer's
+        // end, its first byte past ASCII in the buffer after it.
+        {"utf-8 across the buffer's end",
+         [] {
+             std::string s;
+             for (int i = 0; i < 1872; ++i) {
+                 s += std::string(33, 'a') + "\r\n";
+             }
+             return s + std::string(30, 'b') + "Zo\xC3\xAB\r\n";
+         }(),
+         "", blockLine(std::string(30, 'b') + "Zo\x89"), true},
     };
     for (const Case& c : cases) {
         writeFile(dir / "T.TXT", c.text);
