@@ -15,6 +15,7 @@
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
 #include "placard/engine/generation_driver.h"
+#include "placard/engine/text_wrap.h"
 #include "placard/engine/title_frame.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
@@ -280,6 +281,41 @@ std::string plainTextLines(const Context& ctx, placard::FrameStyleWriter& style,
 
 } // namespace
 
+// --wrap's lines of each text line: none wider than the width, and together the line's
+// characters in order, as the tabs expanded make them, less the blanks of the breaks and the
+// colour codes repeated at the start of a line.
+void checkWrap(std::string_view text, std::size_t width) {
+    std::vector<placard::WrappedLine> lines;
+    const auto visible = [](std::string_view s, bool dropCodes) {
+        std::string v;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (dropCodes && i + 4 <= s.size() && platform::isColourCode(s.substr(i, 4))) {
+                i += 3;
+            } else if (s[i] != ' ' && s[i] != '\t') {
+                v += s[i];
+            }
+        }
+        return v;
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        placard::wrapLine(line, width, lines);
+        std::string joined;
+        for (const placard::WrappedLine& l : lines) {
+            if (l.columns > width || visible(l.text, true).size() > l.columns) {
+                std::abort();
+            }
+            joined += visible(l.text, true);
+        }
+        if (joined != visible(line, true)) {
+            std::abort();
+        }
+        start = end + 1;
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Context ctx;
     if (size < 2) {
@@ -316,5 +352,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkReaders(ctx, fuzzing::asText(data + 2, size - 2), data[0] | (data[1] << 8));
     checkScans(fuzzing::asText(data + 2, size - 2));
+    checkWrap(fuzzing::asText(data + 2, size - 2), 1 + data[0] % 79);
     return 0;
 }
