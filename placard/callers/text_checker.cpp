@@ -61,14 +61,12 @@ constexpr std::string_view kAtCodeWarning =
     "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 constexpr std::string_view kPipeMciWarning =
-    "\" is an MCI code that Mystic fills in or acts on as it shows the file: its value takes a "
-    "width of "
-    "its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
+    "\" is an MCI code that Mystic fills in or acts on as it shows the file: its value takes "
+    "a width of its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 constexpr std::string_view kPercentMciWarning =
-    "\" is an MCI code that Renegade fills in or acts on as it shows the file: its value takes a "
-    "width "
-    "of its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
+    "\" is an MCI code that Renegade fills in or acts on as it shows the file: its value takes "
+    "a width of its own, so the line's right side piece moves (a ${NAME:W} field is filled at "
     "generation, at a fixed width)";
 
 // The room of a warning about a place: "column N: ", a quoted code of up to 34 bytes and the
@@ -153,7 +151,11 @@ void checkCodes(std::string_view line, long n, WarningSink& out, bool wrap) {
             warnAt(out, n, WarningKind::OtherColour, i, line.substr(i, 4), kXWarning);
             return;
         }
-        if (i < next || codeAt(line.substr(i, kLongestCode))) {
+        if (i < next) {
+            return; // within a code
+        }
+        if (const std::optional<Token> code = codeAt(line.substr(i, kLongestCode))) {
+            next = i + code->text.size();
             return;
         }
         if (const std::size_t length = atCodeLength(line.substr(i)); length > 0) {

@@ -277,6 +277,8 @@ TEST(CheckText, WarnsAboutCodesPackagesFillAndControlBytes) {
           "moves; the line holds 1 more control byte"}},
         {"ring\x07", {"1: column 5: a BEL byte (7) rings the caller's bell"}},
         {"x\x0Cy", {"1: column 2: the control byte 12 (Ctrl-L) acts on the caller's terminal"}},
+        // The "@" that ends a colour code begins no other code.
+        {"@0C@BBS@ x", {"1: column 1: \"@0C@\" is read as"}},
         // Near misses: mail addresses, percentages, lower case, a colour code.
         {"sysop@bbs.example @lower@ 50%OFF |ab @0C@", {"1: column 38: \"@0C@\" is read as"}},
     };
