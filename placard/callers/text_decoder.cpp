@@ -34,6 +34,9 @@ std::string readAsUtf8Note(std::string_view textName, long line) {
 }
 
 void Utf8TextDecoder::foundUtf8(long line) {
+    if (!sayUtf8_) {
+        return;
+    }
     report_ << "placard: " << readAsUtf8Note(textName_, line) << "\n";
 }
 

@@ -25,9 +25,12 @@ class Utf8TextDecoder final : public Utf8Decoder {
 public:
     static constexpr std::size_t kShownPerLine = 3;
 
+    // `sayUtf8`: auto's choice of UTF-8 is said as well (not under --quiet, which keeps only
+    // what is lost).
     Utf8TextDecoder(std::ostream& report, std::string textName,
-                    TextEncoding encoding = TextEncoding::Utf8)
-        : Utf8Decoder(encoding), report_(report), textName_(std::move(textName)) {}
+                    TextEncoding encoding = TextEncoding::Utf8, bool sayUtf8 = true)
+        : Utf8Decoder(encoding), report_(report), textName_(std::move(textName)),
+          sayUtf8_(sayUtf8) {}
     void foundUtf8(long line) override;
     long replaced() const { return replaced_; }
 
@@ -36,6 +39,7 @@ private:
 
     std::ostream& report_;
     std::string textName_;
+    bool sayUtf8_;
     long replaced_ = 0;
 };
 

@@ -47,7 +47,7 @@ std::unique_ptr<TextDecoder> textDecoder(const GenerateOptions& o) {
     if (encoding == TextEncoding::Cp437) {
         return nullptr;
     }
-    return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text, encoding);
+    return std::make_unique<callers::Utf8TextDecoder>(std::cerr, o.text, encoding, !o.quiet);
 }
 
 // How many other names (hard links) the display file has; 0 for a new file.
@@ -296,7 +296,8 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
                           "utf-8 (converted to CP437; characters without a CP437 form become "
                           "\"?\")");
     cmd->add_flag("--quiet", opts->quiet,
-                  "say nothing about the text (cut lines, tabs, codes) on standard error");
+                  "say nothing about the text on standard error (cut lines, tabs, codes, its "
+                  "reading as UTF-8) but what is lost in its conversion");
     cmd->add_flag("--wrap", opts->wrap,
                   "break a line longer than the style's width at its last blank that fits "
                   "(colour codes take no column, tabs go to the next multiple of 8)");

@@ -67,8 +67,7 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
     };
     for (const Case& c : cases) {
         writeFile(dir / "T.TXT", c.text);
-        const auto r =
-            runPlacard(dir.path(), "generate --text T.TXT --style block --quiet " + c.encoding);
+        const auto r = runPlacard(dir.path(), "generate --text T.TXT --style block " + c.encoding);
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_NE(display().find(c.line), std::string::npos) << c.name;
         EXPECT_EQ(r.err.find("T.TXT: read as UTF-8") != std::string::npos, c.saysUtf8)
@@ -82,7 +81,7 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
 
 TEST_F(TextCli, AutoDecidesOnAPipeFromWhatItReads) {
     writeFile(dir / "U.TXT", "first\r\nZo\xC3\xAB\r\n");
-    const auto r = runPlacard(dir.path(), "generate --text P.TXT --style block --quiet",
+    const auto r = runPlacard(dir.path(), "generate --text P.TXT --style block",
                               {.before = "mkfifo P.TXT && (cat U.TXT > P.TXT &)"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(display().find(blockLine("first") + blockLine("Zo\x89")), std::string::npos);
@@ -110,6 +109,25 @@ TEST_F(TextCli, GenerateSaysWhatCheckSaysOneLineForEachKind) {
          "placard: T.TXT:2: column 1: \"@0C@\" is read as a colour code: the colour changes "
          "there, and the line shows 4 columns narrower, so its right side piece moves 4 columns "
          "left\n"},
+        // Read as UTF-8: widths in characters, and what has no CP437 form said once, by the
+        // decoder.
+        {"5\xE2\x82\xAC\r\n" + std::string(70, 'x') +
+             [] {
+                 std::string e;
+                 for (int i = 0; i < 10; ++i) {
+                     e += "\xC3\xA9";
+                 }
+                 return e;
+             }() +
+             "\r\n",
+         "placard: T.TXT: read as UTF-8 (valid UTF-8 with characters past ASCII, the first on "
+         "line 1); --text-encoding cp437 takes its bytes as they stand\n"
+         "placard: T.TXT line 1: 1 character written as \"?\": column 2: U+20AC (\xE2\x82\xAC) "
+         "has no CP437 form\n"
+         "placard: T.TXT:2: the line is 80 characters; the style Roman fits 67 and cuts the last "
+         "13: "
+         "\"xxx\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\""
+         "\n"},
         {"hi @BBS@ \x07\r\n",
          "placard: T.TXT:1: column 4: \"@BBS@\" is a code that Synchronet fills in as it shows "
          "the file: its value takes a width of its own, so the line's right side piece moves (a "
@@ -123,9 +141,15 @@ TEST_F(TextCli, GenerateSaysWhatCheckSaysOneLineForEachKind) {
         EXPECT_EQ(r.status, 0) << c.text;
         EXPECT_EQ(r.err, c.err) << c.text;
         const std::string said = display();
+        // --quiet keeps only what is lost: the characters without a CP437 form.
         const auto quiet = runPlacard(dir.path(), "generate --text T.TXT --style roman --quiet");
         EXPECT_EQ(quiet.status, 0);
-        EXPECT_EQ(quiet.err, "") << c.text;
+        std::string lost;
+        for (std::size_t at = 0; (at = c.err.find("placard: T.TXT line ", at)) != std::string::npos;
+             at = c.err.find('\n', at) + 1) {
+            lost += c.err.substr(at, c.err.find('\n', at) + 1 - at);
+        }
+        EXPECT_EQ(quiet.err, lost) << c.text;
         EXPECT_EQ(display(), said) << "the warnings change nothing written";
     }
 }
