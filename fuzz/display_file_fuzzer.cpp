@@ -1,9 +1,9 @@
 // A display file as anyone may hand it to show or export: every converter over it, read in
 // pieces whose size the first byte picks (and iCE colours or not), must give what it gives for the
-// file read whole, and what its plain form gives (fuzz/plain_callers.h: every byte looked at in
-// turn), and so must ans and pipe over the file repeated to some hundreds of kilobytes; the
-// reader must find the same text, codes and line ends as the plain reader; and nothing may
-// crash on the way.
+// file read whole, and a byte converter what its plain form gives (fuzz/plain_callers.h: every
+// byte looked at in turn), and so must ans and pipe over the file repeated to some hundreds of
+// kilobytes; the reader must find the same text, codes and line ends as the plain reader; and
+// nothing may crash on the way.
 #include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/ctrl_a_export.h"
@@ -52,12 +52,11 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
     }
     {
         MemorySource s = source();
-        Plain ? fuzzing::plain::exportHtml(s, HtmlOptions{}, out)
-              : exportHtml(s, HtmlOptions{}, out);
+        exportHtml(s, HtmlOptions{}, out);
     }
     {
         MemorySource s = source();
-        Plain ? fuzzing::plain::renderAsText(s, ice, out) : renderAsText(s, ice, out);
+        renderAsText(s, ice, out);
     }
     {
         MemorySource s = source();

@@ -1,6 +1,7 @@
-// The plain forms of the callers' view, as they were before their fast paths: every byte of
+// The plain forms of the byte converters, as they were before their fast loops: every byte of
 // the display file looked at in turn, every glyph and colour sequence appended on its own. The
-// display file fuzzer holds the fast paths to the bytes these give.
+// display file fuzzer holds the fast loops to the bytes these give. (Pages and their rows have
+// one form only: the caller's screen.)
 #include "fuzz/plain_callers.h"
 
 #include "placard/callers/caller_screen.h"
@@ -262,97 +263,6 @@ template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& ou
     t.finish();
 }
 
-void appendHtmlEscaped(std::string& out, char32_t c) {
-    switch (c) {
-    case U'&':
-        out += "&amp;";
-        break;
-    case U'<':
-        out += "&lt;";
-        break;
-    case U'>':
-        out += "&gt;";
-        break;
-    default:
-        platform::appendUtf8(out, c);
-    }
-}
-
-void appendCssClasses(std::string& out, std::uint8_t attr, bool ice) {
-    const int bg = platform::attrBackground(attr) + (ice && platform::attrBlink(attr) ? 8 : 0);
-    out += 'f';
-    out += std::to_string(platform::attrForeground(attr));
-    out += " b";
-    out += std::to_string(bg);
-    if (platform::attrBlink(attr) && !ice) {
-        out += " k";
-    }
-}
-
-constexpr std::string_view kHtmlHead1 = R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>)";
-
-constexpr std::string_view kHtmlHead2 = R"(</title>
-<style>
-body { margin: 0; padding: 16px; background: #1E1E28; }
-.screen { position: relative; width: max-content; margin: 0 0 16px 0; background: #000000;
-  font-family: "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", Consolas, Menlo, monospace;
-  font-size: 16px; line-height: normal; min-height: calc(25 * 1.2em); min-height: 25lh; }
-.row { position: relative; white-space: pre; }
-.pause { position: absolute; left: 81ch; top: 0; color: #AAAAAA; background: #1E1E28; }
-.k { animation: blink 1.07s steps(1, end) infinite; }
-@keyframes blink { 50% { color: transparent; } }
-)";
-
-bool isPlainBlank(platform::Cell c) {
-    return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0xF0) == 0;
-}
-
-// Rows as UTF-8 with SGR colours, a page after another. The glyphs and the colour sequences
-// are made once, as every row needs them.
-class TextPages final : public PageSink {
-public:
-    TextPages(bool ice, ByteSink& out) : out_(out) {
-        for (std::size_t i = 0; i < 256; ++i) {
-            platform::appendUtf8(glyphs_[i], platform::kCp437ToUnicode[i]);
-            sgr_[i] = "\x1b[" + terminalSgrParameters(static_cast<std::uint8_t>(i), ice) + "m";
-        }
-    }
-    void beginPage() override {
-        if (pages_++ > 0) {
-            out_.write("\x1b[H\x1b[2J");
-        }
-    }
-    void row(const CallerRow& row, bool) override {
-        std::size_t end = row.size();
-        while (end > 0 && isPlainBlank(row[end - 1])) {
-            --end;
-        }
-        line_.clear();
-        int attr = -1;
-        for (std::size_t c = 0; c < end; ++c) {
-            if (row[c].attr != attr) {
-                attr = row[c].attr;
-                line_ += sgr_[row[c].attr];
-            }
-            line_ += glyphs_[row[c].ch];
-        }
-        line_ += attr >= 0 ? "\x1b[0m\n" : "\n";
-        out_.write(line_);
-    }
-    void endPage() override {}
-
-private:
-    ByteSink& out_;
-    std::array<std::string, 256> glyphs_;
-    std::array<std::string, 256> sgr_;
-    std::string line_;
-    long pages_ = 0;
-};
-
 } // namespace
 
 void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
@@ -442,97 +352,12 @@ private:
     std::string buf_;
 };
 
-// The page's screens as they pass: a row of spans at a time, each screen only the rows its
-// page uses.
-// The glyphs and the spans' openings are made once, as every row needs them.
-class HtmlPages final : public PageSink {
-public:
-    HtmlPages(bool ice, ByteSink& out) : out_(out) {
-        for (std::size_t i = 0; i < 256; ++i) {
-            appendHtmlEscaped(glyphs_[i], platform::kCp437ToUnicode[i]);
-            spans_[i] = "<span class=\"";
-            appendCssClasses(spans_[i], static_cast<std::uint8_t>(i), ice);
-            spans_[i] += "\">";
-        }
-    }
-    void beginPage() override {
-        buf_ += "<div class=\"screen\" id=\"page-";
-        buf_ += std::to_string(++pages_);
-        buf_ += "\">\n";
-    }
-    void row(const CallerRow& row, bool paused) override {
-        buf_ += "<div class=\"row\">";
-        std::size_t c = 0;
-        while (c < row.size()) {
-            const std::uint8_t attr = row[c].attr;
-            buf_ += spans_[attr];
-            for (; c < row.size() && row[c].attr == attr; ++c) {
-                buf_ += glyphs_[row[c].ch];
-            }
-            buf_ += "</span>";
-        }
-        if (paused) {
-            buf_ += "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>";
-        }
-        buf_ += "</div>\n";
-        if (buf_.size() >= kPiece) {
-            out_.write(buf_);
-            buf_.clear();
-        }
-    }
-    void endPage() override { buf_ += "</div>\n"; }
-    bool pauseRowsCount() const override { return true; }
-    void finish() {
-        buf_ += "</body>\n</html>\n";
-        out_.write(buf_);
-        buf_.clear();
-    }
-    std::string& buffer() { return buf_; }
-
-private:
-    ByteSink& out_;
-    std::array<std::string, 256> glyphs_;
-    std::array<std::string, 256> spans_;
-    std::string buf_;
-    long pages_ = 0;
-};
-
 } // namespace
 
 void exportUtf8(ByteSource& display, ByteSink& out) {
     Utf8Writer w(out);
     plain::readDisplay(display, w);
     w.drain(true);
-}
-
-void exportHtml(ByteSource& display, const HtmlOptions& options, ByteSink& out) {
-    HtmlPages pages(options.ice, out);
-    std::string& head = pages.buffer();
-    head += kHtmlHead1;
-    for (const unsigned char c : options.title) {
-        appendHtmlEscaped(head, platform::kCp437ToUnicode[c]);
-    }
-    head += kHtmlHead2;
-    for (std::size_t i = 0; i < platform::kPcPalette.size(); ++i) {
-        const std::string colour = cssColour(platform::kPcPalette[i]);
-        head += ".f";
-        head += std::to_string(i);
-        head += " { color: ";
-        head += colour;
-        head += "; }\n.b";
-        head += std::to_string(i);
-        head += " { background: ";
-        head += colour;
-        head += "; }\n";
-    }
-    head += "</style>\n</head>\n<body>\n";
-    playPages(display, pages);
-    pages.finish();
-}
-
-void renderAsText(ByteSource& display, bool ice, ByteSink& out) {
-    TextPages pages(ice, out);
-    playPages(display, pages);
 }
 
 } // namespace fuzzing::plain

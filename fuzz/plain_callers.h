@@ -1,5 +1,5 @@
-// The plain forms of the display file reader and converters: the oracle that their fast paths
-// must match byte for byte.
+// The plain forms of the display file reader and the byte converters: the oracle that their
+// fast loops must match byte for byte.
 #pragma once
 
 #include "placard/callers/byte_sink.h"
@@ -19,8 +19,5 @@ void ansPages(placard::callers::ByteSource& display,
 void exportPcboard(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
 void exportPipe(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
 void exportUtf8(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
-void exportHtml(placard::callers::ByteSource& display, const placard::callers::HtmlOptions& options,
-                placard::callers::ByteSink& out);
-void renderAsText(placard::callers::ByteSource& display, bool ice, placard::callers::ByteSink& out);
 
 } // namespace fuzzing::plain

@@ -21,26 +21,24 @@ inline constexpr int kCallerCols = 80;
 inline constexpr int kCallerRows = 25;
 inline constexpr std::uint8_t kDefaultAttr = 0x07; // a terminal's colour before any code
 
-using CallerRow = std::array<platform::Cell, kCallerCols>;
+// A row of the caller's screen: each cell's CP437 glyph and its attribute, side by side in two
+// arrays, so that a converter finds a run of one colour and writes its glyphs in one piece.
+struct CallerRow {
+    std::array<char, kCallerCols> glyphs;
+    std::array<std::uint8_t, kCallerCols> attrs;
 
+    platform::Cell cell(int col) const {
+        const auto c = static_cast<std::size_t>(col);
+        return {static_cast<std::uint8_t>(glyphs[c]), attrs[c]};
+    }
+    void setCell(int col, platform::Cell c) {
+        glyphs[static_cast<std::size_t>(col)] = static_cast<char>(c.ch);
+        attrs[static_cast<std::size_t>(col)] = c.attr;
+    }
+};
+
+// Blanks on black.
 CallerRow blankRow();
-
-// A run of cells of one attribute, up to the cell before `end`.
-struct RowRun {
-    std::uint8_t attr;
-    std::uint8_t end;
-};
-
-// A row as its bytes and its attributes, each in an array of its own with sixteen places to
-// spare after the row, so that a look at sixteen from any cell stays inside. A row made a
-// run at a time may say its runs too (each attribute unlike the one before it, the last
-// ending at the last column); `runCount` 0: the attributes alone tell them.
-struct PlanarRow {
-    alignas(16) std::array<char, kCallerCols + 16> bytes{};
-    alignas(16) std::array<std::uint8_t, kCallerCols + 16> attrs{};
-    std::array<RowRun, kCallerCols> runs{};
-    std::size_t runCount = 0;
-};
 
 // The finished rows of a page, top first, each once. `marked`: the caller's screen waited at
 // a pause with the cursor on that row.
@@ -83,22 +81,6 @@ public:
     // Marks the row for the row sink; the row counts as one of the page's rows.
     void markRow(long row);
 
-    // For a player that makes a whole row itself (a line written from the first column, short
-    // of the last, without a tab): true when the cursor stands at the start of a row below
-    // every row the page has so far, so that such a row can take its place.
-    bool atFreshRow() const { return col_ == 0 && row_ >= used_; }
-    // Gives the row sink every row above the cursor's, blank ones too; then the player gives
-    // it the cursor's row and calls rowsPassed(1), which counts that row as written and given
-    // and moves the cursor to the start of the next (or gives it that many rows from the
-    // cursor's on, and calls rowsPassed() with their number).
-    void handOnAbove() { handOn(row_); }
-    // True when the cursor stands at the start of the page's last row, which nothing but a
-    // mark has made one of its rows: a whole row can take its place as well, marked.
-    bool atMarkedRow() const;
-    // True when the row sink has every row above the cursor's.
-    bool givenAbove() const { return handed_ >= row_; }
-    void rowsPassed(long rows);
-
     // The first page row that a 25-row screen shows: it scrolls once the cursor passes row 25.
     long windowTop() const { return row_ < kCallerRows ? 0 : row_ - (kCallerRows - 1); }
     // The 25 rows the caller sees now.
@@ -111,6 +93,7 @@ private:
     // Makes `row` one of the kept rows, handing older ones on; false for a row already gone.
     bool keep(long row);
     void use(long row);
+    // Gives the row sink the rows before `end`.
     void handOn(long end);
     std::size_t slot(long row) const { return static_cast<std::size_t>(row % kKept); }
 
@@ -140,9 +123,6 @@ public:
 // line that holds nothing but "@CLS@" or "@PAUSE@" leaves no line behind.
 void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events);
 
-class PieceBuffer;
-struct RowFormat;
-
 // The pages of a display file as they pass: from its start or an "@CLS@" to the next
 // "@CLS@" or the end. A page on which nothing was written before an "@CLS@" (the bulletin's
 // opening clear) is left out, but a file gives at least one page.
@@ -151,20 +131,10 @@ public:
     virtual ~PageSink() = default;
     virtual void beginPage() = 0;
     virtual void row(const CallerRow& cells, bool paused) = 0;
-    // The same as a planar row (its cells past the written ones blank); by default made into
-    // cells for row().
-    virtual void planarRow(const PlanarRow& planar, bool paused);
     virtual void endPage() = 0;
     // True when the rows down to the last pause count as the page's rows, even where nothing
     // was written on them (a page drawn whole marks them); otherwise pauses mark no rows.
     virtual bool pauseRowsCount() const { return false; }
-    // A sink that writes each row as putRow() does, into a buffer of its own, may say how:
-    // the row a plain line makes then goes there straight from the line's bytes.
-    struct DirectRows {
-        const RowFormat* format = nullptr;
-        PieceBuffer* out = nullptr;
-    };
-    virtual DirectRows directRows() { return {}; }
 };
 void playPages(ByteSource& source, PageSink& pages);
 

@@ -7,7 +7,6 @@
 #include "placard/callers/glyph_table.h"
 #include "placard/callers/piece_buffer.h"
 #include "placard/callers/piece_reader.h"
-#include "placard/callers/row_runs.h"
 #include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
@@ -548,11 +547,11 @@ RowFormat htmlRows(bool ice) {
             appendCssClasses(span, a, ice);
             return span + "\">";
         }),
-        .rowOpening = Snippet("<div class=\"row\">"),
-        .runClosing = Snippet("</span>"),
+        .rowOpening = "<div class=\"row\">",
+        .runClosing = "</span>",
         .markedRow = "<span class=\"pause\" title=\"@PAUSE@\">\u25C4 waits for a key</span>",
-        .rowClosing = Snippet("</div>\n"),
-        .emptyRowClosing = Snippet("</div>\n"),
+        .rowClosing = "</div>\n",
+        .emptyRowClosing = "</div>\n",
         .cutBlanks = false,
     };
 }
@@ -569,16 +568,10 @@ public:
         buf_.append("\">\n");
     }
     void row(const CallerRow& cells, bool paused) override {
-        PlanarRow planar;
-        splitRow(cells, planar);
-        planarRow(planar, paused);
-    }
-    void planarRow(const PlanarRow& row, bool paused) override {
-        buf_.commit(putRow(format_, row, paused, buf_.room(format_.rowRoom())));
+        buf_.commit(putRow(format_, cells, paused, buf_.room(format_.rowRoom())));
     }
     void endPage() override { buf_.append("</div>\n"); }
     bool pauseRowsCount() const override { return true; }
-    DirectRows directRows() override { return {&format_, &buf_}; }
     void start(std::string_view head) { buf_.append(head); }
     void finish() {
         buf_.append("</body>\n</html>\n");

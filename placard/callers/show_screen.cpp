@@ -4,7 +4,6 @@
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/glyph_table.h"
 #include "placard/callers/piece_buffer.h"
-#include "placard/callers/row_runs.h"
 #include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 
@@ -115,11 +114,11 @@ RowFormat textRows(bool ice) {
         }),
         .runOpenings = RunOpenings(
             [ice](unsigned char a) { return "\x1b[" + terminalSgrParameters(a, ice) + "m"; }),
-        .rowOpening = Snippet(""),
-        .runClosing = Snippet(""),
+        .rowOpening = "",
+        .runClosing = "",
         .markedRow = "",
-        .rowClosing = Snippet("\x1b[0m\n"),
-        .emptyRowClosing = Snippet("\n"),
+        .rowClosing = "\x1b[0m\n",
+        .emptyRowClosing = "\n",
         .cutBlanks = true,
     };
 }
@@ -134,15 +133,9 @@ public:
         }
     }
     void row(const CallerRow& cells, bool paused) override {
-        PlanarRow planar;
-        splitRow(cells, planar);
-        planarRow(planar, paused);
-    }
-    void planarRow(const PlanarRow& row, bool paused) override {
-        out_.commit(putRow(format_, row, paused, out_.room(format_.rowRoom())));
+        out_.commit(putRow(format_, cells, paused, out_.room(format_.rowRoom())));
     }
     void endPage() override {}
-    DirectRows directRows() override { return {&format_, &out_}; }
     // Sends what is gathered.
     void finish() { out_.send(); }
 

@@ -143,10 +143,7 @@ TEST(DisplayReader, ReadsLinesAtEveryLineEndAndStopsAtCtrlZWhereverTheFileIsCut)
 
 // The text of a page row, CP437 bytes, trailing blanks cut.
 std::string rowText(const CallerPage& p, std::size_t r) {
-    std::string s;
-    for (const platform::Cell& c : p.rows.at(r)) {
-        s.push_back(static_cast<char>(c.ch));
-    }
+    const std::string s(p.rows.at(r).glyphs.begin(), p.rows.at(r).glyphs.end());
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
@@ -157,10 +154,10 @@ TEST(CallerScreen, CodeOnlyLinesLeaveNoRowAndColoursApplyToWhatFollows) {
     ASSERT_EQ(p.rows.size(), 2u);
     EXPECT_EQ(rowText(p, 0), "AB");
     EXPECT_EQ(rowText(p, 1), "CD");
-    EXPECT_EQ(p.rows[0][0].attr, 0x1F);
-    EXPECT_EQ(p.rows[1][0].attr, 0x00); // "@00@" ended row 0 and holds on into row 1
-    EXPECT_EQ(p.rows[1][1].attr, 0x4E);
-    EXPECT_EQ(p.rows[0][5].attr, kDefaultAttr); // not written: a blank on black
+    EXPECT_EQ(p.rows[0].attrs[0], 0x1F);
+    EXPECT_EQ(p.rows[1].attrs[0], 0x00); // "@00@" ended row 0 and holds on into row 1
+    EXPECT_EQ(p.rows[1].attrs[1], 0x4E);
+    EXPECT_EQ(p.rows[0].attrs[5], kDefaultAttr); // not written: a blank on black
     EXPECT_EQ(p.pauseRows, std::vector<int>{1});
 }
 
@@ -305,7 +302,7 @@ TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {
 // Lines as a bulletin's frame makes them, and the lines around them, as rows: a colour's
 // sequence where a cell of a new colour follows (runs of one colour merge across codes), the
 // blanks on black at the row's end cut with any colour after its last kept cell, and the same
-// bytes wherever the file is cut and whether or not a line's row is written straight from it.
+// bytes wherever the file is cut.
 TEST(RenderAsText, LinesAsRowsOfColourRunsWhereverTheFileIsCut) {
     const std::string green = "\x1b[0;97;42m";  // @2F@
     const std::string yellow = "\x1b[0;93;40m"; // @0E@

@@ -197,8 +197,8 @@ TEST(ExportHtml, LinesAsRowsOfSpansWithThePauseMarkOnTheRowAfterIt) {
     }
 }
 
-// Framed lines of one shape (the same codes and frame around as many cells of text) are rows
-// like any other: escaped bytes in the text, a line a cell wider, the row a pause waits on.
+// Framed lines (the same codes and frame around as many cells of text) as rows of spans:
+// escaped bytes in the text, a line a cell wider, the row a pause waits on.
 TEST(ExportHtml, FramedLinesOfOneShapeAsRowsOfSpans) {
     const std::string bar = ch(0xB3);
     // Text of 70 cells, or 71, framed: a row of 72 or 73 cells and its blanks.
