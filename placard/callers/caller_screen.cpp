@@ -152,6 +152,46 @@ platform::CellGrid CallerScreen::window() const {
     return grid;
 }
 
+void ScreenPages::beforeClear(CallerScreen& screen) {
+    if (screen.touched() || paused_) {
+        finishPage(screen);
+    }
+    paused_ = false;
+}
+
+void ScreenPages::pause(CallerScreen& screen) {
+    paused_ = true;
+    if (pages_.pauseRowsCount()) {
+        screen.markRow(screen.cursorRow());
+    }
+}
+
+void ScreenPages::row(const CallerRow& cells, bool marked) {
+    open();
+    pages_.row(cells, marked);
+}
+
+void ScreenPages::finish(CallerScreen& screen) {
+    if (given_ == 0 || screen.touched() || paused_) {
+        finishPage(screen);
+    }
+}
+
+void ScreenPages::open() {
+    if (!open_) {
+        pages_.beginPage();
+        open_ = true;
+    }
+}
+
+void ScreenPages::finishPage(CallerScreen& screen) {
+    open();
+    screen.clear(); // the page's last rows
+    pages_.endPage();
+    open_ = false;
+    ++given_;
+}
+
 namespace {
 
 // The reader's events acted out on a caller's screen.
@@ -174,56 +214,6 @@ public:
 private:
     CallerScreen& screen_;
     CallerEvents& events_;
-};
-
-// A screen's rows gathered into pages: a clear ends one, a pause marks its row when the page
-// sink counts such rows.
-class PagePlayer final : public CallerEvents, public RowSink {
-public:
-    explicit PagePlayer(PageSink& pages) : pages_(pages) {}
-
-    void beforeClear(CallerScreen& screen) override {
-        if (screen.touched() || paused_) {
-            finishPage(screen);
-        }
-        paused_ = false;
-    }
-    void pause(CallerScreen& screen) override {
-        paused_ = true;
-        if (pages_.pauseRowsCount()) {
-            screen.markRow(screen.cursorRow());
-        }
-    }
-    void row(const CallerRow& cells, bool marked) override {
-        open();
-        pages_.row(cells, marked);
-    }
-    // At the end of the file.
-    void finish(CallerScreen& screen) {
-        if (given_ == 0 || screen.touched() || paused_) {
-            finishPage(screen);
-        }
-    }
-
-private:
-    void open() {
-        if (!open_) {
-            pages_.beginPage();
-            open_ = true;
-        }
-    }
-    void finishPage(CallerScreen& screen) {
-        open();
-        screen.clear(); // the page's last rows
-        pages_.endPage();
-        open_ = false;
-        ++given_;
-    }
-
-    PageSink& pages_;
-    bool paused_ = false;
-    bool open_ = false;
-    long given_ = 0;
 };
 
 class PageCollector final : public PageSink {
@@ -252,11 +242,11 @@ void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& eve
 }
 
 void playPages(ByteSource& source, PageSink& pages) {
-    PagePlayer pagePlayer(pages);
-    CallerScreen screen(&pagePlayer);
-    Player player(screen, pagePlayer);
+    ScreenPages gathered(pages);
+    CallerScreen screen(&gathered);
+    Player player(screen, gathered);
     readDisplayWith(source, player);
-    pagePlayer.finish(screen);
+    gathered.finish(screen);
 }
 
 std::vector<CallerPage> callerPages(std::string_view bytes) {

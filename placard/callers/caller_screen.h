@@ -136,6 +136,29 @@ public:
     // was written on them (a page drawn whole marks them); otherwise pauses mark no rows.
     virtual bool pauseRowsCount() const { return false; }
 };
+
+// A caller's screen's rows gathered into a page sink's pages: a reader that plays a display
+// file onto a CallerScreen made with this as its row sink, and with this for its events, calls
+// finish() at the end of the file.
+class ScreenPages final : public CallerEvents, public RowSink {
+public:
+    explicit ScreenPages(PageSink& pages) : pages_(pages) {}
+    void beforeClear(CallerScreen& screen) override;
+    void pause(CallerScreen& screen) override;
+    void row(const CallerRow& cells, bool marked) override;
+    void finish(CallerScreen& screen);
+
+private:
+    void open();
+    void finishPage(CallerScreen& screen);
+
+    PageSink& pages_;
+    bool paused_ = false;
+    bool open_ = false;
+    long given_ = 0; // pages ended
+};
+
+// Plays a display file into pages.
 void playPages(ByteSource& source, PageSink& pages);
 
 // One page held whole, for small files and tests.
