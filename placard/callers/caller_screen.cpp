@@ -42,7 +42,7 @@ void CallerScreen::handOn(long end) {
     }
 }
 
-bool CallerScreen::keep(long row) {
+bool CallerScreen::keepNew(long row) {
     if (row < base_) {
         return false;
     }

@@ -91,7 +91,8 @@ private:
     static constexpr int kKept = 32;
 
     // Makes `row` one of the kept rows, handing older ones on; false for a row already gone.
-    bool keep(long row);
+    bool keep(long row) { return row >= base_ && row < base_ + kKept ? true : keepNew(row); }
+    bool keepNew(long row);
     void use(long row);
     // Gives the row sink the rows before `end`.
     void handOn(long end);

@@ -7,7 +7,6 @@
 #include "placard/callers/display_reader.h"
 #include "platform/byte_scan.h"
 
-#include <concepts>
 #include <cstring>
 #include <optional>
 
@@ -30,14 +29,6 @@ inline constexpr std::size_t kSlack = 16;
 // What the current line has held so far, for the lines that leave no line behind.
 enum class LineShape { Empty, OneCode, More };
 
-// A sink that may take whole lines from their bytes at the start of a line, before the reader
-// looks at them: wholeLines(line, ready, have) takes lines that end before `ready` (looking
-// ahead to `have`) and returns the bytes they hold, 0 for none.
-template <typename Sink>
-concept TakesWholeLines = requires(Sink& sink, const char* line, std::size_t n) {
-    { sink.wholeLines(line, n, n) } -> std::same_as<std::size_t>;
-};
-
 template <typename Sink> class Scanner {
 public:
     explicit Scanner(Sink& sink) : sink_(sink) {}
@@ -53,9 +44,6 @@ public:
                 shape_ = LineShape::More;
             }
         };
-        if (shape_ == LineShape::Empty) {
-            i = textStart = wholeLines(bytes, i, ready);
-        }
         while (i < ready) {
             // Text runs to the next byte that may end it, and goes on as one piece.
             i = nextStop(bytes.data(), i, ready);
@@ -74,7 +62,7 @@ public:
                     c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
                 sink_.lineEnd(bytes.substr(i, len), shape_ == LineShape::OneCode);
                 shape_ = LineShape::Empty;
-                i = textStart = wholeLines(bytes, i + len, ready);
+                i = textStart = i + len;
                 continue;
             }
             if (const std::optional<Token> code = codeAt(bytes.substr(i))) {
@@ -117,16 +105,6 @@ private:
         return static_cast<std::size_t>(
             platform::findFirstOf<'\x1A', '\r', '\n', '@'>(data + i, data + ready) - data);
 #endif
-    }
-
-    // At the start of a line at `i`: where the lines the sink takes whole end.
-    std::size_t wholeLines(std::string_view bytes, std::size_t i, std::size_t ready) {
-        if constexpr (TakesWholeLines<Sink>) {
-            if (i < ready) {
-                i += sink_.wholeLines(bytes.data() + i, ready - i, bytes.size() - i);
-            }
-        }
-        return i;
     }
 
     void act(const Token& t) {
