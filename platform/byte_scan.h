@@ -226,27 +226,8 @@ inline const char* findFirstOfWide(const char* from, const char* to) noexcept {
     return findFirstOf<Stops...>(from, to);
 }
 
-// Copies the bytes of [from, to) to `out` up to the first one that is one of `Stops`, which is
-// returned (`to` when there is none); `out` then holds the bytes before it. The stops are
-// looked for and the bytes copied in the same pass.
-template <unsigned char... Stops>
-inline const char* copyUntil(const char* from, const char* to, char* out) noexcept {
-    const auto isStop = [](unsigned char c) { return ((c == Stops) || ...); };
-#if defined(__SSE2__)
-    const auto copyIn = [](const char* at, char* into) {
-        const __m128i v = scan_blocks::copied(at, into);
-        __m128i hits = _mm_setzero_si128();
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))),
-         ...);
-        return scan_blocks::maskOf(hits);
-    };
-    return scan_blocks::copyToStop(from, to, out, copyIn, isStop);
-#else
-    return scan_blocks::copyToStop(from, to, out, nullptr, isStop);
-#endif
-}
-
-// As copyUntil, up to the first byte that findUnprintable<Marks...> stops at.
+// Copies the bytes of [from, to) to `out` up to the first byte that findUnprintable<Marks...>
+// stops at, which is returned (`to` when there is none); `out` then holds the bytes before it.
 template <unsigned char... Marks>
 inline const char* copyUntilUnprintable(const char* from, const char* to, char* out) noexcept {
     const auto isStop = [](unsigned char c) {
@@ -266,8 +247,8 @@ inline const char* copyUntilUnprintable(const char* from, const char* to, char* 
 #endif
 }
 
-// copyUntil and findFirstOf for a buffer that may be read sixteen bytes past `to` (and, for the
-// copy, written sixteen bytes past the end of what is copied): sixteen bytes at a time up to
+// A copy up to the first of `Stops` for a buffer that may be read sixteen bytes past `to` (and
+// written sixteen bytes past the end of what is copied): sixteen bytes at a time up to
 // the end, never one by one, as the short runs between a display file's codes want. With
 // `Controls`, every byte below 0x20 stops as well, the line ends and Ctrl-Z among them, for the
 // price of one test.
@@ -314,51 +295,6 @@ inline const char* copyUntilWide(const char* from, const char* to, char* out) no
         *out = *from;
     }
     return from;
-#endif
-}
-
-// As copyUntilWide, with no end: the caller has put a stop byte (a fence) where the copy must
-// end at the latest, so a round of sixteen bytes costs no test of its own for the end.
-template <bool Controls, unsigned char... Stops>
-inline const char* copyUntilFenced(const char* from, char* out) noexcept {
-#if defined(__SSE2__)
-    // Two sixteens a round, each tested as it is stored: a run of a line's length takes a
-    // few rounds, and a short one ends in the first sixteen.
-    for (;; from += 32, out += 32) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-        if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(v); mask != 0) {
-            return from + __builtin_ctz(mask);
-        }
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), w);
-        if (const unsigned mask = scan_blocks::stopMask<Controls, Stops...>(w); mask != 0) {
-            return from + 16 + __builtin_ctz(mask);
-        }
-    }
-#else
-    for (; !scan_blocks::isStopByte<Controls, Stops...>(static_cast<unsigned char>(*from));
-         ++from, ++out) {
-        *out = *from;
-    }
-    return from;
-#endif
-}
-
-template <unsigned char... Stops>
-inline const char* findFirstWide(const char* from, const char* to) noexcept {
-#if defined(__SSE2__)
-    while (from < to) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        if (const unsigned mask = scan_blocks::stopMask<false, Stops...>(v); mask != 0) {
-            from += __builtin_ctz(mask);
-            return from < to ? from : to;
-        }
-        from += 16;
-    }
-    return to;
-#else
-    return findFirstOf<Stops...>(from, to);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "placard/callers/exporters.h"
 
 #include "placard/callers/caller_screen.h"
+#include "placard/callers/code_translator.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/display_codes.h"
 #include "placard/callers/display_scanner.h"
@@ -116,103 +117,6 @@ private:
     unsigned long pages_ = 0;
 };
 
-// A colour code's attribute from its two digits as one 16-bit load, or -1: one look-up at each
-// "@" instead of one for each digit.
-constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
-    std::array<std::int16_t, 1 << 16> t{};
-    for (std::int16_t& v : t) {
-        v = -1;
-    }
-    for (int background = 0; background < 16; ++background) {
-        for (int foreground = 0; foreground < 16; ++foreground) {
-            const std::array<char, 2> digits = {platform::colourDigit(background),
-                                                platform::colourDigit(foreground)};
-            const auto key = std::bit_cast<std::uint16_t>(digits);
-            t[key] = static_cast<std::int16_t>(background * 16 + foreground);
-        }
-    }
-    return t;
-}();
-
-// The colour code "@XY@" at `p` (which may read three bytes on): its attribute, or -1. Asked
-// first at every "@", as colour codes are most of a display file's codes; codeAt() gives the
-// rest.
-[[gnu::always_inline]] inline int colourAt(const char* p) {
-    std::uint16_t digits = 0;
-    std::memcpy(&digits, p + 1, sizeof digits);
-    return p[3] == '@' ? kColourPairs[digits] : -1;
-}
-
-// Rewrites every code with `code`, keeping text, lines and line ends as they are. `code`
-// gives a code's replacement from its kind and attribute (and its text, which those two
-// decide); it is asked once for each before the file is read. Line ends pass as they are, so
-// the bytes between two codes go on as one run.
-template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
-    const GlyphTable colours(
-        [&](unsigned char a) { return code(TokenKind::Colour, a, platform::colourCodeOf(a)); });
-    const std::string clear = code(TokenKind::ClearScreen, 0, "@CLS@");
-    const std::string pause = code(TokenKind::Pause, 0, "@PAUSE@");
-    assert(clear.size() <= GlyphTable::kMax && pause.size() <= GlyphTable::kMax);
-    // The most bytes one byte read can become, so that a piece read in gets its room at once.
-    const std::size_t grow = std::max({std::size_t{1}, (colours.longest() + 3) / 4,
-                                       (clear.size() + 4) / 5, (pause.size() + 6) / 7});
-    // A piece's room: its bytes, a code that runs past it, and what a put() or a run's copy
-    // writes past the end.
-    constexpr std::size_t kSlack = GlyphTable::kMax + platform::kWideCopyOverrun;
-    const std::size_t most = (PieceBuffer::kMostRoom - kSlack) / grow - PieceReader::kLookahead;
-    PieceBuffer buf(out);
-    PieceReader in(display, most);
-    std::size_t used = 0;
-    while (in.next(used)) {
-        const char* const data = in.data();
-        const char* s = data;
-        const char* const ready = data + in.ready();
-        // A run ends at a Ctrl-Z at the latest; one past ready() holds only text.
-        in.fence('\x1A');
-        char* p = buf.room(grow * (in.ready() + PieceReader::kLookahead) + kSlack);
-        [[maybe_unused]] const char* const start = p;
-        while (s < ready) {
-            if (*s != '@') {
-                if (*s != '\x1A' && s[1] == '@') {
-                    // A byte on its own before a code (a frame's side) costs no copy.
-                    *p++ = *s++;
-                } else {
-                    const char* const stop = platform::copyUntilFenced<false, '\x1A', '@'>(s, p);
-                    p += stop - s;
-                    s = stop;
-                    if (s < ready && *s == '\x1A') {
-                        buf.commit(p);
-                        buf.send();
-                        return;
-                    }
-                }
-                if (s >= ready) {
-                    break;
-                }
-            }
-            if (const int attr = colourAt(s); attr >= 0) {
-                p = colours.put(p, static_cast<unsigned char>(attr));
-                s += 4;
-                continue;
-            }
-            const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s));
-            if (!t) {
-                *p++ = '@';
-                ++s;
-                continue;
-            }
-            const std::string& r = t->kind == TokenKind::ClearScreen ? clear : pause;
-            p = std::copy(r.begin(), r.end(), p);
-            s += t->text.size();
-        }
-        assert(static_cast<std::size_t>(p - start) + kSlack <=
-               grow * (in.ready() + PieceReader::kLookahead) + kSlack);
-        buf.commit(p);
-        used = static_cast<std::size_t>(s - data);
-    }
-    buf.send();
-}
-
 // .ANS data as AnsPages makes it, read and written in one loop: text runs copied straight
 // from the read buffer, a colour code only noted, and the wanted colour's sequence written
 // before the next visible byte or line end. Returns the lines written.
@@ -252,26 +156,17 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
         const char* const ready = data + in.ready();
         const char* lineStart = atLineStart ? s : nullptr;
         const char* oneCodeEnd = atOneCode ? s : nullptr;
-        // A text run ends at a control byte at the latest.
-        in.fence('\0');
         char* p = buf.room(kRoom);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
             auto c = static_cast<unsigned char>(*s);
             if (c >= 0x20 && c != '@') {
-                // Text, to the next byte that may end it (a run that goes past ready() holds
-                // only text), which is a code's "@" or a control byte.
+                // Text, to the next byte that may end it: a code's "@" or a control byte.
                 p = putColour(p);
-                if (s[1] == '@') {
-                    // A glyph on its own before a code (a frame's side in its colour) costs no
-                    // copy.
-                    *p++ = *s++;
-                } else {
-                    const char* const stop = platform::copyUntilFenced<true, '@'>(s, p);
-                    p += stop - s;
-                    s = stop;
-                }
-                if (s >= ready) {
+                const char* const end = platform::copyUntilWide<true, '@'>(s, ready, p);
+                p += end - s;
+                s = end;
+                if (s == ready) {
                     break;
                 }
                 c = static_cast<unsigned char>(*s);
@@ -475,21 +370,25 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
     }
 }
 
+namespace {
+
+// Pipe codes, each attribute's made once.
+struct PipeCodes {
+    const GlyphTable colours{[](unsigned char a) { return pipeColourCode(a); }};
+    // "|15|23" at the longest, from four bytes; a table's put() writes its kMax.
+    const std::size_t grow = 2;
+    const std::size_t most = GlyphTable::kMax;
+    const std::string_view clear = "|CL";
+    const std::string_view pause = "|PA";
+    const std::string_view escaped;
+    char* colour(char* p, std::uint8_t attr) const { return colours.put(p, attr); }
+};
+
+} // namespace
+
 void exportPipe(ByteSource& display, ByteSink& out) {
-    translateCodes(display, out,
-                   [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
-                       switch (kind) {
-                       case TokenKind::Colour:
-                           return pipeColourCode(attr);
-                       case TokenKind::ClearScreen:
-                           return "|CL";
-                       case TokenKind::Pause:
-                           return "|PA";
-                       case TokenKind::Text:
-                           break;
-                       }
-                       return std::string(code);
-                   });
+    PipeCodes codes;
+    translateCodes<'\x1A'>(display, out, codes);
 }
 
 namespace {

@@ -34,10 +34,6 @@ public:
     // next one; false once the whole file is used.
     bool next(std::size_t used) {
         assert(used <= size());
-        if (fenced_) {
-            buf_[fenceAt_] = hidden_;
-            fenced_ = false;
-        }
         begin_ += used;
         const std::size_t left = end_ - begin_;
         if (!atEnd_ && left < most_ + kLookahead) {
@@ -63,19 +59,6 @@ public:
     std::size_t ready() const { return ready_; }
     std::size_t size() const { return end_ - begin_; }
 
-    // Puts `stop` at the first byte that no code beginning before ready() reaches (or at size()),
-    // and returns where: a copy that ends at `stop` then needs no test for the piece's end, and
-    // the bytes it passes past ready() are text, which no lookahead decides. next() puts back
-    // the byte it hid.
-    const char* fence(char stop) {
-        assert(!fenced_);
-        fenceAt_ = begin_ + (ready_ + kLookahead < size() ? ready_ + kLookahead : size());
-        hidden_ = buf_[fenceAt_];
-        buf_[fenceAt_] = stop;
-        fenced_ = true;
-        return buf_.get() + fenceAt_;
-    }
-
 private:
     ByteSource& source_;
     std::size_t most_;
@@ -84,9 +67,6 @@ private:
     std::size_t end_ = 0;
     std::size_t ready_ = 0;
     bool atEnd_ = false;
-    std::size_t fenceAt_ = 0;
-    char hidden_ = 0;
-    bool fenced_ = false;
 };
 
 } // namespace placard::callers

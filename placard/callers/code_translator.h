@@ -1,0 +1,120 @@
+// The loop of the converters that rewrite a display file's codes and keep everything else
+// (pipe codes, Ctrl-A codes): the file read a block at a time, the text between two codes
+// copied as one run, each code written in its new form straight into the output's room.
+#pragma once
+
+#include "placard/callers/display_codes.h"
+#include "placard/callers/piece_buffer.h"
+#include "placard/callers/piece_reader.h"
+#include "platform/byte_scan.h"
+#include "platform/colour_code.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace placard::callers {
+
+// A colour code's attribute from its two digits as one 16-bit load, or -1: one look-up at each
+// "@" instead of one for each digit.
+inline constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
+    std::array<std::int16_t, 1 << 16> t{};
+    for (std::int16_t& v : t) {
+        v = -1;
+    }
+    for (int background = 0; background < 16; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            const std::array<char, 2> digits = {platform::colourDigit(background),
+                                                platform::colourDigit(foreground)};
+            const auto key = std::bit_cast<std::uint16_t>(digits);
+            t[key] = static_cast<std::int16_t>(background * 16 + foreground);
+        }
+    }
+    return t;
+}();
+
+// The colour code "@XY@" at `p` (which may read three bytes on): its attribute, or -1. Asked
+// first at every "@", as colour codes are most of a display file's codes; codeAt() gives the
+// rest.
+[[gnu::always_inline]] inline int colourAt(const char* p) {
+    std::uint16_t digits = 0;
+    std::memcpy(&digits, p + 1, sizeof digits);
+    return p[3] == '@' ? kColourPairs[digits] : -1;
+}
+
+// What a code translation writes. `Codes` has:
+//   std::size_t grow;                       the most bytes one byte read becomes (of a colour
+//                                           code's four, the escaped byte's one, ...)
+//   std::size_t most;                       the most bytes one write of a form takes
+//   char* colour(char* p, std::uint8_t a);  writes a colour code's form (`most` bytes of room
+//                                           at p) and returns its end
+//   std::string_view clear, pause;          the forms of "@CLS@" and "@PAUSE@"
+//   std::string_view escaped;               the form of a text byte `Escaped`
+// `Escaped` is a byte of the text that the new form must write otherwise ('\x1A' for none:
+// the file ends there anyway).
+template <char Escaped, typename Codes>
+void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
+    assert(codes.grow >= 1 && codes.clear.size() <= 5 * codes.grow &&
+           codes.pause.size() <= 7 * codes.grow && codes.escaped.size() <= codes.grow);
+    // A block's room, so that it is asked for once: its bytes grown, a code that runs past its
+    // end, and what a write of a form or a run's copy puts past the end.
+    const std::size_t grow = codes.grow;
+    const std::size_t slack = codes.most + platform::kWideCopyOverrun;
+    const std::size_t most = (PieceBuffer::kMostRoom - slack) / grow - PieceReader::kLookahead;
+    PieceBuffer buf(out);
+    PieceReader in(display, most);
+    std::size_t used = 0;
+    while (in.next(used)) {
+        const char* const data = in.data();
+        const char* s = data;
+        const char* const ready = data + in.ready();
+        const std::size_t room = grow * (in.ready() + PieceReader::kLookahead) + slack;
+        char* p = buf.room(room);
+        [[maybe_unused]] const char* const start = p;
+        while (s < ready) {
+            const char* const end =
+                platform::copyUntilWide<false, '\x1A', '@', Escaped>(s, ready, p);
+            p += end - s;
+            s = end;
+            if (s == ready) {
+                break;
+            }
+            if (*s == '\x1A') {
+                buf.commit(p);
+                buf.send();
+                return;
+            }
+            if (*s == Escaped) {
+                p = std::copy(codes.escaped.begin(), codes.escaped.end(), p);
+                ++s;
+                continue;
+            }
+            if (const int attr = colourAt(s); attr >= 0) {
+                p = codes.colour(p, static_cast<std::uint8_t>(attr));
+                s += 4;
+                continue;
+            }
+            const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s));
+            if (!t) {
+                *p++ = '@';
+                ++s;
+                continue;
+            }
+            const std::string_view r =
+                t->kind == TokenKind::ClearScreen ? codes.clear : codes.pause;
+            p = std::copy(r.begin(), r.end(), p);
+            s += t->text.size();
+        }
+        assert(static_cast<std::size_t>(p - start) + slack <= room);
+        buf.commit(p);
+        used = static_cast<std::size_t>(s - data);
+    }
+    buf.send();
+}
+
+} // namespace placard::callers
