@@ -8,12 +8,12 @@
 #include "platform/byte_scan.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <vector>
 
 namespace placard::callers {
 
@@ -136,24 +136,27 @@ private:
 // readDisplay() for a sink of type `Sink`: the same events in the same order.
 template <typename Sink> void readDisplayWith(ByteSource& source, Sink& sink) {
     using scan_detail::kLookahead;
-    std::vector<char> buf(scan_detail::kPiece + kLookahead + scan_detail::kSlack);
+    constexpr std::size_t kSize = scan_detail::kPiece + kLookahead + scan_detail::kSlack;
+    // Not zeroed first, which would cost more than a small file's reading: every byte used is
+    // read in, and the slack after them is zeroed.
+    const std::unique_ptr<char[]> buf = std::make_unique_for_overwrite<char[]>(kSize);
     std::size_t have = 0;
     bool atEnd = false;
     scan_detail::Scanner<Sink> scanner(sink);
     for (;;) {
         if (!atEnd) {
-            const std::size_t n =
-                source.read(buf.data() + have, buf.size() - scan_detail::kSlack - have);
+            const std::size_t n = source.read(buf.get() + have, kSize - scan_detail::kSlack - have);
             atEnd = n == 0;
             have += n;
         }
         // Short of the end, the last bytes wait for what follows them.
         const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
-        const std::size_t used = scanner.scan(std::string_view(buf.data(), have), ready);
+        std::memset(buf.get() + have, 0, scan_detail::kSlack);
+        const std::size_t used = scanner.scan(std::string_view(buf.get(), have), ready);
         if (scanner.stopped) {
             return;
         }
-        std::memmove(buf.data(), buf.data() + used, have - used);
+        std::memmove(buf.get(), buf.get() + used, have - used);
         have -= used;
         if (atEnd && have == 0) {
             return;
