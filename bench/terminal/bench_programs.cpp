@@ -1,8 +1,9 @@
 // Whole programs on a pseudo-terminal: how long placard takes from its start to a complete
 // opening screen (window animation off and on, the speaker off as by default) against dialog
-// from its start to its complete menu, and the bytes and time from a key press to the
-// finished update when the main menu moves one position, against dialog's menu moving one
-// item, under the same harness in the same run.
+// and whiptail from their start to their complete menu, and the bytes and time from a key
+// press to the finished update when the main menu moves one position, against dialog's and
+// whiptail's menu moving one item, under the same harness in the same run. The start-ups run
+// in turns, and each ratio is the median of the ratios of the runs of one turn.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -194,19 +195,25 @@ double startUp(const std::string& placard, const std::string& term, bool animati
     return ms(p.lastByte() - p.started());
 }
 
-// The same for dialog's menu of the six commands.
-const std::vector<std::string> kDialogMenu = {
-    "dialog", "--menu", "Main menu", "15", "50",       "6", "1",        "Config", "2",
-    "Colors", "3",      "Banner",    "4",  "Bulletin", "5", "Generate", "6",      "Quit"};
+// The same for a menu of the six commands, by dialog or whiptail (which take the same
+// arguments).
+std::vector<std::string> menuOf(const std::string& program) {
+    return {program,  "--menu", "Main menu", "15", "50",       "6", "1",        "Config", "2",
+            "Colors", "3",      "Banner",    "4",  "Bulletin", "5", "Generate", "6",      "Quit"};
+}
 
-double dialogStartUp(const std::string& term, const std::string& dir) {
-    const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);
+double menuStartUp(const std::string& program, const std::string& term, const std::string& dir) {
+    const PtyProgram p(menuOf(program), {"TERM=" + term}, dir);
     if (!p.waitFor("Quit")) {
-        (void)std::fprintf(stderr, "dialog showed no menu\n");
+        (void)std::fprintf(stderr, "%s showed no menu\n", program.c_str());
         std::exit(1);
     }
     p.settle();
     return ms(p.lastByte() - p.started());
+}
+
+bool installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 } // namespace
@@ -233,13 +240,24 @@ int main(int argc, char** argv) {
     constexpr int kRuns = 21;
     constexpr int kMoves = 41;
 
+    const bool withWhiptail = installed("whiptail");
     std::vector<double> off;
     std::vector<double> on;
     std::vector<double> dialog;
+    std::vector<double> whiptail;
+    std::vector<double> offByDialog;
+    std::vector<double> onByDialog;
+    std::vector<double> offByWhiptail;
     for (int i = 0; i < kRuns; ++i) {
         off.push_back(startUp(placard, term, false, dir));
         on.push_back(startUp(placard, term, true, dir));
-        dialog.push_back(dialogStartUp(term, dir));
+        dialog.push_back(menuStartUp("dialog", term, dir));
+        offByDialog.push_back(off.back() / dialog.back());
+        onByDialog.push_back(on.back() / dialog.back());
+        if (withWhiptail) {
+            whiptail.push_back(menuStartUp("whiptail", term, dir));
+            offByWhiptail.push_back(off.back() / whiptail.back());
+        }
     }
 
     Moves ours;
@@ -251,12 +269,13 @@ int main(int argc, char** argv) {
         p.waitFor("CONFIG");
         ours = measureMoves(p, right, left, kMoves);
     }
-    Moves theirs;
-    {
-        const PtyProgram p(kDialogMenu, {"TERM=" + term}, dir);
+    const auto menuMoves = [&](const std::string& program) {
+        const PtyProgram p(menuOf(program), {"TERM=" + term}, dir);
         p.waitFor("Generate");
-        theirs = measureMoves(p, down, up, kMoves);
-    }
+        return measureMoves(p, down, up, kMoves);
+    };
+    const Moves theirs = menuMoves("dialog");
+    const Moves whiptailMoves = withWhiptail ? menuMoves("whiptail") : Moves{};
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 
     const auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
@@ -265,16 +284,30 @@ int main(int argc, char** argv) {
     std::printf("  placard start to opening screen, animation off  %8.2f ms\n", median(off));
     std::printf("  placard start to opening screen, animation on   %8.2f ms\n", median(on));
     std::printf("  dialog --menu start to its menu                 %8.2f ms\n", median(dialog));
-    const double startRatio = median(dialog) > 0 ? median(off) / median(dialog) : 0.0;
-    const double animatedRatio = median(dialog) > 0 ? median(on) / median(dialog) : 0.0;
+    if (withWhiptail) {
+        std::printf("  whiptail --menu start to its menu               %8.2f ms\n",
+                    median(whiptail));
+    }
+    const double startRatio = median(offByDialog);
     // The animation's timing is the opening windows' own growing effect: only the start-up
     // without it has a goal.
     std::printf("  start-up placard / dialog: %.2f (goal: at most 1, %s); animated %.2f\n",
-                startRatio, verdict(startRatio <= 1.0), animatedRatio);
+                startRatio, verdict(startRatio <= 1.0), median(onByDialog));
+    if (withWhiptail) {
+        const double ratio = median(offByWhiptail);
+        std::printf("  start-up placard / whiptail: %.2f (goal: at most 1, %s)\n", ratio,
+                    verdict(ratio <= 1.0));
+    } else {
+        std::printf("  whiptail is not installed (scripts/install-deps.sh installs it)\n");
+    }
     std::printf("  main-menu move, placard     %6.0f bytes  %6.2f ms key to screen\n", ours.bytes,
                 ours.ms);
     std::printf("  menu move, dialog --menu    %6.0f bytes  %6.2f ms key to screen\n", theirs.bytes,
                 theirs.ms);
+    if (withWhiptail) {
+        std::printf("  menu move, whiptail --menu  %6.0f bytes  %6.2f ms key to screen\n",
+                    whiptailMoves.bytes, whiptailMoves.ms);
+    }
     const double byteRatio = theirs.bytes > 0 ? ours.bytes / theirs.bytes : 0.0;
     const double timeRatio = theirs.ms > 0 ? ours.ms / theirs.ms : 0.0;
     std::printf("  placard / dialog: bytes %.2f, time %.2f (goal: both at most 1, %s)\n", byteRatio,

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the terminal benchmarks and runs them: the backend's bytes for a 256-colour and an
-# 8-colour terminal, then placard itself on a pty against dialog (Debian's dialog package).
+# 8-colour terminal, then placard itself on a pty against dialog and whiptail (Debian packages).
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/bench_terminal"
