@@ -63,13 +63,24 @@ def read_peak(peak_file):
         return int(f.read().split()[-1])
 
 
+PIPE = "pipe"
+
+
 def run(cmd, cwd, stdout=subprocess.DEVNULL):
-    """Runs cmd; returns (peak KiB, seconds)."""
+    """Runs cmd; returns (peak KiB, seconds). With stdout PIPE, its output goes into a pipe
+    that cat reads, as a pager or another program would."""
     peak = os.path.join(cwd, ".peak")
     with tempfile.TemporaryFile() as err:
         start = time.perf_counter()
-        code = subprocess.run(timed(cmd, peak), cwd=cwd, stdout=stdout, stderr=err,
-                              stdin=subprocess.DEVNULL).returncode
+        if stdout == PIPE:
+            reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+            code = subprocess.run(timed(cmd, peak), cwd=cwd, stdout=reader.stdin, stderr=err,
+                                  stdin=subprocess.DEVNULL).returncode
+            reader.stdin.close()
+            reader.wait()
+        else:
+            code = subprocess.run(timed(cmd, peak), cwd=cwd, stdout=stdout, stderr=err,
+                                  stdin=subprocess.DEVNULL).returncode
         seconds = time.perf_counter() - start
         if code not in (0, 1):  # check exits 1 when it has warnings
             err.seek(0)
@@ -147,8 +158,8 @@ def main():
 
             make_pages(os.path.join(work, "PAGES.BBS"), lines)
             cases += [
-                ("show (pipe)", lambda: run([placard, "show", "B.BBS"], work)),
-                ("show --ice (pipe)", lambda: run([placard, "show", "--ice", "B.BBS"], work)),
+                ("show (pipe)", lambda: run([placard, "show", "B.BBS"], work, PIPE)),
+                ("show --ice (pipe)", lambda: run([placard, "show", "--ice", "B.BBS"], work, PIPE)),
                 ("show (terminal, pages)",
                  lambda: run_on_pty([placard, "show", "PAGES.BBS"], work)),
                 ("show --ice (term., pages)",
