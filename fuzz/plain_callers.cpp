@@ -26,7 +26,7 @@ namespace {
 // The longest code, "@PAUSE@": a byte is decided once this many bytes from it are at hand (a
 // CR LF needs two).
 constexpr std::size_t kLookahead = 7;
-constexpr std::size_t kPiece = 1 << 16;
+constexpr std::size_t kBufferSize = 1 << 16;
 
 // What the current line has held so far, for the lines that leave no line behind.
 enum class LineShape { Empty, OneCode, More };
@@ -36,7 +36,7 @@ public:
     explicit Scanner(DisplaySink& sink) : sink_(sink) {}
 
     // Scans `bytes[0, ready)`, looking ahead to the end of `bytes`. Returns how many bytes were
-    // used; `stopped` tells that a Ctrl-Z ended the file.
+    // used; `ended` tells that a Ctrl-Z ended the file.
     std::size_t scan(std::string_view bytes, std::size_t ready) {
         std::size_t textStart = 0;
         std::size_t i = 0;
@@ -50,7 +50,7 @@ public:
             const char c = bytes[i];
             if (c == '\x1A') {
                 flushText(i);
-                stopped = true;
+                ended = true;
                 return i;
             }
             if (c == '\r' || c == '\n') {
@@ -78,7 +78,7 @@ public:
         return i;
     }
 
-    bool stopped = false;
+    bool ended = false;
 
 private:
     void act(const Token& t) {
@@ -108,7 +108,7 @@ private:
 } // namespace
 
 void readDisplay(ByteSource& source, DisplaySink& sink) {
-    std::vector<char> buf(kPiece + kLookahead);
+    std::vector<char> buf(kBufferSize + kLookahead);
     std::size_t have = 0;
     bool atEnd = false;
     Scanner scanner(sink);
@@ -121,7 +121,7 @@ void readDisplay(ByteSource& source, DisplaySink& sink) {
         // Short of the end, the last bytes wait for what follows them.
         const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
         const std::size_t used = scanner.scan(std::string_view(buf.data(), have), ready);
-        if (scanner.stopped) {
+        if (scanner.ended) {
             return;
         }
         std::memmove(buf.data(), buf.data() + used, have - used);
@@ -197,7 +197,7 @@ private:
     void append(std::string_view bytes) {
         buf_.append(bytes);
         written_ += bytes.size();
-        if (page_ == nullptr && buf_.size() >= kPiece) {
+        if (page_ == nullptr && buf_.size() >= kBufferSize) {
             out_->write(buf_);
             buf_.clear();
         }
@@ -247,7 +247,7 @@ public:
 private:
     void put(std::string_view bytes) {
         buf_.append(bytes);
-        if (buf_.size() >= kPiece) {
+        if (buf_.size() >= kBufferSize) {
             out_.write(buf_);
             buf_.clear();
         }
@@ -341,7 +341,7 @@ public:
         }
     }
     void drain(bool all) {
-        if (all || buf_.size() >= kPiece) {
+        if (all || buf_.size() >= kBufferSize) {
             out_.write(buf_);
             buf_.clear();
         }

@@ -25,7 +25,7 @@ FdSink::~FdSink() {
 
 void FdSink::write(std::string_view bytes) {
     if (buf_.empty() && bytes.size() >= kBuffer) {
-        // A whole piece goes out as it is, without a copy.
+        // A whole block goes out as it is, without a copy.
         send(bytes);
         return;
     }

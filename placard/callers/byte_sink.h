@@ -1,4 +1,4 @@
-// Where converted bytes go, a piece at a time, so that a command's output never has to be
+// Where converted bytes go, a block at a time, so that a command's output never has to be
 // held whole.
 #pragma once
 

@@ -22,7 +22,7 @@ inline constexpr int kCallerRows = 25;
 inline constexpr std::uint8_t kDefaultAttr = 0x07; // a terminal's colour before any code
 
 // A row of the caller's screen: each cell's CP437 glyph and its attribute, side by side in two
-// arrays, so that a converter finds a run of one colour and writes its glyphs in one piece.
+// arrays, so that a converter finds a run of one colour and writes its glyphs at once.
 struct CallerRow {
     std::array<char, kCallerCols> glyphs;
     std::array<std::uint8_t, kCallerCols> attrs;

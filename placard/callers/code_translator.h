@@ -3,9 +3,9 @@
 // copied as one run, each code written in its new form straight into the output's room.
 #pragma once
 
+#include "placard/callers/block_reader.h"
 #include "placard/callers/display_codes.h"
-#include "placard/callers/piece_buffer.h"
-#include "placard/callers/piece_reader.h"
+#include "placard/callers/output_buffer.h"
 #include "platform/byte_scan.h"
 #include "platform/colour_code.h"
 
@@ -65,15 +65,15 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
     // end, and what a write of a form or a run's copy puts past the end.
     const std::size_t grow = codes.grow;
     const std::size_t slack = codes.most + platform::kWideCopyOverrun;
-    const std::size_t most = (PieceBuffer::kMostRoom - slack) / grow - PieceReader::kLookahead;
-    PieceBuffer buf(out);
-    PieceReader in(display, most);
+    const std::size_t most = (OutputBuffer::kMostRoom - slack) / grow - BlockReader::kLookahead;
+    OutputBuffer buf(out);
+    BlockReader in(display, most);
     std::size_t used = 0;
     while (in.next(used)) {
         const char* const data = in.data();
         const char* s = data;
         const char* const ready = data + in.ready();
-        const std::size_t room = grow * (in.ready() + PieceReader::kLookahead) + slack;
+        const std::size_t room = grow * (in.ready() + BlockReader::kLookahead) + slack;
         char* p = buf.room(room);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {

@@ -37,7 +37,7 @@ std::size_t FileSource::read(char* buf, std::size_t size) {
 }
 
 std::size_t MemorySource::read(char* buf, std::size_t size) {
-    const std::size_t n = std::min({size, piece_, bytes_.size()});
+    const std::size_t n = std::min({size, readSize_, bytes_.size()});
     std::memcpy(buf, bytes_.data(), n);
     bytes_.remove_prefix(n);
     return n;

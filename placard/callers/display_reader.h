@@ -1,4 +1,4 @@
-// A display file read as a stream: its bytes come in pieces and go out as text runs, codes and
+// A display file read as a stream: its bytes come in blocks and go out as text runs, codes and
 // line ends, so every command that shows or converts a display file holds only a small buffer
 // whatever the file's size or the length of its lines.
 #pragma once
@@ -22,7 +22,7 @@ public:
     virtual std::size_t read(char* buf, std::size_t size) = 0;
 };
 
-// An existing file opened through the DOS path layer, read a piece at a time.
+// An existing file opened through the DOS path layer, read a block at a time.
 class FileSource final : public ByteSource {
 public:
     // Throws the DosError of the failure (53, 76, 75, ...).
@@ -37,16 +37,16 @@ private:
     std::string name_;
 };
 
-// Bytes in memory, handed out at most `piece` at a time (small pieces try the seams).
+// Bytes in memory, handed out at most `readSize` at a time (small reads try the seams).
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::string_view bytes, std::size_t piece = 1 << 16)
-        : bytes_(bytes), piece_(piece == 0 ? 1 : piece) {}
+    explicit MemorySource(std::string_view bytes, std::size_t readSize = 1 << 16)
+        : bytes_(bytes), readSize_(readSize == 0 ? 1 : readSize) {}
     std::size_t read(char* buf, std::size_t size) override;
 
 private:
     std::string_view bytes_;
-    std::size_t piece_;
+    std::size_t readSize_;
 };
 
 // What the reader finds, in file order. The views are valid only during the call; a line's

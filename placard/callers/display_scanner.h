@@ -22,7 +22,7 @@ namespace scan_detail {
 // The longest code, "@PAUSE@": a byte is decided once this many bytes from it are at hand (a
 // CR LF needs two).
 inline constexpr std::size_t kLookahead = 7;
-inline constexpr std::size_t kPiece = 1 << 18;
+inline constexpr std::size_t kReadSize = 1 << 18;
 // Bytes past the end of what a scan is given that it may read, never use.
 inline constexpr std::size_t kSlack = 16;
 
@@ -34,7 +34,7 @@ public:
     explicit Scanner(Sink& sink) : sink_(sink) {}
 
     // Scans `bytes[0, ready)`, looking ahead to the end of `bytes` (and reading kSlack bytes
-    // past it). Returns how many bytes were used; `stopped` tells that a Ctrl-Z ended the file.
+    // past it). Returns how many bytes were used; `ended` tells that a Ctrl-Z ended the file.
     std::size_t scan(std::string_view bytes, std::size_t ready) {
         std::size_t textStart = 0;
         std::size_t i = 0;
@@ -45,15 +45,15 @@ public:
             }
         };
         while (i < ready) {
-            // Text runs to the next byte that may end it, and goes on as one piece.
-            i = nextStop(bytes.data(), i, ready);
+            // Text runs to the next byte that may end it, and goes on as one run.
+            i = textEnd(bytes.data(), i, ready);
             if (i == ready) {
                 break;
             }
             const char c = bytes[i];
             if (c == '\x1A') {
                 flushText(i);
-                stopped = true;
+                ended = true;
                 return i;
             }
             if (c == '\r' || c == '\n') {
@@ -78,13 +78,13 @@ public:
         return i;
     }
 
-    bool stopped = false;
+    bool ended = false;
 
 private:
     // The first byte of [i, ready) that may end a text run, or `ready`. The sixteen bytes from
-    // any place before `ready` may be read (the buffer holds kSlack more): a stop found past
-    // `ready` counts as none.
-    static std::size_t nextStop(const char* data, std::size_t i, std::size_t ready) {
+    // any place before `ready` may be read (the buffer holds kSlack more): such a byte found
+    // past `ready` counts as none.
+    static std::size_t textEnd(const char* data, std::size_t i, std::size_t ready) {
 #if defined(__SSE2__)
         for (;;) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
@@ -136,7 +136,7 @@ private:
 // readDisplay() for a sink of type `Sink`: the same events in the same order.
 template <typename Sink> void readDisplayWith(ByteSource& source, Sink& sink) {
     using scan_detail::kLookahead;
-    constexpr std::size_t kSize = scan_detail::kPiece + kLookahead + scan_detail::kSlack;
+    constexpr std::size_t kSize = scan_detail::kReadSize + kLookahead + scan_detail::kSlack;
     // Not zeroed first, which would cost more than a small file's reading: every byte used is
     // read in, and the slack after them is zeroed.
     const std::unique_ptr<char[]> buf = std::make_unique_for_overwrite<char[]>(kSize);
@@ -153,7 +153,7 @@ template <typename Sink> void readDisplayWith(ByteSource& source, Sink& sink) {
         const std::size_t ready = atEnd ? have : (have > kLookahead ? have - kLookahead : 0);
         std::memset(buf.get() + have, 0, scan_detail::kSlack);
         const std::size_t used = scanner.scan(std::string_view(buf.get(), have), ready);
-        if (scanner.stopped) {
+        if (scanner.ended) {
             return;
         }
         std::memmove(buf.get(), buf.get() + used, have - used);

@@ -1,13 +1,13 @@
 #include "placard/callers/exporters.h"
 
+#include "placard/callers/block_reader.h"
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/code_translator.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/display_codes.h"
 #include "placard/callers/display_scanner.h"
 #include "placard/callers/glyph_table.h"
-#include "placard/callers/piece_buffer.h"
-#include "placard/callers/piece_reader.h"
+#include "placard/callers/output_buffer.h"
 #include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
@@ -108,7 +108,7 @@ private:
 
     const std::function<void(std::string&)>& page_;
     PageBytes pageBytes_;
-    PieceBuffer buf_;
+    OutputBuffer buf_;
     // Each attribute's whole sequence, made once.
     const SequenceTable sgr_{[](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; }};
     std::uint8_t wanted_ = kDefaultAttr;
@@ -120,7 +120,7 @@ private:
 // .ANS data as AnsPages makes it, read and written in one loop: text runs copied straight
 // from the read buffer, a colour code only noted, and the wanted colour's sequence written
 // before the next visible byte or line end. Returns the lines written.
-unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
+unsigned long writeAnsData(ByteSource& display, OutputBuffer& buf) {
     constexpr int kNone = -1;
     constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
     const SequenceTable sgr([](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; });
@@ -133,14 +133,14 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
     bool atLineStart = true;
     bool atOneCode = false;
     // The most bytes one byte read can become: a clear, five bytes, gives its own eleven and
-    // the sixteen of the next colour's sequence; a piece read in gets its room at once. The
-    // slack holds a sequence owed from the last piece and what a put() or a run's copy writes
+    // the sixteen of the next colour's sequence; a block read in gets its room at once. The
+    // slack holds a sequence owed from the last block and what a put() or a run's copy writes
     // past the end.
     constexpr std::size_t kGrow = 6;
     constexpr std::size_t kSlack = 3 * SequenceTable::kMax + platform::kWideCopyOverrun;
     constexpr std::size_t kMost =
-        (PieceBuffer::kMostRoom - kSlack) / kGrow - PieceReader::kLookahead;
-    constexpr std::size_t kRoom = kGrow * (kMost + PieceReader::kLookahead) + kSlack;
+        (OutputBuffer::kMostRoom - kSlack) / kGrow - BlockReader::kLookahead;
+    constexpr std::size_t kRoom = kGrow * (kMost + BlockReader::kLookahead) + kSlack;
     // The wanted colour's sequence when another was sent: always sixteen bytes stored, of
     // which only the owed ones count.
     const auto putColour = [&](char* p) {
@@ -148,7 +148,7 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
         sent = wanted;
         return p;
     };
-    PieceReader in(display, kMost);
+    BlockReader in(display, kMost);
     std::size_t used = 0;
     while (in.next(used)) {
         const char* const data = in.data();
@@ -202,7 +202,7 @@ unsigned long writeAnsData(ByteSource& display, PieceBuffer& buf) {
                     *p++ = '\n';
                     ++lines;
                 }
-                // The byte after the piece's is there to read (zero at the end of the file).
+                // The byte after the block's is there to read (zero at the end of the file).
                 s += c == '\r' && s[1] == '\n' ? 2 : 1;
                 lineStart = s;
                 continue;
@@ -300,7 +300,7 @@ std::string sauceRecord(const SauceInfo& info) {
 }
 
 void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
-    PieceBuffer buf(out);
+    OutputBuffer buf(out);
     if (options.ice) {
         // Blink bit as bright background, for the terminals that take the request.
         buf.append("\x1b[?33h");
@@ -326,7 +326,7 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
 }
 
 // A colour code becomes its PCBoard code of the same length and every other byte stays, so
-// the codes are rewritten where they were read and each piece goes out from the read buffer.
+// the codes are rewritten where they were read and each block goes out from the read buffer.
 void exportPcboard(ByteSource& display, ByteSink& out) {
     std::array<std::array<char, 4>, 256> colours{};
     for (std::size_t a = 0; a < colours.size(); ++a) {
@@ -334,21 +334,21 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
         assert(code.size() == colours[a].size());
         std::memcpy(colours[a].data(), code.data(), colours[a].size());
     }
-    // Each piece goes out as it was read, so it is as large as a read.
-    PieceReader in(display, PieceReader::kRead);
+    // Each block goes out as it was read, so it is as large as a read.
+    BlockReader in(display, BlockReader::kRead);
     std::size_t used = 0;
     while (in.next(used)) {
         char* const data = in.data();
         char* s = data;
         char* const ready = data + in.ready();
-        bool stopped = false;
+        bool ended = false;
         while (s < ready) {
             s += platform::findFirstOf<'\x1A', '@'>(s, ready) - s;
             if (s == ready) {
                 break;
             }
             if (*s == '\x1A') {
-                stopped = true;
+                ended = true;
                 break;
             }
             if (const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s))) {
@@ -364,7 +364,7 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
         if (used > 0) {
             out.write(std::string_view(data, used));
         }
-        if (stopped) {
+        if (ended) {
             return;
         }
     }
@@ -398,7 +398,7 @@ public:
     explicit Utf8Writer(ByteSink& out) : buf_(out) {}
     void text(std::string_view bytes) override {
         // In parts whose glyphs surely fit the room the buffer gives.
-        constexpr std::size_t kPart = PieceBuffer::kPiece / (2 * GlyphTable::kMax);
+        constexpr std::size_t kPart = OutputBuffer::kSendAt / (2 * GlyphTable::kMax);
         while (!bytes.empty()) {
             const std::size_t n = std::min(bytes.size(), kPart);
             char* p = buf_.room(glyphs_.room(n));
@@ -419,7 +419,7 @@ public:
     void finish() { buf_.send(); }
 
 private:
-    PieceBuffer buf_;
+    OutputBuffer buf_;
     // A tab stays a tab; every other byte is its glyph.
     const GlyphTable glyphs_{[](unsigned char c) {
         std::string g;
@@ -478,7 +478,7 @@ public:
     }
 
 private:
-    PieceBuffer buf_;
+    OutputBuffer buf_;
     const RowFormat format_;
     long pages_ = 0;
 };

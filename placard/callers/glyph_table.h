@@ -141,65 +141,6 @@ public:
         return p;
     }
 
-    // Finds, sixteen bytes at a time, the bytes whose replacement may not be the byte itself:
-    // every control byte and every one past ASCII among them, and all sixteen when the table
-    // does not go by the sixteen. A copy held in a loop's own variables is not read again
-    // after each byte the loop writes.
-    class OthersFinder {
-    public:
-        // A bit for each such byte of the sixteen at `at`.
-        unsigned in(const char* at) const {
-#if defined(__SSE2__)
-            return all_ ? 0xFFFFU
-                        : otherMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), others_);
-#else
-            unsigned mask = 0;
-            for (unsigned k = 0; k < 16; ++k) {
-                const auto c = static_cast<unsigned char>(at[k]);
-                if (c < 0x20 || c >= 0x7F || table_->sizes_[c] != 1 ||
-                    static_cast<unsigned char>(table_->entries_[c][0]) != c) {
-                    mask |= 1U << k;
-                }
-            }
-            return mask;
-#endif
-        }
-
-#if defined(__SSE2__)
-        // The same for sixteen bytes loaded, of a table that goes by the sixteen; `Any`: false
-        // when anyOthers() is, which saves looking for them.
-        template <bool Any> unsigned in(__m128i v) const {
-            return otherMaskOf<Any>(v, others_);
-        }
-        // The same, all ones in each such byte, for a caller that adds stops of its own.
-        template <bool Any> __m128i hitsIn(__m128i v) const {
-            return otherHitsOf<Any>(v, others_);
-        }
-        bool anyOthers() const {
-            return others_.any;
-        }
-#endif
-
-    private:
-        friend class ReplacementTable;
-#if defined(__SSE2__)
-        Others others_{};
-        bool all_ = true;
-#else
-        const ReplacementTable* table_ = nullptr;
-#endif
-    };
-    OthersFinder othersFinder() const {
-        OthersFinder f;
-#if defined(__SSE2__)
-        f.others_ = othersBy16_;
-        f.all_ = !bySixteen_;
-#else
-        f.table_ = this;
-#endif
-        return f;
-    }
-
     // Appends the replacements of `bytes` to `out`.
     void append(std::string& out, std::string_view bytes) const {
         const std::size_t start = out.size();

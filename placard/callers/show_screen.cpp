@@ -3,7 +3,7 @@
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/glyph_table.h"
-#include "placard/callers/piece_buffer.h"
+#include "placard/callers/output_buffer.h"
 #include "placard/callers/row_writer.h"
 #include "platform/cp437.h"
 
@@ -140,7 +140,7 @@ public:
     void finish() { out_.send(); }
 
 private:
-    PieceBuffer out_;
+    OutputBuffer out_;
     const RowFormat format_;
     long pages_ = 0;
 };

@@ -2,7 +2,7 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
-#include "placard/callers/piece_buffer.h"
+#include "placard/callers/output_buffer.h"
 #include "placard/callers/text_checker.h"
 #include "placard/callers/text_decoder.h"
 #include "placard/engine/builtin_styles.h"
@@ -77,7 +77,7 @@ public:
                                       static_cast<std::size_t>(lineEnd_ - std::begin(lineDigits_)));
         const std::size_t most = name_.size() + digits.size() + 3 +
                                  (printable ? 1 : platform::kMostVisibleBytes) * message.size();
-        if (most > callers::PieceBuffer::kMostRoom) {
+        if (most > callers::OutputBuffer::kMostRoom) {
             buffer_->append(name_ + std::string(digits) + ": " + platform::visibleText(message) +
                             "\n");
             return;
@@ -105,7 +105,7 @@ public:
                                                    prefix_.data());
         }
         const std::size_t most = prefixSize_ + 24 + quoted.size() + words.size();
-        if (most > callers::PieceBuffer::kMostRoom) {
+        if (most > callers::OutputBuffer::kMostRoom) {
             WarningSink::placeWarning(line, kind, zeroBased, quoted, words);
             return;
         }
@@ -139,7 +139,7 @@ public:
 
 private:
     callers::ByteSink& out_;
-    std::optional<callers::PieceBuffer> buffer_;
+    std::optional<callers::OutputBuffer> buffer_;
     std::string name_; // the text's name as it may be shown, and the colon after it
     long line_ = 0;    // the line whose number is in lineDigits_
     char lineDigits_[24] = {};

@@ -1,4 +1,4 @@
-// Output made in a buffer of its own and sent on to a ByteSink in pieces of 256 KiB or more: a
+// Output made in a buffer of its own and sent on to a ByteSink in writes of 256 KiB or more: a
 // converter asks for room once per run or replacement and writes into it directly, so a byte
 // costs no call and no size check of its own.
 #pragma once
@@ -14,14 +14,14 @@
 
 namespace placard::callers {
 
-class PieceBuffer {
+class OutputBuffer {
 public:
-    static constexpr std::size_t kPiece = 1 << 18;
-    // The most room() may be asked for at once: a piece read in and a little more.
-    static constexpr std::size_t kMostRoom = kPiece + 64;
+    static constexpr std::size_t kSendAt = 1 << 18; // what is gathered goes on from this size
+    // The most room() may be asked for at once: a block read in and a little more.
+    static constexpr std::size_t kMostRoom = kSendAt + 64;
 
-    explicit PieceBuffer(ByteSink& out)
-        : out_(out), buf_(std::make_unique_for_overwrite<char[]>(kPiece + kMostRoom)) {}
+    explicit OutputBuffer(ByteSink& out)
+        : out_(out), buf_(std::make_unique_for_overwrite<char[]>(kSendAt + kMostRoom)) {}
 
     // Room for `n` (at most kMostRoom) bytes; give the end of what was written to commit().
     char* room([[maybe_unused]] std::size_t n) {
@@ -30,7 +30,7 @@ public:
     }
     void commit(const char* end) {
         used_ = static_cast<std::size_t>(end - buf_.get());
-        if (used_ >= kPiece) {
+        if (used_ >= kSendAt) {
             send();
         }
     }
@@ -59,7 +59,7 @@ public:
 private:
     ByteSink& out_;
     std::unique_ptr<char[]> buf_; // not zeroed first: every byte sent is written before
-    std::size_t used_ = 0;        // below kPiece between calls
+    std::size_t used_ = 0;        // below kSendAt between calls
     std::uint64_t sent_ = 0;
 };
 

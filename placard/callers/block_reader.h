@@ -1,6 +1,6 @@
-// A display file handed to a converter's loop a piece at a time, each piece with the bytes that
+// A display file handed to a converter's loop a block at a time, each block with the bytes that
 // follow it at hand, so that a code beginning near its end is read whole. The file is read in
-// large blocks whatever the piece size, which a loop picks from the room its output may take.
+// large blocks whatever the block size, which a loop picks from the room its output may take.
 #pragma once
 
 #include "placard/callers/display_reader.h"
@@ -13,7 +13,7 @@
 
 namespace placard::callers {
 
-class PieceReader {
+class BlockReader {
 public:
     // A byte is decided once this many bytes from it are at hand.
     static constexpr std::size_t kLookahead = scan_detail::kLookahead;
@@ -23,14 +23,14 @@ public:
     // The most bytes asked of the source at once.
     static constexpr std::size_t kRead = 1 << 20;
 
-    // Pieces of at most `most` bytes (1 to kRead).
-    PieceReader(ByteSource& source, std::size_t most)
+    // Blocks of at most `most` bytes (1 to kRead).
+    BlockReader(ByteSource& source, std::size_t most)
         : source_(source), most_(most),
           buf_(std::make_unique_for_overwrite<char[]>(kRead + kLookahead + kSlack)) {
         assert(most_ > 0 && most_ <= kRead);
     }
 
-    // Moves on past the `used` bytes of the last piece (at most size() of them) and makes the
+    // Moves on past the `used` bytes of the last block (at most size() of them) and makes the
     // next one; false once the whole file is used.
     bool next(std::size_t used) {
         assert(used <= size());
@@ -52,9 +52,9 @@ public:
         return !(atEnd_ && at == 0);
     }
 
-    // The piece: bytes [0, ready()) are to be decided now; those up to size() follow them, for
+    // The block: bytes [0, ready()) are to be decided now; those up to size() follow them, for
     // a code that begins before ready() to be read whole, and kSlack more may be read. A
-    // converter may change the piece's bytes in place.
+    // converter may change the block's bytes in place.
     char* data() { return buf_.get() + begin_; }
     std::size_t ready() const { return ready_; }
     std::size_t size() const { return end_ - begin_; }
