@@ -300,4 +300,26 @@ inline const char* copyUntilWide(const char* from, const char* to, char* out) no
 #endif
 }
 
+// The same without the copy: the first byte of [from, to) that is one of `Wanted` (or, with
+// `Controls`, below 0x20), or `to`; sixteen bytes may be read past `to`.
+template <bool Controls, unsigned char... Wanted>
+inline const char* findFirstWide(const char* from, const char* to) noexcept {
+#if defined(__SSE2__)
+    for (const char* at = from; at < to; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        if (const unsigned mask = scan_blocks::wantedMask<Controls, Wanted...>(v); mask != 0) {
+            at += __builtin_ctz(mask);
+            return at < to ? at : to;
+        }
+    }
+    return to;
+#else
+    while (from != to &&
+           !scan_blocks::isWantedByte<Controls, Wanted...>(static_cast<unsigned char>(*from))) {
+        ++from;
+    }
+    return from;
+#endif
+}
+
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "placard/callers/caller_screen.h"
 
-#include "placard/callers/display_scanner.h"
+#include "placard/callers/block_reader.h"
+#include "placard/callers/code_translator.h"
+#include "placard/callers/display_codes.h"
+#include "platform/byte_scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -194,27 +197,128 @@ void ScreenPages::finishPage(CallerScreen& screen) {
 
 namespace {
 
-// The reader's events acted out on a caller's screen.
-class Player final : public DisplaySink {
+// What a byte of a display file is to the caller's screen.
+enum class ByteKind : std::uint8_t { Glyph, Tab, Code, LineEnd, FileEnd };
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    kinds.fill(ByteKind::Glyph);
+    kinds['\t'] = ByteKind::Tab;
+    kinds['@'] = ByteKind::Code;
+    kinds['\r'] = ByteKind::LineEnd;
+    kinds['\n'] = ByteKind::LineEnd;
+    kinds['\x1A'] = ByteKind::FileEnd;
+    return kinds;
+}();
+
+} // namespace
+
+// Plays a display file onto a caller's screen, a byte at a time by its kind: glyphs go into
+// the cursor's row a run at a time (up to the next byte of another kind or the row's end,
+// where the cursor wraps), a tab moves the cursor, a code acts, a line end is CR LF unless its
+// line held nothing but a clear or a pause, and a Ctrl-Z ends the file.
+class ScreenReader {
 public:
-    Player(CallerScreen& screen, CallerEvents& events) : screen_(screen), events_(events) {}
-    void text(std::string_view bytes) override { screen_.write(bytes); }
-    void colour(std::uint8_t attr, std::string_view) override { screen_.setAttr(attr); }
-    void clearScreen(std::string_view) override {
-        events_.beforeClear(screen_);
-        screen_.clear();
-    }
-    void pause(std::string_view) override { events_.pause(screen_); }
-    void lineEnd(std::string_view, bool codeOnly) override {
-        if (!codeOnly) {
-            screen_.newline();
+    ScreenReader(CallerScreen& screen, CallerEvents& events) : screen_(screen), events_(events) {}
+
+    void play(ByteSource& source) {
+        BlockReader in(source, BlockReader::kRead);
+        std::size_t used = 0;
+        while (in.next(used)) {
+            const char* const data = in.data();
+            const char* const ready = data + in.ready();
+            const char* const have = data + in.size();
+            const char* s = data;
+            while (s < ready) {
+                switch (kByteKinds[static_cast<unsigned char>(*s)]) {
+                case ByteKind::Glyph:
+                    s = glyphs(s, ready);
+                    break;
+                case ByteKind::Tab:
+                    screen_.col_ = std::min(kCallerCols - 1, (screen_.col_ / 8 + 1) * 8);
+                    screen_.touched_ = true;
+                    line_ = Line::More;
+                    ++s;
+                    break;
+                case ByteKind::Code:
+                    s = code(s, have);
+                    break;
+                case ByteKind::LineEnd:
+                    if (line_ != Line::OneCode) {
+                        screen_.newline();
+                    }
+                    line_ = Line::Empty;
+                    s += *s == '\r' && s + 1 < have && s[1] == '\n' ? 2 : 1;
+                    break;
+                case ByteKind::FileEnd:
+                    return;
+                }
+            }
+            used = static_cast<std::size_t>(s - data);
         }
     }
 
 private:
+    // What the line so far holds: nothing, a clear or a pause alone, or more.
+    enum class Line : std::uint8_t { Empty, OneCode, More };
+
+    // Writes the glyphs from `s` on, up to the next byte that may not be one (a control byte at
+    // `s` is a glyph of its own) or the end of the cursor's row; returns where they end.
+    const char* glyphs(const char* s, const char* ready) {
+        CallerScreen& sc = screen_;
+        CallerRow* const row = sc.rowToWrite();
+        CallerRow& into = row != nullptr ? *row : scratch_;
+        const auto col = static_cast<std::size_t>(sc.col_);
+        const char* const limit = std::min(ready, s + (kCallerCols - col));
+        const char* const end = std::max(platform::findFirstWide<true, '@'>(s, limit), s + 1);
+        const auto n = static_cast<std::size_t>(end - s);
+        std::memcpy(into.glyphs.data() + col, s, n);
+        std::memset(into.attrs.data() + col, sc.attr_, n);
+        sc.touched_ = true;
+        sc.col_ += static_cast<int>(n);
+        if (sc.col_ == kCallerCols) {
+            sc.col_ = 0;
+            ++sc.row_;
+        }
+        line_ = Line::More;
+        return end;
+    }
+
+    // The code at `s` acts, or its "@" is a glyph; returns where the code ends.
+    const char* code(const char* s, const char* have) {
+        if (const int attr = colourAt(s); attr >= 0) {
+            screen_.setAttr(static_cast<std::uint8_t>(attr));
+            line_ = Line::More;
+            return s + 4;
+        }
+        const std::optional<Token> t =
+            codeAt(std::string_view(s, static_cast<std::size_t>(have - s)));
+        if (!t) {
+            return glyphAt(s);
+        }
+        line_ = line_ == Line::Empty ? Line::OneCode : Line::More;
+        if (t->kind == TokenKind::ClearScreen) {
+            events_.beforeClear(screen_);
+            screen_.clear();
+        } else {
+            events_.pause(screen_);
+        }
+        return s + t->text.size();
+    }
+
+    // The byte at `s` as one glyph.
+    const char* glyphAt(const char* s) {
+        screen_.write(std::string_view(s, 1));
+        line_ = Line::More;
+        return s + 1;
+    }
+
     CallerScreen& screen_;
     CallerEvents& events_;
+    CallerRow scratch_; // the glyphs of a row the screen no longer keeps
+    Line line_ = Line::Empty;
 };
+
+namespace {
 
 class PageCollector final : public PageSink {
 public:
@@ -237,15 +341,13 @@ private:
 } // namespace
 
 void playDisplayFile(ByteSource& source, CallerScreen& screen, CallerEvents& events) {
-    Player player(screen, events);
-    readDisplayWith(source, player);
+    ScreenReader(screen, events).play(source);
 }
 
 void playPages(ByteSource& source, PageSink& pages) {
     ScreenPages gathered(pages);
     CallerScreen screen(&gathered);
-    Player player(screen, gathered);
-    readDisplayWith(source, player);
+    playDisplayFile(source, screen, gathered);
     gathered.finish(screen);
 }
 

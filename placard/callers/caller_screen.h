@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -87,11 +88,24 @@ public:
     platform::CellGrid window() const;
 
 private:
+    // The display file's reader, which writes the glyphs of a run of text into the cursor's row
+    // at once.
+    friend class ScreenReader;
+    // The cursor's row, made one of the page's rows, for glyphs to be written into; nullptr
+    // when the screen no longer keeps it.
+    CallerRow* rowToWrite() {
+        if (!keep(row_)) {
+            return nullptr;
+        }
+        use(row_);
+        return &rows_[slot(row_)];
+    }
+
     // The window and room below it for a pause prompt that wraps past the cursor's row.
     static constexpr int kKept = 32;
 
     // Makes `row` one of the kept rows, handing older ones on; false for a row already gone.
-    bool keep(long row) { return row >= base_ && row < base_ + kKept ? true : keepNew(row); }
+    bool keep(long row) { return (row >= base_ && row < base_ + kKept) || keepNew(row); }
     bool keepNew(long row);
     void use(long row);
     // Gives the row sink the rows before `end`.
