@@ -6,6 +6,7 @@
 // nothing may crash on the way.
 #include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/caller_screen.h"
 #include "placard/callers/ctrl_a_export.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (readBy(false, display, piece) != readBy(true, display, piece) ||
         readBy(false, display, 1 << 16) != readBy(true, display, 1 << 16)) {
+        std::abort();
+    }
+    const auto samePages = [](const std::vector<CallerPage>& a, const std::vector<CallerPage>& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t p = 0; p < a.size(); ++p) {
+            if (a[p].pauseRows != b[p].pauseRows || a[p].rows.size() != b[p].rows.size()) {
+                return false;
+            }
+            for (std::size_t r = 0; r < a[p].rows.size(); ++r) {
+                if (a[p].rows[r].glyphs != b[p].rows[r].glyphs ||
+                    a[p].rows[r].attrs != b[p].rows[r].attrs) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    if (!samePages(callerPages(display), fuzzing::plain::callerPages(display))) {
         std::abort();
     }
     // Once in eight, as it is slow.

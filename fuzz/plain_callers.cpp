@@ -354,6 +354,61 @@ private:
 
 } // namespace
 
+namespace {
+
+// The reader's events acted out on a caller's screen.
+class Player final : public DisplaySink {
+public:
+    Player(CallerScreen& screen, CallerEvents& events) : screen_(screen), events_(events) {}
+    void text(std::string_view bytes) override { screen_.write(bytes); }
+    void colour(std::uint8_t attr, std::string_view) override { screen_.setAttr(attr); }
+    void clearScreen(std::string_view) override {
+        events_.beforeClear(screen_);
+        screen_.clear();
+    }
+    void pause(std::string_view) override { events_.pause(screen_); }
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (!codeOnly) {
+            screen_.newline();
+        }
+    }
+
+private:
+    CallerScreen& screen_;
+    CallerEvents& events_;
+};
+
+class Pages final : public PageSink {
+public:
+    explicit Pages(std::vector<CallerPage>& pages) : pages_(pages) {}
+    void beginPage() override { pages_.emplace_back(); }
+    void row(const CallerRow& cells, bool paused) override {
+        if (paused) {
+            pages_.back().pauseRows.push_back(static_cast<int>(pages_.back().rows.size()));
+        }
+        pages_.back().rows.push_back(cells);
+    }
+    void endPage() override {}
+    bool pauseRowsCount() const override { return true; }
+
+private:
+    std::vector<CallerPage>& pages_;
+};
+
+} // namespace
+
+std::vector<CallerPage> callerPages(std::string_view bytes) {
+    std::vector<CallerPage> pages;
+    Pages sink(pages);
+    ScreenPages gathered(sink);
+    CallerScreen screen(&gathered);
+    Player player(screen, gathered);
+    MemorySource source(bytes);
+    plain::readDisplay(source, player);
+    gathered.finish(screen);
+    return pages;
+}
+
 void exportUtf8(ByteSource& display, ByteSink& out) {
     Utf8Writer w(out);
     plain::readDisplay(display, w);

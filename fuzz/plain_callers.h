@@ -3,11 +3,14 @@
 #pragma once
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/caller_screen.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fuzzing::plain {
 
@@ -19,5 +22,8 @@ void ansPages(placard::callers::ByteSource& display,
 void exportPcboard(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
 void exportPipe(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
 void exportUtf8(placard::callers::ByteSource& display, placard::callers::ByteSink& out);
+// The pages of the caller's screen as the plain reader's text, codes and line ends make them
+// through the screen's write(), setAttr(), newline() and clear().
+std::vector<placard::callers::CallerPage> callerPages(std::string_view bytes);
 
 } // namespace fuzzing::plain
