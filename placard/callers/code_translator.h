@@ -77,10 +77,15 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
         char* p = buf.room(room);
         [[maybe_unused]] const char* const start = p;
         while (s < ready) {
-            const char* const end =
-                platform::copyUntilWide<false, '\x1A', '@', Escaped>(s, ready, p);
-            p += end - s;
-            s = end;
+            if (s[1] == '@' && *s != '@' && *s != '\x1A' && *s != Escaped) {
+                // A byte on its own before a code (a frame's side) costs no run's copy.
+                *p++ = *s++;
+            } else {
+                const char* const end =
+                    platform::copyUntilWide<false, '\x1A', '@', Escaped>(s, ready, p);
+                p += end - s;
+                s = end;
+            }
             if (s == ready) {
                 break;
             }

@@ -163,9 +163,14 @@ unsigned long writeAnsData(ByteSource& display, OutputBuffer& buf) {
             if (c >= 0x20 && c != '@') {
                 // Text, to the next byte that may end it: a code's "@" or a control byte.
                 p = putColour(p);
-                const char* const end = platform::copyUntilWide<true, '@'>(s, ready, p);
-                p += end - s;
-                s = end;
+                if (s[1] == '@') {
+                    // A glyph on its own before a code (a frame's side) costs no run's copy.
+                    *p++ = *s++;
+                } else {
+                    const char* const end = platform::copyUntilWide<true, '@'>(s, ready, p);
+                    p += end - s;
+                    s = end;
+                }
                 if (s == ready) {
                     break;
                 }
