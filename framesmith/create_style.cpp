@@ -4,6 +4,7 @@
 #include "common/style_file/style_name.h"
 #include "framesmith/colouring_stage.h"
 #include "framesmith/designer.h"
+#include "framesmith/looks.h"
 #include "framesmith/padded_text.h"
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
@@ -80,7 +81,7 @@ std::string askName(Designer& d) {
     for (;;) {
         d.normalColours();
         std::string answer(stylefile::styleNameOf(
-            toolkit::AskField(tk, 10, 3, 8, 15, 4, "1. Style Name :", initial, 1, 1)));
+            toolkit::AskField(tk, createStyleField(10, 8, "1. Style Name :", initial))));
         const std::optional<std::string> problem =
             answer.empty() ? std::nullopt : stylefile::styleNameProblem(answer);
         if (!problem) {
@@ -98,24 +99,17 @@ std::string askName(Designer& d) {
 // window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowTitle(tk, 1, n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]");
-        toolkit::WindowCenter(
-            tk, 2,
-            padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)",
-                   73));
-        toolkit::WindowCenter(
-            tk, 3, padded("   Style file is created in the current (default) directory.", 73));
-        toolkit::WindowCenter(tk, 5, padded("2. Style filename must be a VALID DOS filename!", 73));
-        toolkit::WindowCenter(
-            tk, 7,
-            padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
+    toolkit::Window window = createStyleWindow();
+    window.topLeft = n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]";
+    window.lines = {
+        {2,
+         padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)", 73)},
+        {3, padded("   Style file is created in the current (default) directory.", 73)},
+        {5, padded("2. Style filename must be a VALID DOS filename!", 73)},
+        {7, padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
                           : "3. This style will contain " + std::to_string(n) + " frames!!",
-                   73));
-    }
+                   73)}};
+    toolkit::OpenWindow(tk, window);
     d.styleName = askName(d);
     tk.pc.locate(10, 3);
     tk.pc.print(std::string(70, ' '));
@@ -127,20 +121,19 @@ bool askStyleName(Designer& d, int n) {
 }
 
 void openCharacterWindow(Designer& d) {
-    toolkit::Toolkit& tk = d.tk;
-    platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
-                        Explode::Off);
-    toolkit::WindowTitle(tk, 2, "[ Create Style - Select Characters ]");
-    toolkit::WindowTitle(tk, 4, "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]");
-    toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
+    toolkit::Window window = createStyleWindow();
+    window.top = "[ Create Style - Select Characters ]";
+    window.bottomLeft = "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]";
+    window.bottomRight = "[ Press F2 for Character Chart ]";
+    toolkit::OpenWindow(d.tk, window);
 }
 
 // One character number: asked again, with the typed text as its default, until the style file
 // can hold it. Returns the accepted text.
 std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
     for (;;) {
-        std::string answer = toolkit::AskField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
+        std::string answer =
+            toolkit::AskField(d.tk, createStyleField(row, 3, std::string(prompt), initial));
         const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
         if (!problem) {
             clearReason(d);
@@ -176,7 +169,9 @@ bool askFrame(Designer& d, int n, int k) {
             }
             DrawMiniPreview(d);
         }
-        if (toolkit::AskField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1) == "N") {
+        // Only N goes on: Esc and any other answer ask for the frame again.
+        if (toolkit::AskYesNo(tk, createStyleField(23, 1, "Make Changes? (Y/N): ", "N")) ==
+            toolkit::YesNo::No) {
             return true;
         }
     }
@@ -205,9 +200,12 @@ void blackboard(Designer& d, int n) {
         }
         tk.pc.color(0, 0);
         tk.pc.clearScreen();
-        toolkit::OpenWindow(tk, 1, 1, 3, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowCenter(tk, 1, "[ Style Display Blackboard - " + framesText(n) + " ]");
+        toolkit::OpenWindow(
+            tk, {.row = 1,
+                 .col = 1,
+                 .width = 80,
+                 .attr = ColorAttr(15, 1),
+                 .lines = {{1, "[ Style Display Blackboard - " + framesText(n) + " ]"}}});
     }
     ColourStage(d, n);
     d.normalColours();
@@ -228,7 +226,6 @@ void showSaveFailure(Designer& d, std::string_view message) {
                                .height = 7,
                                .width = 70,
                                .attr = ColorAttr(15, 4),
-                               .frame = Frame::Single,
                                .shadow = Shadow::Left,
                                .explode = Explode::On,
                                .lines = {{1, "ERROR  --  ERROR  --  ERROR"},

@@ -33,14 +33,7 @@ int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
                                      .highlight = ColorAttr(15, 5),
                                      .frame = Frame::DoubleLines,
                                      .shadow = Shadow::Right,
-                                     .explode = Explode::On,
-                                     .title = "",
-                                     .defaultItem = 1,
-                                     .choice = 1});
-}
-
-std::string ch(int code) {
-    return std::string(1, static_cast<char>(code));
+                                     .explode = Explode::On});
 }
 
 } // namespace
@@ -71,13 +64,19 @@ void runDosShell(ShellContext& ctx) {
     platform::Pc& pc = tk.pc;
     {
         const platform::Pc::Batch batch(pc);
-        toolkit::OpenWindow(tk, 10, 20, 4, 40, ColorAttr(7, 1), Frame::Double, Shadow::Left,
-                            Explode::On);
-        toolkit::WindowTitle(tk, 2, ch(180) + " Dos Shell " + ch(195));
-        toolkit::WindowCenter(tk, 1, "To return to Placard enter EXIT");
-        toolkit::WindowCenter(tk, 2, "at the Dos prompt.");
-        toolkit::WindowTitle(tk, 5, ch(180) + " Press    to activate Shell " + ch(195));
-        toolkit::QPRINT(tk, 13, 32, ch(17) + ch(217), ColorAttr(9, 1));
+        toolkit::OpenWindow(
+            tk, {.row = 10,
+                 .col = 20,
+                 .height = 4,
+                 .width = 40,
+                 .attr = ColorAttr(7, 1),
+                 .frame = Frame::Double,
+                 .shadow = Shadow::Left,
+                 .explode = Explode::On,
+                 .top = "\xB4 Dos Shell \xC3",
+                 .lines = {{1, "To return to Placard enter EXIT"}, {2, "at the Dos prompt."}},
+                 .bottom = "\xB4 Press    to activate Shell \xC3"});
+        toolkit::QPRINT(tk, 13, 32, "\x11\xD9", ColorAttr(9, 1));
     }
     while (pc.waitKey() != platform::kKeyEnter) {
     }

@@ -12,13 +12,14 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
+#include <string>
+
 namespace placard::shell {
 
 namespace {
 
 using toolkit::ColorAttr;
 using toolkit::Explode;
-using toolkit::Frame;
 using toolkit::Shadow;
 
 // A command that always returns to the menu.
@@ -43,9 +44,11 @@ void openHighlightBox(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     const MenuPosition& p = current(ctx);
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), Frame::Single,
-                        Shadow::None, Explode::Off);
-    toolkit::WindowCenter(tk, 1, p.boxText);
+    toolkit::OpenWindow(tk, {.row = 1,
+                             .col = p.boxCol,
+                             .width = p.boxWidth,
+                             .attr = ColorAttr(15, 5),
+                             .lines = {{1, std::string(p.boxText)}}});
     toolkit::QFILL(tk, 24, 1, 1, 80, ' ', ColorAttr(14, 1));
     toolkit::ZoomText(tk, 24, 1, 80, 14, 1, p.status);
 }
@@ -68,12 +71,13 @@ constinit const std::array<MenuPosition, 6> kMenuPositions = {{
 
 bool confirmQuit(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), Frame::Single, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "Quit? (Y/N/Esc)");
-    }
+    toolkit::OpenWindow(tk, {.row = 5,
+                             .col = 20,
+                             .width = 40,
+                             .attr = ColorAttr(15, 4),
+                             .shadow = Shadow::Right,
+                             .explode = Explode::On,
+                             .lines = {{1, "Quit? (Y/N/Esc)"}}});
     const int key = tk.pc.waitKey();
     if (key == 'Y' || key == 'y') {
         tk.pc.color(7, 0);

@@ -15,7 +15,7 @@ protected:
 
     // A field after the prompt "Q: " at row 10, column 5 (field from column 8), yellow on blue.
     std::string edit(const std::string& keys, const std::string& defaultText, int maxLen,
-                     double upper = 0) {
+                     bool upper = false) {
         screen.type(keys);
         EditField(tk, 10, 5, maxLen, 14, 1, "Q: ", defaultText, 1, upper);
         return tk.editor.EditResult;
@@ -218,7 +218,10 @@ TEST_F(EditTest, AskFieldHandsOverTheAnswerAndLeavesEditResultEmpty) {
           {"{Enter}", "C:\\B"},
           {"{Esc}", ""}}) {
         screen.type(keys);
-        EXPECT_EQ(AskField(tk, 10, 5, 8, 14, 1, "Q: ", "c:\\b", 1, 1), answer) << keys;
+        EXPECT_EQ(
+            AskField(tk, {.row = 10, .col = 5, .maxLen = 8, .prompt = "Q: ", .answer = "c:\\b"}),
+            answer)
+            << keys;
         EXPECT_EQ(tk.editor.EditResult, "") << keys;
         EXPECT_EQ(bytes(10, 8, 8), answer + sp(8 - static_cast<int>(answer.size()))) << keys;
     }

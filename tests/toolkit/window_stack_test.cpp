@@ -441,16 +441,17 @@ TEST_F(ToolkitTest, ANoticeClosesTheWindowsUnderItThatCloseWithIt) {
     OpenWindow(tk, 4, 4, 10, 40, 0x2F, Frame::Single, Shadow::Left, toolkit::Explode::Off);
     const std::size_t before = screen.frames().size();
     screen.type("{Esc}");
-    ShowNotice(tk, {.row = 10,
-                    .col = 5,
-                    .height = 4,
-                    .width = 70,
-                    .attr = 0x4F,
-                    .frame = Frame::Double,
-                    .shadow = Shadow::Right,
-                    .explode = toolkit::Explode::Off,
-                    .lines = {{1, "PATH MUST BE ENTERED!"}},
-                    .closesWith = 2});
+    ShowNotice(tk,
+               {.row = 10,
+                .col = 5,
+                .height = 4,
+                .width = 70,
+                .attr = 0x4F,
+                .frame = Frame::Double,
+                .shadow = Shadow::Right,
+                .explode = toolkit::Explode::Off,
+                .lines = {{1, "PATH MUST BE ENTERED!"}}},
+               2);
     ASSERT_EQ(screen.frames().size(), before + 2);
     EXPECT_EQ(screen.frames().back(), pattern);
     EXPECT_EQ(tk.windows.depth(), 0);
