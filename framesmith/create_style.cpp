@@ -128,13 +128,37 @@ void openCharacterWindow(Designer& d) {
     toolkit::OpenWindow(d.tk, window);
 }
 
-// One character number: asked again, with the typed text as its default, until the style file
-// can hold it. Returns the accepted text.
-std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
+// Why a frame cannot take a typed character: what the style file cannot hold, and the bytes
+// that would break the display file's lines (0, which a blank answer is too, 10 and 13).
+std::optional<std::string> frameCharacterProblem(std::string_view typed) {
+    if (std::optional<std::string> problem = stylefile::characterNumberProblem(typed)) {
+        return problem;
+    }
+    switch (static_cast<int>(stylefile::characterValue(typed))) {
+    case 0:
+        return typed.find_first_not_of(' ') == std::string_view::npos
+                   ? "a blank is character 0, a NUL byte in the bulletin"
+                   : "character 0 would be a NUL byte in the bulletin";
+    case 10:
+        return "character 10 (line feed) would break the bulletin's line";
+    case 13:
+        return "character 13 (return) would break the bulletin's line";
+    default:
+        return std::nullopt;
+    }
+}
+
+// One character number: asked again, with the typed text as its default, until the frame can
+// take it. Returns the accepted text; a blank one only where it cancels the dialogue.
+std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial,
+                         bool blankCancels) {
     for (;;) {
         std::string answer =
             toolkit::AskField(d.tk, createStyleField(row, 3, std::string(prompt), initial));
-        const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
+        if (blankCancels && isCancel(answer)) {
+            return answer;
+        }
+        const std::optional<std::string> problem = frameCharacterProblem(answer);
         if (!problem) {
             clearReason(d);
             return answer;
@@ -162,9 +186,10 @@ bool askFrame(Designer& d, int n, int k) {
         for (int i = 0; i < stylefile::kElements; ++i) {
             const auto e = static_cast<FrameElement>(i);
             std::string& number = d.style.frame(k)[e].character;
-            number =
-                askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)], number);
-            if (k == 1 && e == FrameElement::TopLeft && isCancel(number)) {
+            const bool cancelPoint = k == 1 && e == FrameElement::TopLeft;
+            number = askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)],
+                                  number, cancelPoint);
+            if (cancelPoint && isCancel(number)) {
                 return false;
             }
             DrawMiniPreview(d);

@@ -41,13 +41,13 @@ TEST_F(Session, OneFrameStyleFullyColoured) {
 }
 
 TEST_F(Session, FiveFrameStyleUncoloured) {
-    // Frame k's elements are 100 + 10k + 1..8; frame 2's top-left corner is left blank and frame
-    // 3's is a space.
+    // Frame k's elements are 100 + 10k + 1..8; frame 2's top-left corner is first left blank,
+    // which is refused (only frame 1's cancels), then 33; frame 3's is a space.
     std::string keys = createStyle(5) + "five{Enter}";
     for (int k = 1; k <= 5; ++k) {
         for (int i = 1; i <= 8; ++i) {
             if (i == 1 && k == 2) {
-                keys += " {Enter}";
+                keys += " {Enter}33{Enter}";
             } else if (i == 1 && k == 3) {
                 keys += "32{Enter}";
             } else {
@@ -62,7 +62,7 @@ TEST_F(Session, FiveFrameStyleUncoloured) {
     std::string expected = "5\r\n";
     const auto frame = [](int k) {
         const auto e = [k](int i) { return 100 + 10 * k + i; };
-        const int tl = k == 2 ? 0 : k == 3 ? 32 : e(1);
+        const int tl = k == 2 ? 33 : k == 3 ? 32 : e(1);
         const std::size_t run = 79 - 2 * static_cast<std::size_t>(k);
         return quoted(ch(tl) + rep(e(3), run) + ch(e(2))) + quoted(ch(e(5))) + quoted(ch(e(6))) +
                quoted(ch(e(7)) + rep(e(4), run) + ch(e(8)));
