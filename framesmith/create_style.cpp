@@ -15,9 +15,11 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace framesmith {
 
@@ -258,8 +260,36 @@ void showSaveFailure(Designer& d, std::string_view message) {
                                          {5, "Style not saved - Press ESCAPE to return..."}}});
 }
 
+// True when no file has the style's name yet, or the SysOp answers Y to replacing it. What is
+// not a file (a folder of that name) or cannot be looked at is left to the save to report.
+bool mayWrite(Designer& d) {
+    const std::string fileName = stylefile::styleFileName(d.styleName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(d.fs.mapPath(fileName), error)) {
+        return true;
+    }
+    toolkit::Toolkit& tk = d.tk;
+    toolkit::OpenWindow(tk, {.row = 10,
+                             .col = 6,
+                             .width = 70,
+                             .attr = ColorAttr(14, 1),
+                             .frame = Frame::DoubleLines,
+                             .shadow = Shadow::Left,
+                             .explode = Explode::On});
+    toolkit::Field question =
+        createStyleField(11, 1, fileName + " exists. Replace it? (Y/N): ", "N");
+    question.col = 8;
+    const bool replace = toolkit::AskYesNo(tk, question) == toolkit::YesNo::Yes;
+    toolkit::CloseWindow(tk);
+    return replace;
+}
+
+// Writes the style unless a file of its name stays; false when nothing was written.
 bool save(Designer& d) {
     try {
+        if (!mayWrite(d)) {
+            return false;
+        }
         stylefile::SaveStyleFile(d.fs, d.style, d.styleName);
         return true;
     } catch (const platform::DosError& e) {
@@ -270,8 +300,9 @@ bool save(Designer& d) {
     return false;
 }
 
-// After a failed save: the name window over the blackboard, to change the name or keep it for
-// another try, until the style is saved (true) or the SysOp cancels there, keeping the name.
+// After a save that failed or was declined: the name window over the blackboard, to change the
+// name or keep it for another try, until the style is saved (true) or the SysOp cancels there,
+// keeping the name.
 bool saveUnderNameAgain(Designer& d, int n) {
     for (;;) {
         const std::string tried = d.styleName;
