@@ -411,7 +411,10 @@ PickedFile PickFile(Toolkit& tk, const platform::DosFs& fs, const FilePicker& pi
             if (!failureShown && plain) {
                 break;
             }
-            tk.pc.sound(800, 4.5);
+            // Its own tone, signalled as every refusal is (the bell), so it is heard on a
+            // terminal whose tones are silent.
+            tk.pc.backend().bell();
+            tk.pc.refusalSound(800, 4.5);
             continue;
         }
         if (key == platform::keyText(platform::kKeyEsc)) {

@@ -260,6 +260,7 @@ TEST_F(PickerTest, FailuresShowAsOnePseudoEntryThatEnterRefuses) {
         EXPECT_EQ(key, "\x1b");
         EXPECT_EQ(screen.tones(), (std::vector<platform::HeadlessBackend::Tone>{{800, 4.5}}))
             << c.pattern;
+        EXPECT_EQ(screen.bells(), 1) << c.pattern; // rung as every refused key is
 
         screen.type("{Enter}");
         pickUntilInputEnds(c.pattern);
