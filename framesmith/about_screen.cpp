@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 10> kNote{
 
 } // namespace
 
-void ShowAbout(Designer& d) {
+void showAbout(Designer& d) {
     std::vector<toolkit::WindowLine> lines;
     lines.reserve(kNote.size() + 1);
     for (const std::string_view text : kNote) {

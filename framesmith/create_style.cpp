@@ -194,7 +194,7 @@ bool askFrame(Designer& d, int n, int k) {
             if (cancelPoint && isCancel(number)) {
                 return false;
             }
-            DrawMiniPreview(d);
+            drawMiniPreview(d);
         }
         // Only N goes on: Esc and any other answer ask for the frame again.
         if (toolkit::AskYesNo(tk, createStyleField(23, 1, "Make Changes? (Y/N): ", "N")) ==
@@ -243,7 +243,7 @@ void freshBackground(Designer& d) {
     platform::Pc::Batch batch(d.tk.pc);
     d.normalColours();
     d.tk.pc.clearScreen();
-    OpenBannerBackground(d);
+    openBannerBackground(d);
 }
 
 // A style file that could not be written: the reason until Esc. The design stays as it is.
@@ -319,7 +319,7 @@ bool saveUnderNameAgain(Designer& d, int n) {
 
 } // namespace
 
-void DrawMiniPreview(Designer& d) {
+void drawMiniPreview(Designer& d) {
     platform::Pc& pc = d.tk.pc;
     platform::Pc::Batch batch(pc);
     d.normalColours();
@@ -361,8 +361,9 @@ void DrawMiniPreview(Designer& d) {
     }
 }
 
-void CreateStyle(Designer& d) {
-    const int n = DialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
+void runCreateStyleCommand(Designer& d) {
+    const int n =
+        chooseFromDialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
     if (n == 0) {
         return;
     }
@@ -380,7 +381,7 @@ void CreateStyle(Designer& d) {
         }
         int choice = 0;
         while (choice == 0) {
-            choice = DialogueMenu(d, {"Modify Frame", "Save It     "});
+            choice = chooseFromDialogueMenu(d, {"Modify Frame", "Save It     "});
         }
         if (choice == 1) {
             if (!askAllFrames(d, n)) {

@@ -31,7 +31,7 @@ void openingScreen(Designer& d) {
     d.savedRow = tk.pc.cursorRow();
     d.savedCol = tk.pc.cursorCol();
     tk.pc.showCursor(false);
-    OpenBannerBackground(d);
+    openBannerBackground(d);
     tk.pc.disarmAllKeyTraps();
     toolkit::OpenWindow(tk, {.row = 8,
                              .col = 10,
@@ -55,7 +55,7 @@ void openingScreen(Designer& d) {
     }
     toolkit::CloseWindow(tk);
     toolkit::CloseWindow(tk);
-    ArmHotKeys(d);
+    armHotKeys(d);
 }
 
 enum MainChoice { kEsc = 0, kCreate = 1, kAbout = 2, kExit = 3 };
@@ -76,18 +76,18 @@ int mainMenu(Designer& d) {
                              .frame = Frame::DoubleLines,
                              .shadow = Shadow::Right,
                              .top = "[ Main Menu ]"});
-    const int choice = DialogueMenu(d, {"Create Style", "About       ", "Exit        "});
+    const int choice = chooseFromDialogueMenu(d, {"Create Style", "About       ", "Exit        "});
     toolkit::CloseWindow(tk);
     return choice;
 }
 
 } // namespace
 
-int DialogueMenu(Designer& d, std::vector<std::string> items) {
+int chooseFromDialogueMenu(Designer& d, std::vector<std::string> items) {
     return toolkit::RunMenu(d.tk, dialogueMenu(std::move(items)));
 }
 
-void OpenBannerBackground(Designer& d) {
+void openBannerBackground(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
     toolkit::Window background{
         .row = 1, .col = 1, .height = 25, .width = 80, .attr = ColorAttr(11, 1)};
@@ -97,14 +97,14 @@ void OpenBannerBackground(Designer& d) {
     toolkit::OpenWindow(tk, background);
 }
 
-void RunFramesmith(Designer& d) {
+void runFramesmith(Designer& d) {
     openingScreen(d);
     for (;;) {
         const int choice = mainMenu(d);
         if (choice == kCreate) {
-            CreateStyle(d);
+            runCreateStyleCommand(d);
         } else if (choice == kAbout) {
-            ShowAbout(d);
+            showAbout(d);
         } else if (choice == kExit) {
             break;
         }

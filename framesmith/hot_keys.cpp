@@ -97,7 +97,7 @@ std::array<std::string, 17> chartLines() {
 
 } // namespace
 
-void ShowHelp(Designer& d) {
+void showHelp(Designer& d) {
     std::vector<toolkit::WindowLine> lines;
     lines.reserve(kHelp.size());
     for (const HelpLine& h : kHelp) {
@@ -107,7 +107,7 @@ void ShowHelp(Designer& d) {
                                        "[ Press Esc to Return ]"));
 }
 
-void ShowCharacterChart(Designer& d) {
+void showCharacterChart(Designer& d) {
     std::vector<toolkit::WindowLine> lines;
     for (std::string& text : chartLines()) {
         lines.push_back({static_cast<int>(lines.size()) + 1, std::move(text)});
@@ -115,9 +115,9 @@ void ShowCharacterChart(Designer& d) {
     toolkit::ShowNotice(d.tk, fullNote(ColorAttr(15, 2), "", std::move(lines), ""));
 }
 
-void ArmHotKeys(Designer& d) {
-    d.tk.pc.setKeyTrap(1, [&d] { ShowHelp(d); });
-    d.tk.pc.setKeyTrap(2, [&d] { ShowCharacterChart(d); });
+void armHotKeys(Designer& d) {
+    d.tk.pc.setKeyTrap(1, [&d] { showHelp(d); });
+    d.tk.pc.setKeyTrap(2, [&d] { showCharacterChart(d); });
     d.tk.pc.armKeyTrap(1, true);
     d.tk.pc.armKeyTrap(2, true);
 }

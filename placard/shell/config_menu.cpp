@@ -24,7 +24,7 @@ using toolkit::Frame;
 using toolkit::Shadow;
 
 // Both Config menus hang from the bar's left end in the same colours, untitled, on item 1.
-int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
+int chooseFromBarMenu(ShellContext& ctx, std::vector<std::string> items, int width) {
     return toolkit::RunMenu(ctx.tk, {.items = std::move(items),
                                      .row = 3,
                                      .col = 1,
@@ -39,7 +39,7 @@ int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
 } // namespace
 
 void runConfigMenu(ShellContext& ctx) {
-    const int choice = pullDown(ctx, {"Configure Placard", "DOS Shell          "}, 24);
+    const int choice = chooseFromBarMenu(ctx, {"Configure Placard", "DOS Shell          "}, 24);
     if (choice == 1) {
         runConfigureMenu(ctx);
     } else if (choice == 2) {
@@ -48,8 +48,8 @@ void runConfigMenu(ShellContext& ctx) {
 }
 
 void runConfigureMenu(ShellContext& ctx) {
-    const int choice =
-        pullDown(ctx, {"Main Configuration", "Select Editor     ", "External Styles   "}, 26);
+    const int choice = chooseFromBarMenu(
+        ctx, {"Main Configuration", "Select Editor     ", "External Styles   "}, 26);
     if (choice == 1) {
         editBbsInformation(ctx);
     } else if (choice == 2) {
