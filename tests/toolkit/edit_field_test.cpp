@@ -212,6 +212,33 @@ TEST_F(EditTest, HelpOnF1KeepsTheTextTypedSoFar) {
     EXPECT_EQ(bytes(9, 1, 10), sp(10)); // the help window is gone
 }
 
+// Y in either case is yes, N no; Esc (an empty answer) and any other character neither. The
+// field holds one character whatever the question asks for: Right cannot leave it, and what
+// is typed after the first character is refused.
+TEST_F(EditTest, AskYesNoTellsYesNoAndNeither) {
+    const struct {
+        const char* keys;
+        const char* answer; // the default
+        YesNo want;
+    } cases[] = {{"Y{Enter}", "N", YesNo::Yes},       {"y{Enter}", "N", YesNo::Yes},
+                 {"N{Enter}", "Y", YesNo::No},        {"n{Enter}", "Y", YesNo::No},
+                 {"{Enter}", "Y", YesNo::Yes},        {"{Enter}", "N", YesNo::No},
+                 {"{Enter}", "", YesNo::Neither},     {"{Esc}", "Y", YesNo::Neither},
+                 {"x{Enter}", "Y", YesNo::Neither},   {"yes{Enter}", "N", YesNo::Yes},
+                 {"{Right}Y{Enter}", "N", YesNo::Yes}};
+    for (const auto& c : cases) {
+        screen.type(c.keys);
+        EXPECT_EQ(AskYesNo(tk, {.row = 10,
+                                .col = 5,
+                                .maxLen = 8,
+                                .prompt = "Q? ",
+                                .answer = c.answer,
+                                .upper = false}),
+                  c.want)
+            << c.keys << " on " << c.answer;
+    }
+}
+
 TEST_F(EditTest, AskFieldHandsOverTheAnswerAndLeavesEditResultEmpty) {
     for (const auto& [keys, answer] :
          {std::pair<std::string, std::string>{"{End}x{Enter}", "C:\\BX"},
