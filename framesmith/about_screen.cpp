@@ -1,6 +1,8 @@
 #include "framesmith/about_screen.h"
 
 #include "framesmith/designer.h"
+#include "framesmith/looks.h"
+#include "framesmith/padded_text.h"
 #include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
@@ -13,13 +15,10 @@
 
 namespace framesmith {
 
-using toolkit::Explode;
-using toolkit::Frame;
-using toolkit::Shadow;
-
 namespace {
 
-// Every line of the note is padded to this width, so the lines start in one column.
+// Every line of the note is padded to this width, so the lines start in one column (none is
+// longer).
 constexpr std::size_t kNoteWidth = 67;
 
 constexpr std::array<std::string_view, 10> kNote{
@@ -35,32 +34,17 @@ constexpr std::array<std::string_view, 10> kNote{
     "Thank you for your support, and keep those comments coming.",
 };
 
-std::string padded(std::string_view text) {
-    std::string s(text);
-    s.resize(kNoteWidth, ' ');
-    return s;
-}
-
 } // namespace
 
-void ShowAbout(Designer& d) {
-    std::vector<toolkit::NoticeLine> lines;
+void showAbout(Designer& d) {
+    std::vector<toolkit::WindowLine> lines;
     lines.reserve(kNote.size() + 1);
     for (const std::string_view text : kNote) {
-        lines.push_back({static_cast<int>(lines.size()) + 1, padded(text)});
+        lines.push_back({static_cast<int>(lines.size()) + 1, padded(text, kNoteWidth)});
     }
-    lines.push_back({12, padded("Sincerely,")});
-    toolkit::ShowNotice(d.tk, {.row = 1,
-                               .col = 1,
-                               .height = 19,
-                               .width = 80,
-                               .attr = toolkit::ColorAttr(15, 3),
-                               .frame = Frame::Single,
-                               .shadow = Shadow::None,
-                               .explode = Explode::Off,
-                               .top = "\xAE Thank You! \xAF",
-                               .lines = std::move(lines),
-                               .bottom = "[ Press Esc to Return ]"});
+    lines.push_back({12, padded("Sincerely,", kNoteWidth)});
+    toolkit::ShowNotice(d.tk, fullNote(toolkit::ColorAttr(15, 3), "\xAE Thank You! \xAF",
+                                       std::move(lines), "[ Press Esc to Return ]"));
 }
 
 } // namespace framesmith

@@ -5,6 +5,6 @@ namespace framesmith {
 
 struct Designer;
 
-void ShowAbout(Designer& d);
+void showAbout(Designer& d);
 
 } // namespace framesmith

@@ -84,9 +84,7 @@ std::optional<Item> frameMenu(Designer& d, int k, int n) {
                                 .frame = Frame::DoubleSides,
                                 .shadow = Shadow::None,
                                 .explode = Explode::On,
-                                .title = "Frame " + std::to_string(k) + "/" + std::to_string(n),
-                                .defaultItem = 1,
-                                .choice = 1});
+                                .title = "Frame " + std::to_string(k) + "/" + std::to_string(n)});
     if (chosen == 0) {
         return std::nullopt;
     }

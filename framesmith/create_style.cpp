@@ -4,6 +4,7 @@
 #include "common/style_file/style_name.h"
 #include "framesmith/colouring_stage.h"
 #include "framesmith/designer.h"
+#include "framesmith/looks.h"
 #include "framesmith/padded_text.h"
 #include "platform/dos_error.h"
 #include "toolkit/edit_field.h"
@@ -14,9 +15,11 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace framesmith {
 
@@ -80,7 +83,7 @@ std::string askName(Designer& d) {
     for (;;) {
         d.normalColours();
         std::string answer(stylefile::styleNameOf(
-            toolkit::AskField(tk, 10, 3, 8, 15, 4, "1. Style Name :", initial, 1, 1)));
+            toolkit::AskField(tk, createStyleField(10, 8, "1. Style Name :", initial))));
         const std::optional<std::string> problem =
             answer.empty() ? std::nullopt : stylefile::styleNameProblem(answer);
         if (!problem) {
@@ -98,24 +101,17 @@ std::string askName(Designer& d) {
 // window is then closed).
 bool askStyleName(Designer& d, int n) {
     toolkit::Toolkit& tk = d.tk;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowTitle(tk, 1, n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]");
-        toolkit::WindowCenter(
-            tk, 2,
-            padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)",
-                   73));
-        toolkit::WindowCenter(
-            tk, 3, padded("   Style file is created in the current (default) directory.", 73));
-        toolkit::WindowCenter(tk, 5, padded("2. Style filename must be a VALID DOS filename!", 73));
-        toolkit::WindowCenter(
-            tk, 7,
-            padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
+    toolkit::Window window = createStyleWindow();
+    window.topLeft = n == 1 ? "[ Create Style - Set Margins ]" : "[ Create Style ]";
+    window.lines = {
+        {2,
+         padded("1. Enter the name for the STYLE FILE (extension .STY added automatically)", 73)},
+        {3, padded("   Style file is created in the current (default) directory.", 73)},
+        {5, padded("2. Style filename must be a VALID DOS filename!", 73)},
+        {7, padded(n == 1 ? "3. This is a SINGLE FRAME style that you are creating!"
                           : "3. This style will contain " + std::to_string(n) + " frames!!",
-                   73));
-    }
+                   73)}};
+    toolkit::OpenWindow(tk, window);
     d.styleName = askName(d);
     tk.pc.locate(10, 3);
     tk.pc.print(std::string(70, ' '));
@@ -127,21 +123,44 @@ bool askStyleName(Designer& d, int n) {
 }
 
 void openCharacterWindow(Designer& d) {
-    toolkit::Toolkit& tk = d.tk;
-    platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 2, 2, 23, 78, ColorAttr(14, 1), Frame::DoubleLines, Shadow::None,
-                        Explode::Off);
-    toolkit::WindowTitle(tk, 2, "[ Create Style - Select Characters ]");
-    toolkit::WindowTitle(tk, 4, "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]");
-    toolkit::WindowTitle(tk, 6, "[ Press F2 for Character Chart ]");
+    toolkit::Window window = createStyleWindow();
+    window.top = "[ Create Style - Select Characters ]";
+    window.bottomLeft = "[ Creating: " + stylefile::styleFileName(d.styleName) + " ]";
+    window.bottomRight = "[ Press F2 for Character Chart ]";
+    toolkit::OpenWindow(d.tk, window);
 }
 
-// One character number: asked again, with the typed text as its default, until the style file
-// can hold it. Returns the accepted text.
-std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial) {
+// Why a frame cannot take a typed character: what the style file cannot hold, and the bytes
+// that would break the display file's lines (0, which a blank answer is too, 10 and 13).
+std::optional<std::string> frameCharacterProblem(std::string_view typed) {
+    if (std::optional<std::string> problem = stylefile::characterNumberProblem(typed)) {
+        return problem;
+    }
+    switch (static_cast<int>(stylefile::characterValue(typed))) {
+    case 0:
+        return typed.find_first_not_of(' ') == std::string_view::npos
+                   ? "a blank is character 0, a NUL byte in the bulletin"
+                   : "character 0 would be a NUL byte in the bulletin";
+    case 10:
+        return "character 10 (line feed) would break the bulletin's line";
+    case 13:
+        return "character 13 (return) would break the bulletin's line";
+    default:
+        return std::nullopt;
+    }
+}
+
+// One character number: asked again, with the typed text as its default, until the frame can
+// take it. Returns the accepted text; a blank one only where it cancels the dialogue.
+std::string askCharacter(Designer& d, int row, std::string_view prompt, std::string initial,
+                         bool blankCancels) {
     for (;;) {
-        std::string answer = toolkit::AskField(d.tk, row, 3, 3, 15, 4, prompt, initial, 1, 1);
-        const std::optional<std::string> problem = stylefile::characterNumberProblem(answer);
+        std::string answer =
+            toolkit::AskField(d.tk, createStyleField(row, 3, std::string(prompt), initial));
+        if (blankCancels && isCancel(answer)) {
+            return answer;
+        }
+        const std::optional<std::string> problem = frameCharacterProblem(answer);
         if (!problem) {
             clearReason(d);
             return answer;
@@ -169,14 +188,17 @@ bool askFrame(Designer& d, int n, int k) {
         for (int i = 0; i < stylefile::kElements; ++i) {
             const auto e = static_cast<FrameElement>(i);
             std::string& number = d.style.frame(k)[e].character;
-            number =
-                askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)], number);
-            if (k == 1 && e == FrameElement::TopLeft && isCancel(number)) {
+            const bool cancelPoint = k == 1 && e == FrameElement::TopLeft;
+            number = askCharacter(d, kFirstPromptRow + i, kPrompts[static_cast<std::size_t>(i)],
+                                  number, cancelPoint);
+            if (cancelPoint && isCancel(number)) {
                 return false;
             }
-            DrawMiniPreview(d);
+            drawMiniPreview(d);
         }
-        if (toolkit::AskField(tk, 23, 3, 1, 15, 4, "Make Changes? (Y/N): ", "N", 1, 1) == "N") {
+        // Only N goes on: Esc and any other answer ask for the frame again.
+        if (toolkit::AskYesNo(tk, createStyleField(23, 1, "Make Changes? (Y/N): ", "N")) ==
+            toolkit::YesNo::No) {
             return true;
         }
     }
@@ -205,9 +227,12 @@ void blackboard(Designer& d, int n) {
         }
         tk.pc.color(0, 0);
         tk.pc.clearScreen();
-        toolkit::OpenWindow(tk, 1, 1, 3, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowCenter(tk, 1, "[ Style Display Blackboard - " + framesText(n) + " ]");
+        toolkit::OpenWindow(
+            tk, {.row = 1,
+                 .col = 1,
+                 .width = 80,
+                 .attr = ColorAttr(15, 1),
+                 .lines = {{1, "[ Style Display Blackboard - " + framesText(n) + " ]"}}});
     }
     ColourStage(d, n);
     d.normalColours();
@@ -218,7 +243,7 @@ void freshBackground(Designer& d) {
     platform::Pc::Batch batch(d.tk.pc);
     d.normalColours();
     d.tk.pc.clearScreen();
-    OpenBannerBackground(d);
+    openBannerBackground(d);
 }
 
 // A style file that could not be written: the reason until Esc. The design stays as it is.
@@ -228,7 +253,6 @@ void showSaveFailure(Designer& d, std::string_view message) {
                                .height = 7,
                                .width = 70,
                                .attr = ColorAttr(15, 4),
-                               .frame = Frame::Single,
                                .shadow = Shadow::Left,
                                .explode = Explode::On,
                                .lines = {{1, "ERROR  --  ERROR  --  ERROR"},
@@ -236,8 +260,36 @@ void showSaveFailure(Designer& d, std::string_view message) {
                                          {5, "Style not saved - Press ESCAPE to return..."}}});
 }
 
+// True when no file has the style's name yet, or the SysOp answers Y to replacing it. What is
+// not a file (a folder of that name) or cannot be looked at is left to the save to report.
+bool mayWrite(Designer& d) {
+    const std::string fileName = stylefile::styleFileName(d.styleName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(d.fs.mapPath(fileName), error)) {
+        return true;
+    }
+    toolkit::Toolkit& tk = d.tk;
+    toolkit::OpenWindow(tk, {.row = 10,
+                             .col = 6,
+                             .width = 70,
+                             .attr = ColorAttr(14, 1),
+                             .frame = Frame::DoubleLines,
+                             .shadow = Shadow::Left,
+                             .explode = Explode::On});
+    toolkit::Field question =
+        createStyleField(11, 1, fileName + " exists. Replace it? (Y/N): ", "N");
+    question.col = 8;
+    const bool replace = toolkit::AskYesNo(tk, question) == toolkit::YesNo::Yes;
+    toolkit::CloseWindow(tk);
+    return replace;
+}
+
+// Writes the style unless a file of its name stays; false when nothing was written.
 bool save(Designer& d) {
     try {
+        if (!mayWrite(d)) {
+            return false;
+        }
         stylefile::SaveStyleFile(d.fs, d.style, d.styleName);
         return true;
     } catch (const platform::DosError& e) {
@@ -248,8 +300,9 @@ bool save(Designer& d) {
     return false;
 }
 
-// After a failed save: the name window over the blackboard, to change the name or keep it for
-// another try, until the style is saved (true) or the SysOp cancels there, keeping the name.
+// After a save that failed or was declined: the name window over the blackboard, to change the
+// name or keep it for another try, until the style is saved (true) or the SysOp cancels there,
+// keeping the name.
 bool saveUnderNameAgain(Designer& d, int n) {
     for (;;) {
         const std::string tried = d.styleName;
@@ -266,7 +319,7 @@ bool saveUnderNameAgain(Designer& d, int n) {
 
 } // namespace
 
-void DrawMiniPreview(Designer& d) {
+void drawMiniPreview(Designer& d) {
     platform::Pc& pc = d.tk.pc;
     platform::Pc::Batch batch(pc);
     d.normalColours();
@@ -308,8 +361,9 @@ void DrawMiniPreview(Designer& d) {
     }
 }
 
-void CreateStyle(Designer& d) {
-    const int n = DialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
+void runCreateStyleCommand(Designer& d) {
+    const int n =
+        chooseFromDialogueMenu(d, {"1 Frame ", "2 Frames", "3 Frames", "4 Frames", "5 Frames"});
     if (n == 0) {
         return;
     }
@@ -327,7 +381,7 @@ void CreateStyle(Designer& d) {
         }
         int choice = 0;
         while (choice == 0) {
-            choice = DialogueMenu(d, {"Modify Frame", "Save It     "});
+            choice = chooseFromDialogueMenu(d, {"Modify Frame", "Save It     "});
         }
         if (choice == 1) {
             if (!askAllFrames(d, n)) {

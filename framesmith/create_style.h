@@ -8,9 +8,9 @@ struct Designer;
 
 // Returns to the main menu with the banner background behind it, whether the style was saved
 // or the dialogue cancelled.
-void CreateStyle(Designer& d);
+void runCreateStyleCommand(Designer& d);
 
 // The five nested frames, small, beside the character prompts.
-void DrawMiniPreview(Designer& d);
+void drawMiniPreview(Designer& d);
 
 } // namespace framesmith

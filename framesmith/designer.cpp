@@ -3,6 +3,7 @@
 #include "framesmith/about_screen.h"
 #include "framesmith/create_style.h"
 #include "framesmith/hot_keys.h"
+#include "framesmith/looks.h"
 #include "platform/scan_codes.h"
 #include "toolkit/effects.h"
 #include "toolkit/menu.h"
@@ -30,21 +31,31 @@ void openingScreen(Designer& d) {
     d.savedRow = tk.pc.cursorRow();
     d.savedCol = tk.pc.cursorCol();
     tk.pc.showCursor(false);
-    OpenBannerBackground(d);
+    openBannerBackground(d);
     tk.pc.disarmAllKeyTraps();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
-                        Explode::On);
-    toolkit::WindowCenter(tk, 1, "Placard Companion!");
-    toolkit::WindowCenter(tk, 7, "Please Press ENTER");
-    toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 1), Frame::DoubleLines, Shadow::Right,
-                        Explode::On);
-    toolkit::WindowCenter(tk, 1, "Framesmith! v1.1");
+    toolkit::OpenWindow(tk, {.row = 8,
+                             .col = 10,
+                             .height = 10,
+                             .width = 60,
+                             .attr = ColorAttr(14, 5),
+                             .frame = Frame::DoubleLines,
+                             .shadow = Shadow::Right,
+                             .explode = Explode::On,
+                             .lines = {{1, "Placard Companion!"}, {7, "Please Press ENTER"}}});
+    toolkit::OpenWindow(tk, {.row = 11,
+                             .col = 18,
+                             .width = 45,
+                             .attr = ColorAttr(14, 1),
+                             .frame = Frame::DoubleLines,
+                             .shadow = Shadow::Right,
+                             .explode = Explode::On,
+                             .lines = {{1, "Framesmith! v1.1"}}});
     tk.pc.present();
     while (tk.pc.waitKey() != platform::kKeyEnter) {
     }
     toolkit::CloseWindow(tk);
     toolkit::CloseWindow(tk);
-    ArmHotKeys(d);
+    armHotKeys(d);
 }
 
 enum MainChoice { kEsc = 0, kCreate = 1, kAbout = 2, kExit = 3 };
@@ -57,49 +68,43 @@ int mainMenu(Designer& d) {
         }
     }
     d.normalColours();
-    toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
-                        Explode::Off);
-    toolkit::WindowTitle(tk, 2, "[ Main Menu ]");
-    const int choice = DialogueMenu(d, {"Create Style", "About       ", "Exit        "});
+    toolkit::OpenWindow(tk, {.row = 8,
+                             .col = 10,
+                             .height = 10,
+                             .width = 60,
+                             .attr = ColorAttr(14, 5),
+                             .frame = Frame::DoubleLines,
+                             .shadow = Shadow::Right,
+                             .top = "[ Main Menu ]"});
+    const int choice = chooseFromDialogueMenu(d, {"Create Style", "About       ", "Exit        "});
     toolkit::CloseWindow(tk);
     return choice;
 }
 
 } // namespace
 
-int DialogueMenu(Designer& d, std::vector<std::string> items) {
-    return toolkit::RunMenu(d.tk, {.items = std::move(items),
-                                   .row = 10,
-                                   .col = 26,
-                                   .width = 26,
-                                   .attr = ColorAttr(14, 1),
-                                   .highlight = ColorAttr(0, 7),
-                                   .frame = Frame::DoubleLines,
-                                   .shadow = Shadow::Right,
-                                   .explode = Explode::On,
-                                   .title = "",
-                                   .defaultItem = 1,
-                                   .choice = 1});
+int chooseFromDialogueMenu(Designer& d, std::vector<std::string> items) {
+    return toolkit::RunMenu(d.tk, dialogueMenu(std::move(items)));
 }
 
-void OpenBannerBackground(Designer& d) {
+void openBannerBackground(Designer& d) {
     toolkit::Toolkit& tk = d.tk;
-    platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, 1, 25, 80, ColorAttr(11, 1), Frame::Single, Shadow::None,
-                        Explode::Off);
+    toolkit::Window background{
+        .row = 1, .col = 1, .height = 25, .width = 80, .attr = ColorAttr(11, 1)};
     for (int line = 1; line <= 23; ++line) {
-        toolkit::WindowCenter(tk, line, kBanner);
+        background.lines.push_back({line, std::string(kBanner)});
     }
+    toolkit::OpenWindow(tk, background);
 }
 
-void RunFramesmith(Designer& d) {
+void runFramesmith(Designer& d) {
     openingScreen(d);
     for (;;) {
         const int choice = mainMenu(d);
         if (choice == kCreate) {
-            CreateStyle(d);
+            runCreateStyleCommand(d);
         } else if (choice == kAbout) {
-            ShowAbout(d);
+            showAbout(d);
         } else if (choice == kExit) {
             break;
         }

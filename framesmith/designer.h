@@ -62,15 +62,15 @@ struct Designer {
 };
 
 // The banner background as at start-up: a full-screen window with the banner on every line.
-void OpenBannerBackground(Designer& d);
+void openBannerBackground(Designer& d);
 
 // A menu of `items` in the dialogue's place, the main menu's and the create-style dialogue's;
 // the chosen item, 0 after Esc.
-int DialogueMenu(Designer& d, std::vector<std::string> items);
+int chooseFromDialogueMenu(Designer& d, std::vector<std::string> items);
 
 // The whole program: opening screen, main menu loop, exit. Returns when Exit is chosen, with
 // the thank-you line on row 1 and the cursor back where it stood.
-void RunFramesmith(Designer& d);
+void runFramesmith(Designer& d);
 
 inline constexpr std::string_view kThanksLine = "Thanks for using this -== Orrin Labs ==- Product!";
 

@@ -1,6 +1,7 @@
 #include "framesmith/hot_keys.h"
 
 #include "framesmith/designer.h"
+#include "framesmith/looks.h"
 #include "framesmith/padded_text.h"
 #include "toolkit/notice.h"
 #include "toolkit/screen.h"
@@ -15,9 +16,6 @@
 namespace framesmith {
 
 using toolkit::ColorAttr;
-using toolkit::Explode;
-using toolkit::Frame;
-using toolkit::Shadow;
 
 namespace {
 
@@ -99,44 +97,27 @@ std::array<std::string, 17> chartLines() {
 
 } // namespace
 
-void ShowHelp(Designer& d) {
-    std::vector<toolkit::NoticeLine> lines;
+void showHelp(Designer& d) {
+    std::vector<toolkit::WindowLine> lines;
     lines.reserve(kHelp.size());
     for (const HelpLine& h : kHelp) {
         lines.push_back({h.line, padded(h.text, h.width)});
     }
-    toolkit::ShowNotice(d.tk, {.row = 1,
-                               .col = 1,
-                               .height = 19,
-                               .width = 80,
-                               .attr = ColorAttr(15, 3),
-                               .frame = Frame::Single,
-                               .shadow = Shadow::None,
-                               .explode = Explode::Off,
-                               .top = "\xAE HELP! \xAF",
-                               .lines = std::move(lines),
-                               .bottom = "[ Press Esc to Return ]"});
+    toolkit::ShowNotice(d.tk, fullNote(ColorAttr(15, 3), "\xAE HELP! \xAF", std::move(lines),
+                                       "[ Press Esc to Return ]"));
 }
 
-void ShowCharacterChart(Designer& d) {
-    std::vector<toolkit::NoticeLine> lines;
+void showCharacterChart(Designer& d) {
+    std::vector<toolkit::WindowLine> lines;
     for (std::string& text : chartLines()) {
         lines.push_back({static_cast<int>(lines.size()) + 1, std::move(text)});
     }
-    toolkit::ShowNotice(d.tk, {.row = 1,
-                               .col = 1,
-                               .height = 19,
-                               .width = 80,
-                               .attr = ColorAttr(15, 2),
-                               .frame = Frame::Single,
-                               .shadow = Shadow::None,
-                               .explode = Explode::Off,
-                               .lines = std::move(lines)});
+    toolkit::ShowNotice(d.tk, fullNote(ColorAttr(15, 2), "", std::move(lines), ""));
 }
 
-void ArmHotKeys(Designer& d) {
-    d.tk.pc.setKeyTrap(1, [&d] { ShowHelp(d); });
-    d.tk.pc.setKeyTrap(2, [&d] { ShowCharacterChart(d); });
+void armHotKeys(Designer& d) {
+    d.tk.pc.setKeyTrap(1, [&d] { showHelp(d); });
+    d.tk.pc.setKeyTrap(2, [&d] { showCharacterChart(d); });
     d.tk.pc.armKeyTrap(1, true);
     d.tk.pc.armKeyTrap(2, true);
 }

@@ -7,10 +7,10 @@ namespace framesmith {
 
 struct Designer;
 
-void ShowHelp(Designer& d);
-void ShowCharacterChart(Designer& d);
+void showHelp(Designer& d);
+void showCharacterChart(Designer& d);
 
 // Binds F1 and F2 to the two screens and arms them.
-void ArmHotKeys(Designer& d);
+void armHotKeys(Designer& d);
 
 } // namespace framesmith

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             platform::environmentSettingIs({"FRAMESMITH_SPEAKER", "SUITE_SPEAKER"}, "bell");
         platform::terminal::TerminalBackend backend(options);
         framesmith::Designer designer(backend, platform::DosFs::fromEnvironment());
-        framesmith::RunFramesmith(designer);
+        framesmith::runFramesmith(designer);
         thanks = thanksOnTheShellScreen(designer, backend);
     } catch (const platform::InputClosed&) {
         return 1;

@@ -42,7 +42,7 @@ void cutTo(std::string& text, int length) {
 } // namespace
 
 void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::string_view prompt,
-               std::string_view defaultAnswer, int recolour, double upper) {
+               std::string_view defaultAnswer, bool recolour, bool upper) {
     Pc& pc = tk.pc;
     std::string defaultText(defaultAnswer);
     EditorState& ed = tk.editor;
@@ -223,10 +223,10 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
     }
 
     Pc::Batch batch(pc);
-    if (recolour > 0) {
+    if (recolour) {
         pc.color(ed.NormalFg, ed.NormalBg);
     }
-    if (upper > 0) {
+    if (upper) {
         for (char& c : text) {
             if (c >= 'a' && c <= 'z') {
                 c = static_cast<char>(c - 'a' + 'A');
@@ -245,13 +245,22 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
     ed.EditResult = text;
 }
 
-std::string AskField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg,
-                     std::string_view prompt, std::string_view defaultText, int recolour,
-                     double upper) {
-    EditField(tk, row, col, maxLen, fg, bg, prompt, defaultText, recolour, upper);
+std::string AskField(Toolkit& tk, const Field& f) {
+    EditField(tk, f.row, f.col, f.maxLen, f.fg, f.bg, f.prompt, f.answer, f.recolour, f.upper);
     std::string answer = std::move(tk.editor.EditResult);
     tk.editor.EditResult.clear();
     return answer;
+}
+
+YesNo AskYesNo(Toolkit& tk, const Field& question) {
+    Field f = question;
+    f.maxLen = 1;
+    f.upper = true;
+    const std::string answer = AskField(tk, f);
+    if (answer == "Y") {
+        return YesNo::Yes;
+    }
+    return answer == "N" ? YesNo::No : YesNo::Neither;
 }
 
 PastedLine FirstPastedLine(std::span<const int> pasted) {

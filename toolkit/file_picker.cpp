@@ -312,10 +312,15 @@ std::optional<std::string> PickerFailureText(int code) {
     return cellText("<Error " + std::to_string(-code) + ">");
 }
 
-void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int height, int width,
-              std::string pattern, std::string title, int bufferBytes, int chunkLimit,
-              std::string& result, int& resultAttr, std::string& key) {
+PickedFile PickFile(Toolkit& tk, const platform::DosFs& fs, const FilePicker& picker) {
     const PickerConstants& k = tk.picker;
+    const int top = picker.top;
+    const int left = picker.left;
+    const int height = picker.height;
+    const int width = picker.width;
+    std::string pattern = picker.pattern;
+    std::string title = picker.title;
+    PickedFile picked;
     const std::size_t first = pattern.find_first_not_of(' ');
     pattern = first == std::string::npos ? std::string{} : pattern.substr(first);
     pattern.erase(pattern.find_last_not_of(' ') + 1);
@@ -341,7 +346,8 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
     }
 
     const GridGeometry g = GridLayout(height, width);
-    const int chunkSize = std::max(bufferBytes, kCell * g.perPage) / kCell / g.perPage * g.perPage;
+    const int chunkSize =
+        std::max(picker.bufferBytes, kCell * g.perPage) / kCell / g.perPage * g.perPage;
     DirPager pager;
     pager.fs = &fs;
     std::string names;
@@ -395,15 +401,20 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
         page.downArrow = !failurePage && !endStands;
         page.highlightVisible = !failureShown;
         selection = std::min(selection, static_cast<int>(pageAttrs.size()));
-        key = GridMenu(tk, top, left, height, width, page, selection, result, resultAttr);
+        picked.key =
+            GridMenu(tk, top, left, height, width, page, selection, picked.cell, picked.attr);
+        const std::string& key = picked.key;
 
         if (key == platform::keyText(platform::kKeyEnter)) {
             const bool plain =
-                (resultAttr & (platform::attr::Directory | platform::attr::Volume)) == 0;
+                (picked.attr & (platform::attr::Directory | platform::attr::Volume)) == 0;
             if (!failureShown && plain) {
                 break;
             }
-            tk.pc.sound(800, 4.5);
+            // Its own tone, signalled as every refusal is (the bell), so it is heard on a
+            // terminal whose tones are silent.
+            tk.pc.backend().bell();
+            tk.pc.refusalSound(800, 4.5);
             continue;
         }
         if (key == platform::keyText(platform::kKeyEsc)) {
@@ -420,7 +431,8 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
                 firstShown = n > 0 ? (n - 1) / g.perPage * g.perPage + 1 : 1;
             }
         } else if (key == extended(platform::scan::PgDn) && page.downArrow &&
-                   (firstShown + g.perPage <= count || chunkLimit == 0 || chunk < chunkLimit)) {
+                   (firstShown + g.perPage <= count || picker.chunkLimit == 0 ||
+                    chunk < picker.chunkLimit)) {
             flash(2);
             ++pageCounter;
             firstShown += g.perPage;
@@ -432,6 +444,7 @@ void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int hei
         }
     }
     StringsToScreen(tk, top, left, height, width, savedChars, savedAttrs);
+    return picked;
 }
 
 } // namespace toolkit

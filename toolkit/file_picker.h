@@ -92,11 +92,29 @@ void SortEntries(std::string& names, std::string& attrs);
 // exhausted list memory, which shows the entries read so far.
 std::optional<std::string> PickerFailureText(int code);
 
-// Lists the plain files matching `pattern` in the box and lets the user pick one with Enter.
-// result is the highlighted 12-character cell (also after Esc; the caller tells by key),
-// resultAttr its attribute, key the key that ended the picker.
-void PickFile(Toolkit& tk, const platform::DosFs& fs, int top, int left, int height, int width,
-              std::string pattern, std::string title, int bufferBytes, int chunkLimit,
-              std::string& result, int& resultAttr, std::string& key);
+// Where the picker's box stands and what it lists, naming only what differs from these
+// defaults.
+struct FilePicker {
+    int top = 5;
+    int left = 5;
+    int height = 15;
+    int width = 18;
+    std::string pattern{};  // a folder or drive alone lists "*.*" in it
+    std::string title{};    // its end kept when longer than the box
+    int bufferBytes = 2000; // the entries of a chunk, 12 bytes each
+    int chunkLimit = 0;     // the chunks paging reaches; 0 for every one
+};
+
+// What the picker ended with: the highlighted 12-character cell (also after Esc; empty on a
+// page without entries), its attribute, and the key that ended it.
+struct PickedFile {
+    std::string cell;
+    int attr = 0;
+    std::string key;
+};
+
+// Lists the plain files matching the pattern in the box and lets the user pick one with Enter
+// (Enter on anything else is refused with a tone) or leave with Esc.
+[[nodiscard]] PickedFile PickFile(Toolkit& tk, const platform::DosFs& fs, const FilePicker& picker);
 
 } // namespace toolkit

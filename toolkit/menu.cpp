@@ -30,16 +30,20 @@ int RunMenu(Toolkit& tk, const Menu& menu) {
 
 void PullDownMenu(Toolkit& tk) {
     MenuBlock& m = tk.menu;
-    {
-        platform::Pc::Batch batch(tk.pc);
-        OpenWindow(tk, m.MenuRow, m.MenuCol, m.MenuCount + 2, m.MenuWidth, m.MenuAttr, m.MenuFrame,
-                   m.MenuShadow, m.MenuExplode);
-        WindowTitle(tk, 2, m.MenuTitle);
-        // Centred as WindowCenter centres, and like its texts cut to the window's inside.
-        for (int i = 1; i <= m.MenuCount && i < static_cast<int>(m.MenuItems.size()); ++i) {
-            WindowCenter(tk, i, m.MenuItems[static_cast<std::size_t>(i)]);
-        }
+    Window window{.row = m.MenuRow,
+                  .col = m.MenuCol,
+                  .height = m.MenuCount + 2,
+                  .width = m.MenuWidth,
+                  .attr = m.MenuAttr,
+                  .frame = m.MenuFrame,
+                  .shadow = m.MenuShadow,
+                  .explode = m.MenuExplode,
+                  .top = m.MenuTitle};
+    // Centred as WindowCenter centres, and like its texts cut to the window's inside.
+    for (int i = 1; i <= m.MenuCount && i < static_cast<int>(m.MenuItems.size()); ++i) {
+        window.lines.push_back({i, m.MenuItems[static_cast<std::size_t>(i)]});
     }
+    OpenWindow(tk, window);
     if (m.MenuChoice == 0) {
         m.MenuChoice = m.MenuDefault != 0 ? m.MenuDefault : 1;
     }

@@ -1,7 +1,10 @@
 // The pull-down menu: a framed list with a highlight bar that wraps at both ends. PullDownMenu
-// runs what the parameter block holds; a screen describes its whole menu as a Menu value and
-// hands it to RunMenu, which fills every field of the block first.
+// runs what the parameter block holds in a window of the window stack; a screen describes its
+// whole menu as a Menu value and hands it to RunMenu, which fills every field of the block first,
+// so no menu shows what an earlier one left there.
 #pragma once
+
+#include "toolkit/window_stack.h"
 
 #include <array>
 #include <string>
@@ -28,18 +31,19 @@ struct MenuBlock {
 // chooses, Esc gives 0. The menu's window is closed again before it returns.
 void PullDownMenu(Toolkit& tk);
 
-// A whole menu, field by field as the parameter block holds it. Screens fill it with designated
-// initialisers naming every field (GCC's missing-initialiser warning holds them to it), so a
-// menu shows nothing that an earlier one left in the block.
+// A whole menu as a screen describes it, naming only what differs from these defaults.
 struct Menu {
     std::vector<std::string> items; // 1..20, the block's MenuItems from entry 1
-    int row = 1, col = 1;
-    int width = 0;     // frame included
-    int attr = 0;      // frame, title and items
-    int highlight = 0; // the bar
-    int frame = 0, shadow = 0, explode = 0;
-    std::string title;   // top-centre title, none when empty
-    int defaultItem = 0; // first item when choice is 0 (0: item 1)
+    int row = 1;
+    int col = 1;
+    int width = 20;            // frame included
+    int attr = 0x07;           // frame, title and items
+    int highlight = 0x70;      // the bar
+    int frame = Frame::Single; // Frame::, Shadow::, Explode:: as a window takes them
+    int shadow = Shadow::None;
+    int explode = Explode::Off;
+    std::string title{}; // top-centre title, none when empty
+    int defaultItem = 1; // first item when choice is 0
     int choice = 0;      // first item highlighted (0: defaultItem)
 };
 

@@ -5,24 +5,11 @@
 
 namespace toolkit {
 
-void ShowNotice(Toolkit& tk, const Notice& notice) {
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        OpenWindow(tk, notice.row, notice.col, notice.height, notice.width, notice.attr,
-                   notice.frame, notice.shadow, notice.explode);
-        if (!notice.top.empty()) {
-            WindowTitle(tk, 2, notice.top);
-        }
-        for (const NoticeLine& l : notice.lines) {
-            WindowCenter(tk, l.line, l.text);
-        }
-        if (!notice.bottom.empty()) {
-            WindowTitle(tk, 5, notice.bottom);
-        }
-    }
+void ShowNotice(Toolkit& tk, const Window& notice, int closesWith) {
+    OpenWindow(tk, notice);
     WaitEsc(tk);
     const platform::Pc::Batch batch(tk.pc);
-    for (int i = 0; i <= notice.closesWith; ++i) {
+    for (int i = 0; i <= closesWith; ++i) {
         CloseWindow(tk);
     }
 }

@@ -24,7 +24,7 @@ inline constexpr Profile kFramesmithProfile{kFramesmithCapacity, EditorFlavour::
 class Toolkit {
 public:
     Toolkit(platform::Backend& backend, const Profile& profile)
-        : pc(backend), windows(profile.capacity), editor(profile.editor), profile_(profile) {}
+        : pc(backend), windows(profile.capacity), editor(profile.editor) {}
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
@@ -34,11 +34,6 @@ public:
     EditorState editor;
     PickerVideo pickerVideo;
     PickerConstants picker;
-
-    const Profile& profile() const { return profile_; }
-
-private:
-    Profile profile_;
 };
 
 } // namespace toolkit

@@ -166,6 +166,22 @@ void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, 
     }
 }
 
+void OpenWindow(Toolkit& tk, const Window& w) {
+    const platform::Pc::Batch batch(tk.pc);
+    OpenWindow(tk, w.row, w.col, w.height, w.width, w.attr, w.frame, w.shadow, w.explode);
+    int position = 1;
+    for (const std::string* title :
+         {&w.topLeft, &w.top, &w.topRight, &w.bottomLeft, &w.bottom, &w.bottomRight}) {
+        if (!title->empty()) {
+            WindowTitle(tk, position, *title);
+        }
+        ++position;
+    }
+    for (const WindowLine& l : w.lines) {
+        WindowCenter(tk, l.line, l.text);
+    }
+}
+
 void CloseWindow(Toolkit& tk) {
     WindowStack& ws = tk.windows;
     if (ws.depth_ == 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,33 @@ struct Explode {
     static constexpr int On = 1;  // growing from the centre, each step shown
 };
 
+// A line of a window's text, centred on its line of the window (1 = the first inside the border).
+struct WindowLine {
+    int line = 0;
+    std::string text{};
+};
+
+// A window as a screen describes it, naming only what differs from these defaults: place and
+// size, colours, frame, shadow and opening animation, the texts on its borders (none when
+// empty) and its centred lines.
+struct Window {
+    int row = 1;
+    int col = 1;
+    int height = 3;
+    int width = 3;
+    int attr = 0x07;
+    int frame = Frame::Single;
+    int shadow = Shadow::None;
+    int explode = Explode::Off;
+    std::string topLeft{};
+    std::string top{}; // centred
+    std::string topRight{};
+    std::vector<WindowLine> lines{};
+    std::string bottomLeft{};
+    std::string bottom{}; // centred
+    std::string bottomRight{};
+};
+
 // One open window. ShadowType 0 none, 1 left and below, 2 right and below.
 struct WindowRecord {
     int Row = 0, Col = 0, Height = 0, Width = 0;
@@ -81,6 +109,9 @@ private:
 // the pool.
 void OpenWindow(Toolkit& tk, int row, int col, int height, int width, int attr, int frameType,
                 int shadowType, int explode);
+// The window with its border texts (top-left, top, top-right, then the bottom ones) and its
+// lines, as one picture.
+void OpenWindow(Toolkit& tk, const Window& window);
 // Pops the top window and restores the screen under it; with none open prints
 // "NO WINDOW TO REMOVE" at the cursor.
 void CloseWindow(Toolkit& tk);

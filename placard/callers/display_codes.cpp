@@ -2,13 +2,6 @@
 
 namespace placard::callers {
 
-namespace {
-
-constexpr std::string_view kCls = "@CLS@";
-constexpr std::string_view kPause = "@PAUSE@";
-
-} // namespace
-
 std::vector<Token> tokenizeLine(std::string_view line) {
     std::vector<Token> out;
     std::size_t textStart = 0;
@@ -24,10 +17,6 @@ std::vector<Token> tokenizeLine(std::string_view line) {
         out.push_back({TokenKind::Text, line.substr(textStart), 0});
     }
     return out;
-}
-
-bool isCodeOnlyLine(std::string_view line) {
-    return line == kCls || line == kPause;
 }
 
 } // namespace placard::callers

@@ -73,8 +73,4 @@ template <typename OnCode> void forEachCode(std::string_view line, OnCode&& onCo
 // characters form one Text token.
 std::vector<Token> tokenizeLine(std::string_view line);
 
-// A line that holds nothing but "@CLS@" or "@PAUSE@": the BBS acts on the code and the line
-// leaves no line of its own on the caller's screen.
-bool isCodeOnlyLine(std::string_view line);
-
 } // namespace placard::callers

@@ -167,39 +167,35 @@ void createDefaultFile(GeneratorSettings& s, const platform::DosFs& fs, Settings
     applyDefaults(s, f);
 }
 
-void loadSettings(GeneratorSettings& s, const platform::DosFs& fs) {
-    using Reader = void (*)(GeneratorSettings&, const platform::DosFs&);
-    static constexpr std::array<std::pair<SettingsFile, Reader>, 5> kSteps = {{
-        {SettingsFile::MainConfig, &readMainConfig},
-        {SettingsFile::StyleList, &touchStyleList},
-        {SettingsFile::Editor, &readEditorLine},
-        {SettingsFile::BannerFooter, &readBannerFooter},
-        {SettingsFile::Colours, &readColours},
-    }};
-    for (const auto& [file, read] : kSteps) {
+namespace {
+
+using Reader = void (*)(GeneratorSettings&, const platform::DosFs&);
+
+// Reads the files in the order of `readers`; a missing one goes to `onMissing`.
+template <std::size_t N, typename OnMissing>
+void loadInOrder(const std::array<Reader, N>& readers, GeneratorSettings& s,
+                 const platform::DosFs& fs, OnMissing onMissing) {
+    for (const Reader read : readers) {
         try {
             read(s, fs);
         } catch (const SettingsFileMissing& missing) {
-            createDefaultFile(s, fs, missing.file());
+            onMissing(missing.file());
         }
     }
 }
 
+} // namespace
+
+void loadSettings(GeneratorSettings& s, const platform::DosFs& fs) {
+    static constexpr std::array<Reader, 5> kReaders = {
+        &readMainConfig, &touchStyleList, &readEditorLine, &readBannerFooter, &readColours};
+    loadInOrder(kReaders, s, fs, [&](SettingsFile f) { createDefaultFile(s, fs, f); });
+}
+
 void loadSettingsWithoutWriting(GeneratorSettings& s, const platform::DosFs& fs) {
-    using Reader = void (*)(GeneratorSettings&, const platform::DosFs&);
-    static constexpr std::array<std::pair<SettingsFile, Reader>, 4> kSteps = {{
-        {SettingsFile::MainConfig, &readMainConfig},
-        {SettingsFile::Editor, &readEditorLine},
-        {SettingsFile::BannerFooter, &readBannerFooter},
-        {SettingsFile::Colours, &readColours},
-    }};
-    for (const auto& [file, read] : kSteps) {
-        try {
-            read(s, fs);
-        } catch (const SettingsFileMissing& missing) {
-            applyDefaults(s, missing.file());
-        }
-    }
+    static constexpr std::array<Reader, 4> kReaders = {&readMainConfig, &readEditorLine,
+                                                       &readBannerFooter, &readColours};
+    loadInOrder(kReaders, s, fs, [&](SettingsFile f) { applyDefaults(s, f); });
 }
 
 void readMainConfig(GeneratorSettings& s, const platform::DosFs& fs) {

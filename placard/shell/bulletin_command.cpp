@@ -1,6 +1,7 @@
 #include "placard/shell/bulletin_command.h"
 
 #include "placard/shell/generate_command.h"
+#include "placard/shell/looks.h"
 #include "placard/shell/main_screen.h"
 #include "placard/shell/shell.h"
 #include "platform/editor_command.h"
@@ -16,23 +17,9 @@ namespace placard::shell {
 
 namespace {
 
-using toolkit::ColorAttr;
-using toolkit::Explode;
-using toolkit::Frame;
-using toolkit::Shadow;
-
 void sayNoEditor(ShellContext& ctx) {
-    toolkit::ShowNotice(ctx.tk, {.row = 10,
-                                 .col = 5,
-                                 .height = 4,
-                                 .width = 70,
-                                 .attr = ColorAttr(15, 4),
-                                 .frame = Frame::Double,
-                                 .shadow = Shadow::Right,
-                                 .explode = Explode::On,
-                                 .lines = {{1, "NO EDITOR FOUND!"},
-                                           {2, "Set one with Config, or VISUAL or EDITOR"}},
-                                 .bottom = "[ Press Esc ]"});
+    toolkit::ShowNotice(ctx.tk, refusalNotice({{1, "NO EDITOR FOUND!"},
+                                               {2, "Set one with Config, or VISUAL or EDITOR"}}));
 }
 
 } // namespace
@@ -40,13 +27,8 @@ void sayNoEditor(ShellContext& ctx) {
 void runBulletinCommand(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
     std::string& textFile = ctx.text.textFile;
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 10, 5, 4, 70, ColorAttr(15, 1), Frame::Double, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowTitle(tk, 2, "[ Enter Path\\Filename to Edit/Create ]");
-    }
-    textFile = toolkit::AskField(tk, 11, 6, 52, 14, 1, "Path\\File....: ", textFile, 1, 1);
+    toolkit::OpenWindow(tk, pathWindow("[ Enter Path\\Filename to Edit/Create ]"));
+    textFile = toolkit::AskField(tk, formField(11, 52, "Path\\File....: ", textFile));
     toolkit::CloseWindow(tk);
     if (textFile.empty() || textFile == " ") {
         return;
@@ -62,13 +44,10 @@ void runBulletinCommand(ShellContext& ctx) {
         sayNoEditor(ctx);
     }
 
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 1), Frame::Single, Shadow::Right,
-                            Explode::On);
-    }
+    toolkit::OpenWindow(tk, formWindow(3));
     const bool generate =
-        toolkit::AskField(tk, 6, 6, 1, 14, 1, "Generate Bulletin Now? [Y/N]: ", "N", 1, 1) == "Y";
+        toolkit::AskYesNo(tk, formField(6, 1, "Generate Bulletin Now? [Y/N]: ", "N")) ==
+        toolkit::YesNo::Yes;
     toolkit::CloseWindow(tk);
     if (generate) {
         runGenerateCommand(ctx);

@@ -27,6 +27,17 @@ constexpr std::array<std::string_view, 5> kSampleLabels = {
 // The foreground and background pickers with their shades, under the colour items.
 constexpr toolkit::ColourPickerPlace kPickerPlace{5, 5, Shadow::Left, Explode::On};
 
+// The window of the five samples on rows 18 to 22.
+toolkit::Window colourSettingsWindow(int attr, int frame) {
+    return {.row = 17,
+            .col = 1,
+            .height = 7,
+            .width = 80,
+            .attr = attr,
+            .frame = frame,
+            .top = "[ Current Color Settings ]"};
+}
+
 // The colour item to change, 0 for Esc.
 int chooseColourItem(ShellContext& ctx) {
     return toolkit::RunMenu(ctx.tk, {.items = {"BBS Name Color         ", "Banner Color           ",
@@ -40,9 +51,7 @@ int chooseColourItem(ShellContext& ctx) {
                                      .frame = Frame::DoubleLines,
                                      .shadow = Shadow::Right,
                                      .explode = Explode::On,
-                                     .title = "[ Color Selection ]",
-                                     .defaultItem = 1,
-                                     .choice = 1});
+                                     .title = "[ Color Selection ]"});
 }
 
 } // namespace
@@ -65,9 +74,7 @@ void drawColourSamples(ShellContext& ctx) {
 
 void openColourSettingsWindow(ShellContext& ctx) {
     const platform::Pc::Batch batch(ctx.tk.pc);
-    toolkit::OpenWindow(ctx.tk, 17, 1, 7, 80, ColorAttr(15, 0), Frame::Double, Shadow::None,
-                        Explode::Off);
-    toolkit::WindowTitle(ctx.tk, 2, "[ Current Color Settings ]");
+    toolkit::OpenWindow(ctx.tk, colourSettingsWindow(ColorAttr(15, 0), Frame::Double));
     drawColourSamples(ctx);
 }
 
@@ -97,10 +104,9 @@ void runColourCommand(ShellContext& ctx) {
         ctx.coloursRead = true;
     }
     {
+        // The same window as the main loop's, marked as the one being changed.
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 17, 1, 7, 80, ColorAttr(12, 0), Frame::DoublePointer, Shadow::None,
-                            Explode::Off);
-        toolkit::WindowTitle(tk, 2, "[ Current Color Settings ]");
+        toolkit::OpenWindow(tk, colourSettingsWindow(ColorAttr(12, 0), Frame::DoublePointer));
         drawColourSamples(ctx);
     }
     const int item = chooseColourItem(ctx);

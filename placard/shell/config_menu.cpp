@@ -24,7 +24,7 @@ using toolkit::Frame;
 using toolkit::Shadow;
 
 // Both Config menus hang from the bar's left end in the same colours, untitled, on item 1.
-int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
+int chooseFromBarMenu(ShellContext& ctx, std::vector<std::string> items, int width) {
     return toolkit::RunMenu(ctx.tk, {.items = std::move(items),
                                      .row = 3,
                                      .col = 1,
@@ -33,20 +33,13 @@ int pullDown(ShellContext& ctx, std::vector<std::string> items, int width) {
                                      .highlight = ColorAttr(15, 5),
                                      .frame = Frame::DoubleLines,
                                      .shadow = Shadow::Right,
-                                     .explode = Explode::On,
-                                     .title = "",
-                                     .defaultItem = 1,
-                                     .choice = 1});
-}
-
-std::string ch(int code) {
-    return std::string(1, static_cast<char>(code));
+                                     .explode = Explode::On});
 }
 
 } // namespace
 
 void runConfigMenu(ShellContext& ctx) {
-    const int choice = pullDown(ctx, {"Configure Placard", "DOS Shell          "}, 24);
+    const int choice = chooseFromBarMenu(ctx, {"Configure Placard", "DOS Shell          "}, 24);
     if (choice == 1) {
         runConfigureMenu(ctx);
     } else if (choice == 2) {
@@ -55,8 +48,8 @@ void runConfigMenu(ShellContext& ctx) {
 }
 
 void runConfigureMenu(ShellContext& ctx) {
-    const int choice =
-        pullDown(ctx, {"Main Configuration", "Select Editor     ", "External Styles   "}, 26);
+    const int choice = chooseFromBarMenu(
+        ctx, {"Main Configuration", "Select Editor     ", "External Styles   "}, 26);
     if (choice == 1) {
         editBbsInformation(ctx);
     } else if (choice == 2) {
@@ -71,13 +64,19 @@ void runDosShell(ShellContext& ctx) {
     platform::Pc& pc = tk.pc;
     {
         const platform::Pc::Batch batch(pc);
-        toolkit::OpenWindow(tk, 10, 20, 4, 40, ColorAttr(7, 1), Frame::Double, Shadow::Left,
-                            Explode::On);
-        toolkit::WindowTitle(tk, 2, ch(180) + " Dos Shell " + ch(195));
-        toolkit::WindowCenter(tk, 1, "To return to Placard enter EXIT");
-        toolkit::WindowCenter(tk, 2, "at the Dos prompt.");
-        toolkit::WindowTitle(tk, 5, ch(180) + " Press    to activate Shell " + ch(195));
-        toolkit::QPRINT(tk, 13, 32, ch(17) + ch(217), ColorAttr(9, 1));
+        toolkit::OpenWindow(
+            tk, {.row = 10,
+                 .col = 20,
+                 .height = 4,
+                 .width = 40,
+                 .attr = ColorAttr(7, 1),
+                 .frame = Frame::Double,
+                 .shadow = Shadow::Left,
+                 .explode = Explode::On,
+                 .top = "\xB4 Dos Shell \xC3",
+                 .lines = {{1, "To return to Placard enter EXIT"}, {2, "at the Dos prompt."}},
+                 .bottom = "\xB4 Press    to activate Shell \xC3"});
+        toolkit::QPRINT(tk, 13, 32, "\x11\xD9", ColorAttr(9, 1));
     }
     while (pc.waitKey() != platform::kKeyEnter) {
     }

@@ -18,12 +18,8 @@ using toolkit::Shadow;
 
 namespace {
 
-std::string c(int code) {
-    return std::string(1, static_cast<char>(code));
-}
-
 // A page of the help: a notice of its own width.
-toolkit::Notice page(int width, std::string top, std::vector<toolkit::NoticeLine> lines,
+toolkit::Window page(int width, std::string top, std::vector<toolkit::WindowLine> lines,
                      std::string bottom) {
     return {.row = 8,
             .col = 10,
@@ -38,8 +34,8 @@ toolkit::Notice page(int width, std::string top, std::vector<toolkit::NoticeLine
             .bottom = std::move(bottom)};
 }
 
-std::array<toolkit::Notice, 3> pages() {
-    const std::string enterKey = c(17) + c(196) + c(217);
+std::array<toolkit::Window, 3> pages() {
+    const std::string enterKey = "\x11\xC4\xD9";
     return {
         page(65, " >>> Main Menu Options <<< ",
              {{2, "Configure - Set Path\\Filename for bulletin          "},
@@ -50,11 +46,11 @@ std::array<toolkit::Notice, 3> pages() {
               {8, "Quit      - Exit to MS-DOS (confirmation required). "}},
              " { --More-- Press Esc } "),
         page(60, ">>> HELP WINDOW - Page 2 <<<",
-             {{2, "Use  the  cursor  keys (" + c(27) + "  " + c(26) + ")  to  choose a menu"},
+             {{2, "Use  the  cursor  keys (\x1B  \x1A)  to  choose a menu"},
               {3, "option.  Press  Enter (" + enterKey + ") for additional items"},
               {4, "for you to make a selection from. If a pull-down"},
               {5, "menu  is  displayed  for  you,  please  use  the"},
-              {6, "cursor up / down  keys (" + c(24) + " " + c(25) + ") to  navigate.  When"},
+              {6, "cursor up / down  keys (\x18 \x19) to  navigate.  When"},
               {7, "the   highlight  bar   is  on   your  selection,"},
               {8, "press the Enter key (" + enterKey + ") to activate selection."}},
              " [ --More-- Press Esc ] "),
@@ -73,7 +69,7 @@ std::array<toolkit::Notice, 3> pages() {
 } // namespace
 
 void showHelpPages(ShellContext& ctx) {
-    for (const toolkit::Notice& p : pages()) {
+    for (const toolkit::Window& p : pages()) {
         toolkit::ShowNotice(ctx.tk, p);
     }
 }

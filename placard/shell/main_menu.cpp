@@ -12,17 +12,18 @@
 #include "toolkit/screen.h"
 #include "toolkit/window_stack.h"
 
+#include <string>
+
 namespace placard::shell {
 
 namespace {
 
 using toolkit::ColorAttr;
 using toolkit::Explode;
-using toolkit::Frame;
 using toolkit::Shadow;
 
-// A command that always returns to the menu.
-template <void (*Command)(ShellContext&)> bool thenBackToTheMenu(ShellContext& ctx) {
+// The run of a main-menu position whose command always comes back to the menu.
+template <void (*Command)(ShellContext&)> bool menuCommand(ShellContext& ctx) {
     Command(ctx);
     return true;
 }
@@ -35,17 +36,19 @@ bool offerQuit(ShellContext& ctx) {
 constexpr int kLeft = platform::extendedKey(platform::scan::Left);
 constexpr int kRight = platform::extendedKey(platform::scan::Right);
 
-const MenuPosition& current(const ShellContext& ctx) {
+const MenuPosition& currentPosition(const ShellContext& ctx) {
     return kMenuPositions[static_cast<std::size_t>(ctx.menuPosition - 1)];
 }
 
 void openHighlightBox(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
-    const MenuPosition& p = current(ctx);
+    const MenuPosition& p = currentPosition(ctx);
     const platform::Pc::Batch batch(tk.pc);
-    toolkit::OpenWindow(tk, 1, p.boxCol, 3, p.boxWidth, ColorAttr(15, 5), Frame::Single,
-                        Shadow::None, Explode::Off);
-    toolkit::WindowCenter(tk, 1, p.boxText);
+    toolkit::OpenWindow(tk, {.row = 1,
+                             .col = p.boxCol,
+                             .width = p.boxWidth,
+                             .attr = ColorAttr(15, 5),
+                             .lines = {{1, std::string(p.boxText)}}});
     toolkit::QFILL(tk, 24, 1, 1, 80, ' ', ColorAttr(14, 1));
     toolkit::ZoomText(tk, 24, 1, 80, 14, 1, p.status);
 }
@@ -54,26 +57,27 @@ void openHighlightBox(ShellContext& ctx) {
 
 constinit const std::array<MenuPosition, 6> kMenuPositions = {{
     {"Config", 3, 2, 8, "CONFIG", "Configure Menu, DOS Shell, Directory options.",
-     thenBackToTheMenu<runConfigMenu>},
+     menuCommand<runConfigMenu>},
     {"Colors", 17, 16, 8, "COLORS", "Use this option to select the colors for your bulletin file.",
-     thenBackToTheMenu<runColourCommand>},
+     menuCommand<runColourCommand>},
     {"Banner", 32, 30, 10, "BANNER", "Here you can set the banner of your choice.",
-     thenBackToTheMenu<editBanner>},
+     menuCommand<editBanner>},
     {"Bulletin", 46, 45, 10, "BULLETIN", "This option allows you to enter your bulletin info.",
-     thenBackToTheMenu<runBulletinCommand>},
+     menuCommand<runBulletinCommand>},
     {"Generate", 60, 59, 10, "GENERATE", "This will generate your bulletin file.",
-     thenBackToTheMenu<runGenerateCommand>},
+     menuCommand<runGenerateCommand>},
     {"Quit", 75, 74, 6, "QUIT", "This option will return you to your operating system.", offerQuit},
 }};
 
 bool confirmQuit(ShellContext& ctx) {
     toolkit::Toolkit& tk = ctx.tk;
-    {
-        const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 5, 20, 3, 40, ColorAttr(15, 4), Frame::Single, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "Quit? (Y/N/Esc)");
-    }
+    toolkit::OpenWindow(tk, {.row = 5,
+                             .col = 20,
+                             .width = 40,
+                             .attr = ColorAttr(15, 4),
+                             .shadow = Shadow::Right,
+                             .explode = Explode::On,
+                             .lines = {{1, "Quit? (Y/N/Esc)"}}});
     const int key = tk.pc.waitKey();
     if (key == 'Y' || key == 'y') {
         tk.pc.color(7, 0);
@@ -96,7 +100,7 @@ void runMainLoop(ShellContext& ctx) {
             if (key == platform::kKeyEnter || key == platform::kKeyEsc) {
                 toolkit::CloseWindow(tk);
                 const bool goesOn =
-                    key == platform::kKeyEsc ? offerQuit(ctx) : current(ctx).run(ctx);
+                    key == platform::kKeyEsc ? offerQuit(ctx) : currentPosition(ctx).run(ctx);
                 if (!goesOn) {
                     return;
                 }

@@ -62,12 +62,23 @@ void startMainScreen(ShellContext& ctx) {
     {
         const platform::Pc::Batch batch(tk.pc);
         drawMenuBar(ctx);
-        toolkit::OpenWindow(tk, 8, 10, 10, 60, ColorAttr(15, 1), Frame::DoubleSides, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "-== Orrin Labs ==-");
-        toolkit::OpenWindow(tk, 11, 18, 3, 45, ColorAttr(14, 5), Frame::DoubleLines, Shadow::Right,
-                            Explode::On);
-        toolkit::WindowCenter(tk, 1, "Placard! v2.2");
+        toolkit::OpenWindow(tk, {.row = 8,
+                                 .col = 10,
+                                 .height = 10,
+                                 .width = 60,
+                                 .attr = ColorAttr(15, 1),
+                                 .frame = Frame::DoubleSides,
+                                 .shadow = Shadow::Right,
+                                 .explode = Explode::On,
+                                 .lines = {{1, "-== Orrin Labs ==-"}}});
+        toolkit::OpenWindow(tk, {.row = 11,
+                                 .col = 18,
+                                 .width = 45,
+                                 .attr = ColorAttr(14, 5),
+                                 .frame = Frame::DoubleLines,
+                                 .shadow = Shadow::Right,
+                                 .explode = Explode::On,
+                                 .lines = {{1, "Placard! v2.2"}}});
     }
     toolkit::WaitAnyKey(tk);
     (void)toolkit::GetKey(tk); // a second key already typed goes with the first

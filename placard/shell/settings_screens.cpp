@@ -1,6 +1,7 @@
 #include "placard/shell/settings_screens.h"
 
 #include "placard/settings/settings_files.h"
+#include "placard/shell/looks.h"
 #include "placard/shell/shell.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/effects.h"
@@ -9,30 +10,23 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace placard::shell {
 
 namespace {
 
-using toolkit::ColorAttr;
-using toolkit::Explode;
-using toolkit::Frame;
-using toolkit::Shadow;
-
-constexpr int kFormAttr = ColorAttr(15, 1);
-
-void openForm(ShellContext& ctx, int height, std::string_view title) {
-    const platform::Pc::Batch batch(ctx.tk.pc);
-    toolkit::OpenWindow(ctx.tk, 5, 5, height, 70, kFormAttr, Frame::Single, Shadow::Right,
-                        Explode::On);
-    toolkit::WindowTitle(ctx.tk, 2, title);
+void openForm(ShellContext& ctx, int height, std::string title) {
+    toolkit::OpenWindow(ctx.tk, formWindow(height, std::move(title)));
 }
 
 // A field in yellow on blue; its answer.
-std::string ask(ShellContext& ctx, int row, int maxLen, std::string_view prompt,
-                std::string_view start, bool recolour, bool upper) {
-    return toolkit::AskField(ctx.tk, row, 6, maxLen, 14, 1, prompt, start, recolour ? 1 : 0,
-                             upper ? 1 : 0);
+std::string ask(ShellContext& ctx, int row, int maxLen, std::string prompt, std::string start,
+                bool recolour, bool upper) {
+    toolkit::Field f = formField(row, maxLen, std::move(prompt), std::move(start));
+    f.recolour = recolour;
+    f.upper = upper;
+    return toolkit::AskField(ctx.tk, f);
 }
 
 void printAt(ShellContext& ctx, int row, std::string_view label, std::string_view value) {
@@ -65,8 +59,9 @@ bool bbsInformationPass(ShellContext& ctx) {
         printAt(ctx, 9, "Line Pause: ", s.linePause);
         printAt(ctx, 10, "End  Pause: ", s.endPause);
     }
-    const bool accepted =
-        toolkit::AskField(tk, 14, 6, 1, 11, 1, "Accept These? [Y/N]: ", "Y", 1, 1) == "Y";
+    toolkit::Field question = formField(14, 1, "Accept These? [Y/N]: ", "Y");
+    question.fg = 11;
+    const bool accepted = toolkit::AskYesNo(tk, question) == toolkit::YesNo::Yes;
     if (accepted) {
         saveMainConfig(s, ctx.fs);
     }
@@ -82,12 +77,7 @@ bool bannerPass(ShellContext& ctx) {
     openForm(ctx, 3, "[ Enter Your Banner ]");
     s.bannerText = ask(ctx, 6, 40, "Banner.: ", "", true, false);
     if (s.bannerText.empty() || s.bannerText.front() == ' ') {
-        {
-            const platform::Pc::Batch batch(tk.pc);
-            toolkit::OpenWindow(tk, 5, 5, 3, 70, ColorAttr(15, 4), Frame::Single, Shadow::Right,
-                                Explode::On);
-            toolkit::WindowCenter(tk, 1, "Banner can't be empty or begin with a space!");
-        }
+        toolkit::OpenWindow(tk, alertStrip("Banner can't be empty or begin with a space!"));
         tk.pc.pause(3000);
         const platform::Pc::Batch batch(tk.pc);
         toolkit::CloseWindow(tk);
@@ -123,11 +113,9 @@ void editBanner(ShellContext& ctx) {
 void editFooter(ShellContext& ctx) {
     GeneratorSettings& s = ctx.settings;
     readBannerFooter(s, ctx.fs);
-    {
-        const platform::Pc::Batch batch(ctx.tk.pc);
-        openForm(ctx, 3, "[ Enter Your Footer ]");
-        toolkit::WindowTitle(ctx.tk, 5, "[ Space or Blank for NO footer ]");
-    }
+    toolkit::Window form = formWindow(3, "[ Enter Your Footer ]");
+    form.bottom = "[ Space or Blank for NO footer ]";
+    toolkit::OpenWindow(ctx.tk, form);
     s.footerText = ask(ctx, 6, 40, "Footer.: ", "", true, false);
     saveBannerFooter(s, ctx.fs);
     toolkit::CloseWindow(ctx.tk);

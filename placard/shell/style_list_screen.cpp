@@ -8,11 +8,6 @@
 
 namespace placard::shell {
 
-using toolkit::ColorAttr;
-using toolkit::Explode;
-using toolkit::Frame;
-using toolkit::Shadow;
-
 std::string styleSlotLabel(int slot) {
     std::string label = "Style " + std::to_string(slot) + " Filename";
     label.resize(17, '.');
@@ -25,8 +20,8 @@ void runStyleListScreen(ShellContext& ctx) {
     readStyleList(s, ctx.fs, true);
     {
         const platform::Pc::Batch batch(tk.pc);
-        toolkit::OpenWindow(tk, 1, 1, 23, 80, ColorAttr(15, 1), Frame::Single, Shadow::None,
-                            Explode::Off);
+        toolkit::OpenWindow(
+            tk, {.row = 1, .col = 1, .height = 23, .width = 80, .attr = toolkit::ColorAttr(15, 1)});
         tk.pc.color(tk.editor.NormalFg, tk.editor.NormalBg);
         for (int k = 1; k <= kStyleSlots; ++k) {
             tk.pc.locate(k + 1, 2);
@@ -37,7 +32,12 @@ void runStyleListScreen(ShellContext& ctx) {
     for (int k = 1; k <= kStyleSlots; ++k) {
         std::string& slot = s.styleFiles[static_cast<std::size_t>(k - 1)];
         // Esc leaves the answer empty, which empties the slot.
-        slot = toolkit::AskField(tk, k + 1, 2, 8, 14, 4, styleSlotLabel(k), slot, 1, 1);
+        slot = toolkit::AskField(tk, {.row = k + 1,
+                                      .col = 2,
+                                      .maxLen = 8,
+                                      .bg = 4,
+                                      .prompt = styleSlotLabel(k),
+                                      .answer = slot});
     }
     for (std::string& slot : s.styleFiles) {
         if (slot.empty()) {
@@ -45,7 +45,9 @@ void runStyleListScreen(ShellContext& ctx) {
         }
     }
     const bool save =
-        toolkit::AskField(tk, 22, 2, 1, 15, 1, "Save 'em? (Y/N)..:", "Y", 1, 1) == "Y";
+        toolkit::AskYesNo(
+            tk, {.row = 22, .col = 2, .fg = 15, .prompt = "Save 'em? (Y/N)..:", .answer = "Y"}) ==
+        toolkit::YesNo::Yes;
     if (save) {
         saveStyleList(s, ctx.fs);
     }

@@ -31,7 +31,6 @@ public:
     // --- Keys ---------------------------------------------------------------------------
     // Appends the keys of a script (see parseKeyScript).
     void type(std::string_view script);
-    void pushKey(int key) { keys_.push_back(key); }
     std::size_t keysLeft() const { return keys_.size(); }
 
     // --- Screen as last presented -------------------------------------------------------

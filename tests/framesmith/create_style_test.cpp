@@ -163,10 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, MakeChanges,
                                            ChangeCase{"{Enter}", false}));
 
 TEST_F(Session, MiniPreviewShowsEveryByteAsItsGlyph) {
-    // Frame 2 uses control characters, CR and LF among them: they show, they move nothing.
+    // Frame 2 uses control characters, backspace and tab among them: they show, they move
+    // nothing.
     ASSERT_FALSE(run(createStyle(2) + "ab{Enter}" +
                      frameKeys({201, 187, 205, 205, 186, 186, 200, 188}) +
-                     "1{Enter}2{Enter}3{Enter}4{Enter}10{Enter}13{Enter}30{Enter}31{Enter}"));
+                     "1{Enter}2{Enter}3{Enter}4{Enter}8{Enter}9{Enter}30{Enter}31{Enter}"));
     const auto times = [](const std::string& g, int n) {
         std::string s;
         for (int i = 0; i < n; ++i) {
@@ -177,14 +178,14 @@ TEST_F(Session, MiniPreviewShowsEveryByteAsItsGlyph) {
     EXPECT_EQ(text(13, 50, 21), "╔" + times("═", 19) + "╗");
     EXPECT_EQ(text(14, 50, 21), "║☺" + times("♥", 17) + "☻║");
     for (int row = 15; row <= 21; ++row) {
-        EXPECT_EQ(text(row, 50, 21), "║◙" + sp(17) + "♪║") << row; // frames 3 to 5 are blank
+        EXPECT_EQ(text(row, 50, 21), "║◘" + sp(17) + "○║") << row; // frames 3 to 5 are blank
     }
     EXPECT_EQ(text(22, 50, 21), "║▲" + times("♦", 17) + "▼║");
     EXPECT_EQ(text(23, 50, 21), "╚" + times("═", 19) + "╝"); // the corners over the verticals
-    EXPECT_EQ(backend.bytes(15, 51, 1), "\x0A");
+    EXPECT_EQ(backend.bytes(15, 51, 1), "\x08");
     EXPECT_EQ(attr(14, 51), ColorAttr(14, 1));
     EXPECT_EQ(text(23, 3, 22), "Make Changes? (Y/N): N"); // the field is where it belongs
-    EXPECT_EQ(d.style.frame(2)[FrameElement::RightVertical].character, "13");
+    EXPECT_EQ(d.style.frame(2)[FrameElement::RightVertical].character, "9");
 }
 
 struct RefusedCase {
@@ -220,14 +221,18 @@ TEST_P(RefusedNumber, IsAskedAgainWithItsReasonAndTheTypedText) {
     EXPECT_EQ(d.style.frame(1)[FrameElement::TopRight].character, "187");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedNumber,
-                         ::testing::Values(RefusedCase{"300", "300", "0 to 255"},
-                                           RefusedCase{"34", "34_", "quote"},
-                                           RefusedCase{"26", "26_", "end of the file"},
-                                           RefusedCase{"AB", "AB_", "not a number"},
-                                           RefusedCase{"9x", "9X_", "not a number"},
-                                           // a field hides a default that starts with a blank
-                                           RefusedCase{" 3x", "3X_", "not a number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedNumber,
+    ::testing::Values(RefusedCase{"300", "300", "0 to 255"}, RefusedCase{"34", "34_", "quote"},
+                      RefusedCase{"26", "26_", "end of the file"},
+                      RefusedCase{"AB", "AB_", "not a number"},
+                      RefusedCase{"9x", "9X_", "not a number"},
+                      // a field hides a default that starts with a blank
+                      RefusedCase{" 3x", "3X_", "not a number"},
+                      // bytes that would break the bulletin's lines
+                      RefusedCase{"0", "0__", "NUL"}, RefusedCase{"", "___", "NUL"},
+                      RefusedCase{" ", "___", "NUL"}, RefusedCase{"10", "10_", "line feed"},
+                      RefusedCase{"9.6", "9.6", "line feed"}, RefusedCase{"13", "13_", "return"}));
 
 // A name no style file can have is caught at its field: the reason, the field again with the
 // typed text, nothing written; a name that can be one goes on to the characters.

@@ -65,7 +65,7 @@ protected:
         started_ = true;
         backend.type(script);
         try {
-            framesmith::RunFramesmith(d);
+            framesmith::runFramesmith(d);
             return true;
         } catch (const platform::InputClosed&) {
             return false;

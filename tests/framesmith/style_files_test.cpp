@@ -41,13 +41,13 @@ TEST_F(Session, OneFrameStyleFullyColoured) {
 }
 
 TEST_F(Session, FiveFrameStyleUncoloured) {
-    // Frame k's elements are 100 + 10k + 1..8; frame 2's top-left corner is left blank and frame
-    // 3's is a space.
+    // Frame k's elements are 100 + 10k + 1..8; frame 2's top-left corner is first left blank,
+    // which is refused (only frame 1's cancels), then 33; frame 3's is a space.
     std::string keys = createStyle(5) + "five{Enter}";
     for (int k = 1; k <= 5; ++k) {
         for (int i = 1; i <= 8; ++i) {
             if (i == 1 && k == 2) {
-                keys += " {Enter}";
+                keys += " {Enter}33{Enter}";
             } else if (i == 1 && k == 3) {
                 keys += "32{Enter}";
             } else {
@@ -62,7 +62,7 @@ TEST_F(Session, FiveFrameStyleUncoloured) {
     std::string expected = "5\r\n";
     const auto frame = [](int k) {
         const auto e = [k](int i) { return 100 + 10 * k + i; };
-        const int tl = k == 2 ? 0 : k == 3 ? 32 : e(1);
+        const int tl = k == 2 ? 33 : k == 3 ? 32 : e(1);
         const std::size_t run = 79 - 2 * static_cast<std::size_t>(k);
         return quoted(ch(tl) + rep(e(3), run) + ch(e(2))) + quoted(ch(e(5))) + quoted(ch(e(6))) +
                quoted(ch(e(7)) + rep(e(4), run) + ch(e(8)));
@@ -82,6 +82,9 @@ TEST_F(Session, ColoursAndNameCarryOverCharactersDoNot) {
                               colourItem(1, 4, false, 8, false) + "{Down*9}{Enter}{Down}{Enter}";
     ASSERT_FALSE(run(first + createStyle(1).substr(7)));
     EXPECT_EQ(text(10, 18, 8), "FIRST___");
+    // FIRST.STY gone again, so the second run's save asks nothing (the third saves FIRSTD, the
+    // carried name SECOND typed over).
+    std::filesystem::remove(dir / "FIRST.STY");
     ASSERT_FALSE(run(first + createStyle(1).substr(7) + "second{Enter}"));
     EXPECT_EQ(text(15, 40, 3), "___");
     ASSERT_TRUE(run(first + createStyle(1).substr(7) + "second{Enter}" +
@@ -158,4 +161,39 @@ TEST_F(Session, TrailingBlanksOfTheNameAreDropped) {
 }
 
 } // namespace
+// framesmith's two Y/N questions answered Y, y, N, Enter and Esc. "Make Changes?" goes on only
+// for N (its default): any other answer, Esc among them, asks for the frame again. "Replace it?"
+// replaces only for Y: its default N, and Esc, keep the old file and bring back the name.
+TEST_F(Session, TheYesNoQuestionsTakeOnlyTheirOwnAnswer) {
+    struct Answer {
+        const char* keys;
+        bool changes;  // Make Changes? asks for the frame again
+        bool replaces; // Replace it? writes the file
+    };
+    const Answer answers[] = {{"Y{Enter}", true, true},
+                              {"y{Enter}", true, true},
+                              {"N{Enter}", false, false},
+                              {"{Enter}", false, false},
+                              {"{Esc}", true, false}};
+    const std::string characters = "201{Enter}187{Enter}205{Enter}205{Enter}186{Enter}186{Enter}"
+                                   "200{Enter}188{Enter}";
+    given("BOX.STY", "old");
+    ASSERT_FALSE(run(createStyle(1) + "box{Enter}" + characters + "{Enter}{Down*9}{Enter}" +
+                     "{Down}{Enter}"));
+    EXPECT_EQ(text(11, 8, 36), "BOX.STY exists. Replace it? (Y/N): N");
+    for (const Answer& a : answers) {
+        ASSERT_FALSE(run(createStyle(1) + "box{Enter}" + characters + a.keys)) << a.keys;
+        EXPECT_EQ(text(2, 1, 80).find("Style Display Blackboard") == std::string::npos, a.changes)
+            << "Make Changes? " << a.keys;
+
+        given("BOX.STY", "old");
+        ASSERT_FALSE(run(createStyle(1) + "box{Enter}" + characters + "{Enter}{Down*9}{Enter}" +
+                         "{Down}{Enter}" + a.keys))
+            << a.keys;
+        EXPECT_EQ(file("BOX.STY") != "old", a.replaces) << "Replace it? " << a.keys;
+        // Not replaced: the name window again, to choose another name or keep this one.
+        EXPECT_EQ(text(10, 3, 15) == "1. Style Name :", !a.replaces) << a.keys;
+    }
+}
+
 } // namespace framesmith_test

@@ -15,7 +15,7 @@ protected:
 
     // A field after the prompt "Q: " at row 10, column 5 (field from column 8), yellow on blue.
     std::string edit(const std::string& keys, const std::string& defaultText, int maxLen,
-                     double upper = 0) {
+                     bool upper = false) {
         screen.type(keys);
         EditField(tk, 10, 5, maxLen, 14, 1, "Q: ", defaultText, 1, upper);
         return tk.editor.EditResult;
@@ -212,13 +212,43 @@ TEST_F(EditTest, HelpOnF1KeepsTheTextTypedSoFar) {
     EXPECT_EQ(bytes(9, 1, 10), sp(10)); // the help window is gone
 }
 
+// Y in either case is yes, N no; Esc (an empty answer) and any other character neither. The
+// field holds one character whatever the question asks for: Right cannot leave it, and what
+// is typed after the first character is refused.
+TEST_F(EditTest, AskYesNoTellsYesNoAndNeither) {
+    const struct {
+        const char* keys;
+        const char* answer; // the default
+        YesNo want;
+    } cases[] = {{"Y{Enter}", "N", YesNo::Yes},       {"y{Enter}", "N", YesNo::Yes},
+                 {"N{Enter}", "Y", YesNo::No},        {"n{Enter}", "Y", YesNo::No},
+                 {"{Enter}", "Y", YesNo::Yes},        {"{Enter}", "N", YesNo::No},
+                 {"{Enter}", "", YesNo::Neither},     {"{Esc}", "Y", YesNo::Neither},
+                 {"x{Enter}", "Y", YesNo::Neither},   {"yes{Enter}", "N", YesNo::Yes},
+                 {"{Right}Y{Enter}", "N", YesNo::Yes}};
+    for (const auto& c : cases) {
+        screen.type(c.keys);
+        EXPECT_EQ(AskYesNo(tk, {.row = 10,
+                                .col = 5,
+                                .maxLen = 8,
+                                .prompt = "Q? ",
+                                .answer = c.answer,
+                                .upper = false}),
+                  c.want)
+            << c.keys << " on " << c.answer;
+    }
+}
+
 TEST_F(EditTest, AskFieldHandsOverTheAnswerAndLeavesEditResultEmpty) {
     for (const auto& [keys, answer] :
          {std::pair<std::string, std::string>{"{End}x{Enter}", "C:\\BX"},
           {"{Enter}", "C:\\B"},
           {"{Esc}", ""}}) {
         screen.type(keys);
-        EXPECT_EQ(AskField(tk, 10, 5, 8, 14, 1, "Q: ", "c:\\b", 1, 1), answer) << keys;
+        EXPECT_EQ(
+            AskField(tk, {.row = 10, .col = 5, .maxLen = 8, .prompt = "Q: ", .answer = "c:\\b"}),
+            answer)
+            << keys;
         EXPECT_EQ(tk.editor.EditResult, "") << keys;
         EXPECT_EQ(bytes(10, 8, 8), answer + sp(8 - static_cast<int>(answer.size()))) << keys;
     }

@@ -122,8 +122,12 @@ struct PickerTest : toolkit_tests::ToolkitTest {
         }
     }
     void pick(const std::string& pattern, int chunkLimit = 1) {
-        toolkit::PickFile(tk, dos, 5, 5, 15, 18, pattern, " Files ", 2000, chunkLimit, result,
-                          resultAttr, key);
+        // What the picker ended with stays until the next pick, as its screen does.
+        const toolkit::PickedFile picked = toolkit::PickFile(
+            tk, dos, {.pattern = pattern, .title = " Files ", .chunkLimit = chunkLimit});
+        result = picked.cell;
+        resultAttr = picked.attr;
+        key = picked.key;
     }
     // Picks, expecting the script to run out while the picker waits.
     void pickUntilInputEnds(const std::string& pattern, int chunkLimit = 1) {
@@ -256,6 +260,7 @@ TEST_F(PickerTest, FailuresShowAsOnePseudoEntryThatEnterRefuses) {
         EXPECT_EQ(key, "\x1b");
         EXPECT_EQ(screen.tones(), (std::vector<platform::HeadlessBackend::Tone>{{800, 4.5}}))
             << c.pattern;
+        EXPECT_EQ(screen.bells(), 1) << c.pattern; // rung as every refused key is
 
         screen.type("{Enter}");
         pickUntilInputEnds(c.pattern);
@@ -270,8 +275,14 @@ TEST_F(PickerTest, UpAndDownStopAtTheEndsLeftAndRightWrapInTheirRow) {
     // A box of 2 columns of 4: entries 1-4 in the first column, 5-7 in the second.
     auto pickGrid = [&](const std::string& script) {
         screen.type(script + "{Enter}");
-        toolkit::PickFile(tk, dos, 1, 1, 6, 42, "*.*", "", 2000, 1, result, resultAttr, key);
-        return result;
+        return toolkit::PickFile(tk, dos,
+                                 {.top = 1,
+                                  .left = 1,
+                                  .height = 6,
+                                  .width = 42,
+                                  .pattern = "*.*",
+                                  .chunkLimit = 1})
+            .cell;
     };
     EXPECT_EQ(pickGrid("{Up}"), "file0001.txt");
     EXPECT_EQ(pickGrid("{End}{Down}"), "file0007.txt");
@@ -307,12 +318,9 @@ TEST(PickerColours, ModeSevenHasItsOwnAttributes) {
     TempDir dir;
     writeFile(dir / "a.txt", "x");
     platform::DosFs dos{dir.path()};
-    std::string result;
-    std::string key;
-    int attr = 0;
     mono.type("x");
     EXPECT_THROW(
-        toolkit::PickFile(tk, dos, 5, 5, 15, 18, "*.*", " Files ", 2000, 1, result, attr, key),
+        (void)toolkit::PickFile(tk, dos, {.pattern = "*.*", .title = " Files ", .chunkLimit = 1}),
         platform::InputClosed);
     EXPECT_EQ(mono.attrs(6, 8, 12), attrRun(15, 12));
     EXPECT_EQ(mono.attrs(5, 5, 1), attrRun(112, 1));

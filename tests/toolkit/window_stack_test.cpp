@@ -392,6 +392,41 @@ std::string bytesOf(const CellGrid& g, int row, int col, int width) {
 // The window as OpenWindow draws it, its titles centred on the borders and each line centred
 // on its own line inside; keys up to Esc are taken (a trapped key runs its handler), and the
 // screen comes back as it was.
+// A window value comes as one picture: frame, shadow, its six border texts where WindowTitle
+// puts them, and its lines centred inside.
+TEST_F(ToolkitTest, AWindowValueOpensWithItsTitlesAndLinesAsOnePicture) {
+    screen.keepFrames = true;
+    fillPattern();
+    tk.pc.present();
+    const std::size_t before = screen.frames().size();
+    OpenWindow(tk, {.row = 3,
+                    .col = 5,
+                    .height = 5,
+                    .width = 30,
+                    .attr = 0x1F,
+                    .frame = Frame::Double,
+                    .shadow = Shadow::Right,
+                    .topLeft = "a",
+                    .top = "bb",
+                    .topRight = "c",
+                    .lines = {{1, "one"}, {3, "three"}},
+                    .bottomLeft = "d",
+                    .bottom = "ee",
+                    .bottomRight = "f"});
+    EXPECT_EQ(screen.frames().size(), before + 1);
+    // Columns 5 to 34. Top and bottom: a text at column 7, one centred from (5 + 34) / 2 - 1 = 18,
+    // one ending 2 before the right corner (column 32); lines from (5 + 35) / 2 - length / 2.
+    EXPECT_EQ(bytes(3, 5, 30), ch(201) + rep(205, 1) + "a" + rep(205, 10) + "bb" + rep(205, 12) +
+                                   "c" + rep(205, 1) + ch(187));
+    EXPECT_EQ(bytes(7, 5, 30), ch(200) + rep(205, 1) + "d" + rep(205, 10) + "ee" + rep(205, 12) +
+                                   "f" + rep(205, 1) + ch(188));
+    EXPECT_EQ(bytes(4, 5, 30), ch(186) + sp(13) + "one" + sp(12) + ch(186));
+    EXPECT_EQ(bytes(5, 5, 30), ch(186) + sp(28) + ch(186));
+    EXPECT_EQ(bytes(6, 5, 30), ch(186) + sp(12) + "three" + sp(11) + ch(186));
+    EXPECT_EQ(screen.at(4, 35).attr, 0); // the shadow
+    EXPECT_EQ(tk.windows.depth(), 1);
+}
+
 TEST_F(ToolkitTest, ANoticeShowsItsTitlesAndLinesUntilEscThenPutsTheScreenBack) {
     screen.keepFrames = true;
     fillPattern();
@@ -441,16 +476,17 @@ TEST_F(ToolkitTest, ANoticeClosesTheWindowsUnderItThatCloseWithIt) {
     OpenWindow(tk, 4, 4, 10, 40, 0x2F, Frame::Single, Shadow::Left, toolkit::Explode::Off);
     const std::size_t before = screen.frames().size();
     screen.type("{Esc}");
-    ShowNotice(tk, {.row = 10,
-                    .col = 5,
-                    .height = 4,
-                    .width = 70,
-                    .attr = 0x4F,
-                    .frame = Frame::Double,
-                    .shadow = Shadow::Right,
-                    .explode = toolkit::Explode::Off,
-                    .lines = {{1, "PATH MUST BE ENTERED!"}},
-                    .closesWith = 2});
+    ShowNotice(tk,
+               {.row = 10,
+                .col = 5,
+                .height = 4,
+                .width = 70,
+                .attr = 0x4F,
+                .frame = Frame::Double,
+                .shadow = Shadow::Right,
+                .explode = toolkit::Explode::Off,
+                .lines = {{1, "PATH MUST BE ENTERED!"}}},
+               2);
     ASSERT_EQ(screen.frames().size(), before + 2);
     EXPECT_EQ(screen.frames().back(), pattern);
     EXPECT_EQ(tk.windows.depth(), 0);

@@ -60,8 +60,15 @@ void askName(toolkit::Toolkit& tk) {
     toolkit::OpenWindow(tk, 14, 6, 6, 60, ColorAttr(14, 1), Frame::Single, Shadow::Right,
                         Explode::Off);
     toolkit::WindowTitle(tk, 1, " Name ");
-    const std::string greeting =
-        "Hello, " + toolkit::AskField(tk, 16, 9, 30, 15, 4, "Your name: ", "", 1, 0) + "!";
+    const std::string greeting = "Hello, " +
+                                 toolkit::AskField(tk, {.row = 16,
+                                                        .col = 9,
+                                                        .maxLen = 30,
+                                                        .fg = 15,
+                                                        .bg = 4,
+                                                        .prompt = "Your name: ",
+                                                        .upper = false}) +
+                                 "!";
     toolkit::WindowCenter(tk, 4, greeting);
     tk.pc.present();
     toolkit::WaitAnyKey(tk);

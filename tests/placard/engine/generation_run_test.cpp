@@ -1,10 +1,21 @@
 #include "placard/engine/generation_run.h"
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
-#include "tests/placard/shell/session_fixture.h"
+#include "platform/dos_path.h"
+#include "tests/placard/sysop_folder.h"
 
-namespace generation_screens {
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace generation_run {
 namespace {
+
+using sysop_folder::kDisplay;
+using sysop_folder::prepareFolder;
+using testing_support::readFile;
 
 using placard::GenerationMode;
 
@@ -99,4 +110,4 @@ TEST_F(RecordedRun, AFailedGenerationLeavesTheProgressOpenAndTheOldBulletin) {
 }
 
 } // namespace
-} // namespace generation_screens
+} // namespace generation_run
