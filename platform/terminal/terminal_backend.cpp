@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -684,6 +685,16 @@ struct TerminalBackend::State {
 
     void takeBack(bool screenKept);
 
+    // The terminal's size as it is now. A resize while a child ran in a process group of its
+    // own (a shell with job control) sent this program no signal, so ncurses knows nothing of it.
+    void followTerminalSize() const {
+        winsize size{};
+        if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+            is_term_resized(size.ws_row, size.ws_col)) {
+            (void)resize_term(size.ws_row, size.ws_col);
+        }
+    }
+
     void shutDown() {
         removeSignals();
         restoreBlock().active = 0;
@@ -846,15 +857,24 @@ void TerminalBackend::State::takeBack(bool screenKept) {
     // enters the alternate screen again, the cursor it saves for the user's screen stays where
     // the child left it: origin mode waits for the alternate screen, where the whole screen is
     // drawn with a full scrolling region (in which origin mode places nothing elsewhere).
+    followTerminalSize();
     send((screenKept ? modes : modesKeepingCursor) + pasteOn);
     cursorVisibility = -1; // the child may have changed it
     cursorShape = -1;
     repaint(); // the first update takes the terminal back
     if (!screenKept && !originOff.empty()) {
-        send(originOff);
-        // ncurses' notion of the cursor is stale now: an absolute move puts both right.
-        (void)mvcur(-1, -1, getcury(stdscr), getcurx(stdscr));
+        // Origin mode off puts the cursor in the top-left corner. ncurses is sent there first,
+        // so that what it believes of the cursor holds when the program's cursor goes back.
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, 0, 0);
+        wnoutrefresh(stdscr);
         doupdate();
+        send(originOff);
+        placeCursor(latestCursor);
+        wnoutrefresh(stdscr);
+        doupdate();
+        send(shapeToSend);
+        shapeToSend.clear();
     }
     waitForSize();
 }

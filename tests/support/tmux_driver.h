@@ -6,6 +6,7 @@
 
 #include "tests/support/run_program.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,63 @@ inline std::string cellText(const PaneCell& c) {
     return "'" + c.glyph + "' fg " + std::to_string(c.fg) + " bg " + std::to_string(c.bg) +
            (c.bold ? " bold" : "") + (c.blink ? " blink" : "") + (c.reverse ? " reverse" : "") +
            (c.acs ? " acs" : "");
+}
+
+using PaneCells = std::vector<std::vector<PaneCell>>;
+
+// How a cell looks: a blank's foreground does not show (the backends draw blanks with the pen
+// of the text beside them), so it does not count.
+inline std::string looks(PaneCell c) {
+    if (c.glyph == " " && !c.reverse) {
+        c.fg = -1;
+        c.bold = false;
+    }
+    return cellText(c);
+}
+
+// The screens cell for cell alike, glyphs and looks.
+inline bool sameCells(const PaneCells& a, const PaneCells& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const auto& p, const auto& q) { return looks(p) == looks(q); });
+    });
+}
+
+// Where two screens differ, for a failure's message.
+inline std::string differences(const PaneCells& a, const PaneCells& b) {
+    std::string out;
+    for (std::size_t r = 0; r < std::max(a.size(), b.size()); ++r) {
+        const std::size_t wa = r < a.size() ? a[r].size() : 0;
+        const std::size_t wb = r < b.size() ? b[r].size() : 0;
+        for (std::size_t c = 0; c < std::max(wa, wb); ++c) {
+            const std::string x = c < wa ? looks(a[r][c]) : "none";
+            const std::string y = c < wb ? looks(b[r][c]) : "none";
+            if (x != y && out.size() < 2000) {
+                out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
+                       x + " / " + y + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+// What a pane shows: its cells, and the cursor ("1 5,34": shown, at its 0-based row and
+// column; "hidden").
+struct PaneScreen {
+    PaneCells cells;
+    std::string cursor;
+};
+
+inline bool sameScreens(const PaneScreen& a, const PaneScreen& b) {
+    return a.cursor == b.cursor && sameCells(a.cells, b.cells);
+}
+
+inline std::string differences(const PaneScreen& a, const PaneScreen& b) {
+    std::string out = differences(a.cells, b.cells);
+    if (a.cursor != b.cursor) {
+        out += "cursor " + a.cursor + " / " + b.cursor + "\n";
+    }
+    return out;
 }
 
 inline void applySgr(PaneCell& state, const std::string& params) {
@@ -234,6 +292,46 @@ public:
         }
         return all[r][c];
     }
+    // A hidden cursor stands wherever the terminal's last move left it: its place is no matter.
+    PaneScreen screen() const {
+        const std::string cursor = format("#{cursor_flag} #{cursor_y},#{cursor_x}");
+        return {cells(), cursor.starts_with("1") ? cursor : "hidden"};
+    }
+    // The picture as the program sends it whole, for a pane of `cols` x `rows` that shows an
+    // 80 x 25 picture in its middle, its first cell not blank: the pane is made two cells
+    // wider and higher, so that the picture moves a cell down and right and its first cell's
+    // place goes blank, then sized back, and the first cell is waited for where it belongs.
+    // (tmux itself shifts what a pane shows when it loses rows, but never to the right.)
+    // Empty cells when the program did not draw it again in time.
+    PaneScreen redrawn(int cols, int rows) const {
+        const int top = std::max(rows - 25, 0) / 2 + 1;
+        const int left = std::max(cols - 80, 0) / 2 + 1;
+        const auto firstCellBlank = [&] {
+            const PaneCell c = cell(top, left);
+            return (c.glyph.empty() || c.glyph == " ") && c.bg == -1 && !c.reverse;
+        };
+        resize(cols + 2, rows + 2);
+        if (!waitFor(firstCellBlank)) {
+            return {};
+        }
+        resize(cols, rows);
+        if (!waitFor([&] { return !firstCellBlank(); })) {
+            return {};
+        }
+        return settledScreen();
+    }
+    // The screen once two looks a moment apart find it alike: the program has sent it all.
+    PaneScreen settledScreen() const {
+        PaneScreen last;
+        (void)waitFor([&] {
+            PaneScreen now = screen();
+            const bool settled = sameScreens(now, last);
+            last = std::move(now);
+            return settled;
+        });
+        return last;
+    }
+
     // A tmux format of the pane ("#{cursor_flag}").
     std::string format(const std::string& f) const {
         return trimmed(tmux("display-message -p " + shellQuoted(f)));

@@ -17,7 +17,9 @@
 namespace {
 
 using testing_support::cellText;
+using testing_support::differences;
 using testing_support::PaneCell;
+using testing_support::sameCells;
 
 class PlacardPane : public ::testing::Test {
 protected:
@@ -159,44 +161,6 @@ TEST_F(PlacardPane, DosShellRoundTrip) {
     quit(pane);
 }
 
-// How a cell looks: a blank's foreground does not show (the backend draws blanks with the pen
-// of the text beside them), so it does not count.
-std::string looks(PaneCell c) {
-    if (c.glyph == " " && !c.reverse) {
-        c.fg = -1;
-        c.bold = false;
-    }
-    return cellText(c);
-}
-
-// The screens cell for cell alike, glyphs and looks.
-bool sameCells(const std::vector<std::vector<PaneCell>>& a,
-               const std::vector<std::vector<PaneCell>>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                          [](const auto& p, const auto& q) { return looks(p) == looks(q); });
-    });
-}
-
-// Where two screens differ, for a failure's message.
-std::string differences(const std::vector<std::vector<PaneCell>>& a,
-                        const std::vector<std::vector<PaneCell>>& b) {
-    std::string out;
-    for (std::size_t r = 0; r < std::max(a.size(), b.size()); ++r) {
-        const std::size_t wa = r < a.size() ? a[r].size() : 0;
-        const std::size_t wb = r < b.size() ? b[r].size() : 0;
-        for (std::size_t c = 0; c < std::max(wa, wb); ++c) {
-            const std::string x = c < wa ? looks(a[r][c]) : "none";
-            const std::string y = c < wb ? looks(b[r][c]) : "none";
-            if (x != y && out.size() < 2000) {
-                out += "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
-                       x + " / " + y + "\n";
-            }
-        }
-    }
-    return out;
-}
-
 // Every byte 0x80..0xFF, alone and after Esc, each followed by a letter the menu ignores, as
 // send-keys -H arguments: a Latin-1 letter, an 8-bit Meta key, line noise.
 std::string highBytesThenALetter(bool afterEsc) {
@@ -257,6 +221,117 @@ TEST_F(PlacardPane, AChildsModesDoNotSurviveItsReturn) {
     EXPECT_EQ(pane.format("#{insert_flag}#{origin_flag}#{wrap_flag}#{mouse_any_flag}"), "0010");
     EXPECT_EQ(pane.lines().back().find("AFTER"), std::string::npos)
         << "the shell's words in its own letters";
+}
+
+// What the terminal shows is the program's own picture, cell for cell and with its cursor: the
+// screen as it stands, against the picture the program sends whole after a resize away and back.
+void expectThePicture(const testing_support::TmuxPane& pane, int cols, int rows,
+                      const std::string& when) {
+    const testing_support::PaneScreen shown = pane.settledScreen();
+    const testing_support::PaneScreen drawn = pane.redrawn(cols, rows);
+    ASSERT_FALSE(drawn.cells.empty()) << when << ": not drawn again\n" << pane.text();
+    EXPECT_TRUE(testing_support::sameScreens(shown, drawn))
+        << when << ":\n"
+        << testing_support::differences(shown, drawn);
+}
+
+// A child that waits until the test lets it go, so that the terminal can be resized meanwhile.
+std::string waitingChild(const testing_support::TempDir& dir) {
+    const std::string path = (dir / "waiting.sh").string();
+    testing_support::writeFile(path, "#!/bin/sh\n: > \"$0.started\"\n"
+                                     "while [ ! -e \"$0.go\" ]; do sleep 0.05; done\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+void resizeWhileItRuns(const testing_support::TmuxPane& pane, const std::string& child) {
+    ASSERT_TRUE(pane.waitFor([&] { return std::filesystem::exists(child + ".started"); }));
+    pane.resize(100, 30);
+    ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{pane_width}") == "100"; }));
+    testing_support::writeFile(child + ".go", "");
+}
+
+// The Bulletin command's editor, each way it comes back: at once, after a resize, and one that
+// cannot start. The question after it, a key typed into it, and the main screen after it.
+TEST_F(PlacardPane, AfterTheEditorTheTerminalShowsThePicture) {
+    struct Editor {
+        const char* what;
+        std::string setting; // PCEDITOR.CFG: a program on PATH
+        std::string editor;  // $EDITOR, where the setting finds none
+        bool resized;
+    };
+    const std::string waiting = waitingChild(dir);
+    for (const Editor& e :
+         {Editor{"an editor that returns at once", "true", "", false},
+          Editor{"a resize while it runs", "none-such", waiting, true},
+          Editor{"an editor that cannot start", "none-such", "/nonexistent/editor", false}}) {
+        SCOPED_TRACE(e.what);
+        testing_support::writeFile(dir / "PCEDITOR.CFG", e.setting + "\r\n");
+        std::filesystem::remove(waiting + ".started");
+        std::filesystem::remove(waiting + ".go");
+        testing_support::TmuxPane pane(
+            "env -u VISUAL EDITOR=" + testing_support::shellQuoted(e.editor) +
+                " PLACARD_ANIMATION=off " + testing_support::shellQuoted(PLACARD_PATH),
+            options());
+        toMenu(pane);
+        pane.keys("Right Right Right Enter");
+        ASSERT_TRUE(pane.waitForText("Enter Path\\Filename to Edit/Create")) << pane.text();
+        pane.typed("a.txt");
+        pane.keys("Enter");
+        if (e.resized) {
+            resizeWhileItRuns(pane, waiting);
+        }
+        const int cols = e.resized ? 100 : 80;
+        const int rows = e.resized ? 30 : 25;
+        ASSERT_TRUE(pane.waitForText("Generate Bulletin Now? [Y/N]: N")) << pane.text();
+        expectThePicture(pane, cols, rows, "at the question");
+        pane.keys("n");
+        ASSERT_TRUE(pane.waitForText("Generate Bulletin Now? [Y/N]: n")) << pane.text();
+        expectThePicture(pane, cols, rows, "after a key");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitFor(
+            [&] { return pane.text().find("Generate Bulletin Now?") == std::string::npos; }));
+        expectThePicture(pane, cols, rows, "after the question");
+        quit(pane);
+    }
+}
+
+// The DOS shell, each way it comes back: left with exit, left after a resize, and one that
+// cannot start.
+TEST_F(PlacardPane, AfterTheDosShellTheTerminalShowsThePicture) {
+    struct Shell {
+        const char* path;
+        bool resized;
+    };
+    for (const Shell& sh :
+         {Shell{"/bin/sh", false}, Shell{"/bin/sh", true}, Shell{"/nonexistent", false}}) {
+        SCOPED_TRACE(std::string(sh.path) + (sh.resized ? ", resized" : ""));
+        const bool starts = std::string(sh.path) == "/bin/sh";
+        testing_support::TmuxPane pane("env SHELL=" + std::string(sh.path) + " " +
+                                           testing_support::shellQuoted(PLACARD_PATH),
+                                       options());
+        toMenu(pane);
+        pane.keys("Enter Down Enter");
+        ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+        if (starts) {
+            ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
+        } else {
+            ASSERT_TRUE(pane.waitForText("Press Enter to go back.")) << pane.text();
+        }
+        if (sh.resized) {
+            pane.resize(100, 30);
+            ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{pane_width}") == "100"; }));
+        }
+        if (starts) {
+            pane.typed("exit");
+        }
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("Current Color Settings")) << pane.text();
+        expectThePicture(pane, sh.resized ? 100 : 80, sh.resized ? 30 : 25, "back from it");
+        quit(pane);
+    }
 }
 
 // A command interpreter that cannot start: the reason stands under the header until Enter.
