@@ -77,6 +77,18 @@ public:
     // only while this holds.
     virtual bool speakerOn() const { return true; }
 
+    // Passes over the rest of a paste, its end mark included: what a field does not take is
+    // not read key by key. A terminal that never sends the mark gives the keyboard back after
+    // `quietMs` without input.
+    virtual void skipPaste(int quietMs) {
+        for (;;) {
+            const int key = readKey(quietMs);
+            if (key == kNoKey || key == kPasteEnd) {
+                return;
+            }
+        }
+    }
+
     // Waits `ms` milliseconds (recorded, not waited, by the headless backend).
     virtual void pause(int ms) = 0;
 

@@ -193,6 +193,10 @@ void Pc::readPaste(std::vector<int>* into) {
     // like a start) gives the keyboard back after a moment's quiet.
     constexpr int kQuietMs = 500;
     for (;;) {
+        if (into == nullptr || into->size() >= kMaxPaste) {
+            backend_.skipPaste(kQuietMs);
+            return;
+        }
         const int key = backend_.readKey(kQuietMs);
         if (key == kNoKey || key == kPasteEnd) {
             return;
@@ -200,9 +204,7 @@ void Pc::readPaste(std::vector<int>* into) {
         if (key == kPasteBegin) {
             continue;
         }
-        if (into != nullptr && into->size() < kMaxPaste) {
-            into->push_back(key);
-        }
+        into->push_back(key);
     }
 }
 

@@ -640,6 +640,65 @@ struct TerminalBackend::State {
         return c ? pcKeyFromChar(*c) : kNoKey;
     }
 
+    // The rest of a paste straight from the terminal, a buffer at a time, up to its end mark:
+    // ncurses reads a byte at a time and looks each up as the start of a key. The last bytes
+    // the terminal has sent are read one at a time, so that the keys after the mark stay for
+    // ncurses to decode; should more than those follow the mark in a buffer (a person cannot
+    // type so fast), they go back to ncurses as they are, escape sequences as single keys.
+    void skipPaste(int quietMs) {
+        static constexpr std::string_view kEnd = "\033[201~";
+        static constexpr int kLeftForLast = 32;
+        static constexpr std::size_t kGivenBack = 64; // about what ncurses' queue holds
+        typed.reset();
+        const int fd = fileno(in);
+        std::vector<char> buffer(std::size_t{64} * 1024);
+        std::string tail; // the last bytes read, for a mark split between two reads
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, quietMs);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready <= 0 || (p.revents & POLLIN) == 0) {
+                return; // quiet, or the input gone, which the next read of a key finds
+            }
+            int waiting = 0;
+            if (::ioctl(fd, FIONREAD, &waiting) != 0) {
+                waiting = 0;
+            }
+            const std::size_t want =
+                waiting > kLeftForLast
+                    ? std::min(buffer.size(), static_cast<std::size_t>(waiting - kLeftForLast))
+                    : 1;
+            const ssize_t n = ::read(fd, buffer.data(), want);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            if (n <= 0) {
+                return;
+            }
+            const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+            const std::string seam = tail + std::string(chunk.substr(0, kEnd.size() - 1));
+            std::size_t after = std::string_view::npos;
+            if (const std::size_t at = seam.find(kEnd); at != std::string::npos) {
+                after = at + kEnd.size() - tail.size();
+            } else if (const std::size_t inside = chunk.find(kEnd);
+                       inside != std::string_view::npos) {
+                after = inside + kEnd.size();
+            }
+            if (after != std::string_view::npos) {
+                const std::string_view rest = chunk.substr(after, kGivenBack);
+                for (auto c = rest.rbegin(); c != rest.rend(); ++c) {
+                    (void)ungetch(static_cast<unsigned char>(*c));
+                }
+                return;
+            }
+            const std::size_t keep = kEnd.size() - 1;
+            tail.append(chunk.substr(chunk.size() - std::min(chunk.size(), keep)));
+            tail.erase(0, tail.size() - std::min(tail.size(), keep));
+        }
+    }
+
     // Sent straight to the terminal, after what ncurses has sent already.
     void send(const std::string& bytes) const {
         if (!bytes.empty()) {
@@ -678,8 +737,11 @@ struct TerminalBackend::State {
         pasteOn = capability("BE");
         pasteOff = capability("BD");
         if (pasteOn.empty() || pasteOff.empty()) {
-            pasteOn.clear();
-            pasteOff.clear();
+            // Few entries name it (screen's, linux's and vt100's do not), though the terminals
+            // and emulators that run them mostly take it; a terminal of the DEC family that
+            // does not know the mode passes over it.
+            pasteOn = m.ansi ? "\033[?2004h" : "";
+            pasteOff = m.ansi ? "\033[?2004l" : "";
         }
     }
 
@@ -992,6 +1054,10 @@ int TerminalBackend::readKey(int timeoutMs) {
             return kNoKey;
         }
     }
+}
+
+void TerminalBackend::skipPaste(int quietMs) {
+    state_->skipPaste(quietMs);
 }
 
 bool TerminalBackend::speakerOn() const {

@@ -12,10 +12,12 @@
 // tones' timing (keys typed meanwhile wait their turn).
 //
 // Pastes are marked (bracketed paste) where the terminfo entry says the terminal takes it
-// (BE, BD); the marks arrive as kPasteBegin and kPasteEnd. A child program gets the terminal
-// without them, and with the user's own cursor shape; when it gives the terminal back, the
-// modes it may have left (character set, insert, origin, scrolling region, autowrap, mouse,
-// renditions) are put right before the screen is sent anew, and again when the program ends.
+// (BE, BD), and on every terminal of the DEC family, whose entries seldom say; the marks
+// arrive as kPasteBegin and kPasteEnd, and a paste's rest is passed over a buffer at a time. A
+// child program gets the terminal without them, and with the user's own cursor shape; when it gives
+// the terminal back, the modes it may have left (character set, insert, origin, scrolling region,
+// autowrap, mouse, renditions) are put right before the screen is sent anew, and again when the
+// program ends.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged
 // or the user leaves; a larger one shows the picture in its middle, the cells around it in
@@ -68,6 +70,7 @@ public:
     void bell() override;
     void refusalTone(int /*hz*/, double /*ticks*/) override {}
     bool speakerOn() const override;
+    void skipPaste(int quietMs) override;
     void pause(int ms) override;
     double timeOfDay() override;
 

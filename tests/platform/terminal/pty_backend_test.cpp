@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -417,6 +419,59 @@ TEST(PtyBackend, BytesThatAreNoCharacterAreIgnored) {
             EXPECT_EQ(t.backend().readKey(timeout), c.want) << c.what << ", wait " << timeout;
             EXPECT_EQ(t.backend().readKey(0), kNoKey) << c.what << " left more";
         }
+    }
+}
+
+// Read calls this process has made so far (the kernel's count).
+long readCalls() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) {
+        return -1;
+    }
+    long calls = -1;
+    std::array<char, 128> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
+        (void)std::sscanf(line.data(), "syscr: %ld", &calls);
+    }
+    (void)std::fclose(f);
+    return calls;
+}
+
+// A paste of a megabyte, onto a menu's wait and into a field's: the field keeps what it takes,
+// the rest is passed over a buffer at a time (a read a byte, as key by key, would be a million
+// reads), and the keys after the paste come as typed, a sequence among them.
+TEST(PtyBackend, ALongPasteIsPassedOverInBulk) {
+    if (readCalls() < 0) {
+        GTEST_SKIP() << "no count of read calls here";
+    }
+    std::string text;
+    while (text.size() < std::size_t{1} << 20) {
+        text += "echo pasted line \303\251 and more\n";
+    }
+    for (const bool field : {false, true}) {
+        PtyTerminal t("xterm-256color");
+        platform::Pc pc(t.backend());
+        const std::string bytes = "\033[200~" + text + "\033[201~q\033[C";
+        std::thread writer([&] {
+            for (std::size_t done = 0; done < bytes.size();) {
+                // Pieces of an odd size, so that some read ends inside the end mark.
+                const std::size_t piece = std::min<std::size_t>(4093, bytes.size() - done);
+                t.type(bytes.substr(done, piece));
+                done += piece;
+            }
+        });
+        const long before = readCalls();
+        std::vector<int> pasted;
+        if (field) {
+            EXPECT_EQ(pc.waitKeyOrPaste(pasted), platform::kPasteBegin);
+            EXPECT_EQ(pasted.size(), platform::Pc::kMaxPaste);
+            EXPECT_EQ(pasted.front(), 'e');
+        }
+        EXPECT_EQ(pc.waitKey(), 'q') << (field ? "field" : "menu");
+        EXPECT_EQ(pc.waitKey(), ext(77)) << (field ? "field" : "menu");
+        const long reads = readCalls() - before;
+        writer.join();
+        EXPECT_LT(reads, static_cast<long>(bytes.size() / 8)) << (field ? "field" : "menu");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,13 +82,17 @@ protected:
         o.workDir = dir.path().string();
         return o;
     }
-    // Whether the row's terminfo entry takes bracketed paste (BE and BD), as the programs ask.
+    // Whether the programs ask the row's terminal to mark pastes: where its entry says it
+    // takes bracketed paste (BE and BD), and on any terminal of the DEC family (cursor
+    // addressing by CSI), as tmux is whatever the entry.
     bool marksPastes() const {
         const std::string entry =
             testing_support::runProgram("infocmp", dir.path(),
                                         std::string("-x -1 ") + GetParam().term)
                 .out;
-        return entry.find("\tBE=") != std::string::npos && entry.find("\tBD=") != std::string::npos;
+        return (entry.find("\tBE=") != std::string::npos &&
+                entry.find("\tBD=") != std::string::npos) ||
+               entry.find("\tcup=\\E[") != std::string::npos;
     }
     static std::string program(const char* path) {
         return "env SHELL=/bin/sh SUITE_ANIMATION=off " + shellQuoted(path);
@@ -287,6 +292,52 @@ TEST_P(TerminalRow, FramesmithShortSession) {
     EXPECT_NE(pane.text().find("Thanks for using this -== Orrin Labs ==- Product!"),
               std::string::npos)
         << pane.text();
+}
+
+// A paste of 64 KB onto the menu, on terminals whose entries do not name bracketed paste: it
+// is passed over whole, the key after it answered, and none of it is left as typing for the
+// DOS shell opened next to run.
+TEST(Pastes, ALongPasteOnTheMenuReachesNoShell) {
+    if (!testing_support::tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    std::string text;
+    while (text.size() < std::size_t{64} * 1024) {
+        text += "echo pasted >> pasted.txt\n";
+    }
+    for (const char* term : {"screen", "linux"}) {
+        SCOPED_TRACE(term);
+        const testing_support::TempDir dir;
+        testing_support::writeFile(dir / "paste.txt", text);
+        PaneOptions o;
+        o.term = term;
+        o.workDir = dir.path().string();
+        const TmuxPane pane("env SHELL=/bin/sh SUITE_ANIMATION=off " + shellQuoted(PLACARD_PATH),
+                            o);
+        ASSERT_TRUE(pane.waitForText("Placard! v2.2")) << pane.text();
+        pane.keys("x");
+        ASSERT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
+        pane.tmux("load-buffer -b long " + shellQuoted((dir / "paste.txt").string()));
+        pane.tmux("paste-buffer -p -b long");
+        pane.keys("Right");
+        ASSERT_TRUE(pane.waitForLine(2, "COLORS")) << pane.text();
+        pane.keys("Left");
+        ASSERT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
+        pane.keys("Enter Down Enter");
+        ASSERT_TRUE(pane.waitForText("To return to Placard enter EXIT")) << pane.text();
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForLine(2, "Type EXIT <Enter> to return to Placard")) << pane.text();
+        ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{cursor_flag}") == "1"; }));
+        pane.typed("exit");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitForText("Current Color Settings")) << pane.text();
+        EXPECT_FALSE(std::filesystem::exists(dir / "pasted.txt")) << "the shell ran the paste";
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.waitForText("Quit? (Y/N/Esc)")) << pane.text();
+        pane.keys("Y");
+        ASSERT_TRUE(pane.waitForText("AFTER")) << pane.text();
+        EXPECT_EQ(pane.exitLine(), "rc=0");
+    }
 }
 
 std::string rowName(const ::testing::TestParamInfo<Terminal>& info) {
