@@ -42,6 +42,10 @@ inline constexpr int kNoKey = -1;
 inline constexpr int kPasteBegin = kExtendedKey + 0x100;
 inline constexpr int kPasteEnd = kPasteBegin + 1;
 
+// A character typed or pasted that code page 437 lacks: no key the programs act on, though a
+// field refuses it as it refuses any key it does not take.
+inline constexpr int kNotInCodePage = kPasteEnd + 1;
+
 // Thrown by readKey when no key can ever come again (script exhausted, terminal closed), so a
 // program under test stops instead of hanging.
 class InputClosed : public std::runtime_error {

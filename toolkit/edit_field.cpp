@@ -97,11 +97,12 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
     };
 
     int pos = 1;
-    // A printable character: inserted while there is room, or put over the cell at the cursor
-    // while the cursor is in the field. False when the field does not take it.
+    // A printable character, any of code page 437 from the blank up but the PC's Ctrl+Backspace
+    // (127): inserted while there is room, or put over the cell at the cursor while the cursor
+    // is in the field. False when the field does not take it.
     const auto type = [&](int key) {
         const int length = static_cast<int>(text.size());
-        const bool printable = key >= 32 && key <= 126;
+        const bool printable = key >= 32 && key <= 255 && key != 127;
         const bool fits = ed.InsertMode ? length < maxLen : pos <= maxLen;
         if (!printable || !fits) {
             return false;
@@ -189,11 +190,14 @@ void EditField(Toolkit& tk, int row, int col, int maxLen, int fg, int bg, std::s
             }
             break;
         case platform::kPasteBegin: {
-            // Typed as far as the field takes it; whatever it does not take is refused once.
+            // Typed as far as the field takes it; whatever it does not take is refused once. A
+            // character code page 437 lacks is passed over, the rest typed after it.
             const PastedLine line = FirstPastedLine(pasted);
             bool refused = line.rest;
             for (const int k : line.keys) {
-                if (!type(k)) {
+                if (k == platform::kNotInCodePage) {
+                    refused = true;
+                } else if (!type(k)) {
                     refused = true;
                     break;
                 }

@@ -44,6 +44,7 @@ constexpr std::array kNamedKeys{
     NamedKey{"wait", kWaitMark},
     NamedKey{"Paste", kPasteBegin},
     NamedKey{"PasteEnd", kPasteEnd},
+    NamedKey{"NotCp437", kNotInCodePage},
 };
 
 // A read that can never be answered ends the run; so do this many fruitless polls in a row

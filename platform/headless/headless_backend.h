@@ -19,7 +19,8 @@ namespace platform {
 //   {F1} .. {F12}; {Alt+X} Alt with a capital letter; {13} a plain code in decimal; {ext:59}
 //   an extended key by scan code; {Right*3} a key repeated; {{} a literal "{"; {wait} a pause in
 //   typing: the first poll that meets it finds no key, a waiting read goes straight past it;
-//   {Paste}text{PasteEnd} text pasted where the terminal marks pastes.
+//   {Paste}text{PasteEnd} text pasted where the terminal marks pastes; {NotCp437} a character
+//   code page 437 lacks.
 // Item kWaitMark stands for {wait}. Throws std::invalid_argument on an unknown name.
 inline constexpr int kWaitMark = -2;
 std::vector<int> parseKeyScript(std::string_view script);

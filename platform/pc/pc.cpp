@@ -216,7 +216,7 @@ int Pc::waitKey() {
             readPaste(nullptr);
             continue;
         }
-        if (key == kNoKey || key == kPasteEnd || takeTrap(key)) {
+        if (key == kNoKey || key == kPasteEnd || key == kNotInCodePage || takeTrap(key)) {
             continue;
         }
         return key;
@@ -245,7 +245,7 @@ int Pc::pollKey() {
         readPaste(nullptr);
         return kNoKey;
     }
-    if (key == kNoKey || key == kPasteEnd || takeTrap(key)) {
+    if (key == kNoKey || key == kPasteEnd || key == kNotInCodePage || takeTrap(key)) {
         return kNoKey;
     }
     return key;

@@ -109,14 +109,16 @@ public:
     // --- Keyboard -----------------------------------------------------------------------
     // Waits for a key: 0..255 plain, kExtendedKey + scan extended. Armed function-key traps
     // run their handler in the wait and the wait goes on. Throws InputClosed when no key can
-    // come any more. Pasted text is no key: it is passed over and the wait goes on.
+    // come any more. Pasted text is no key: it is passed over and the wait goes on; nor is a
+    // character code page 437 lacks.
     int waitKey();
     // The same, except that a paste ends the wait too: kPasteBegin, with its keys in `pasted`
-    // (a field types them; at most kMaxPaste are kept, a longer paste ends in kPasteEnd).
+    // (a field types them; at most kMaxPaste are kept, a longer paste ends in kPasteEnd), and
+    // a character code page 437 lacks comes as kNotInCodePage, which a field refuses.
     int waitKeyOrPaste(std::vector<int>& pasted);
     static constexpr std::size_t kMaxPaste = 4096;
     // The next key if one is waiting, else kNoKey; a trapped function key runs its handler
-    // and counts as no key, and so does a paste.
+    // and counts as no key, and so do a paste and a character code page 437 lacks.
     int pollKey();
     // Binds function key n (1..10) to a handler; the trap starts disarmed.
     void setKeyTrap(int n, std::function<void()> handler);

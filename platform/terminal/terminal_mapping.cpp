@@ -373,10 +373,10 @@ int pcKeyFromChar(char32_t c) {
         return kKeyEnter;
     }
     const std::optional<std::uint8_t> byte = unicodeToCp437(c);
-    if (!byte || *byte == 0) {
-        return kNoKey;
+    if (!byte) {
+        return kNotInCodePage;
     }
-    return *byte;
+    return *byte == 0 ? kNoKey : *byte;
 }
 
 int pcKeyFromAltChar(char32_t c) {

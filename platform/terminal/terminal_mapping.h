@@ -97,7 +97,7 @@ int pcKeyFromCurses(int code);
 int pcKeyFromKeyName(std::string_view name);
 
 // A typed character: ASCII as itself (Backspace's 127 as 8), other characters by their CP437
-// byte. kNoKey when code page 437 has no such character.
+// byte. kNotInCodePage when code page 437 has no such character; kNoKey for NUL.
 int pcKeyFromChar(char32_t c);
 
 // Esc followed at once by a character is how terminals send Alt with it: the PC's Alt key

@@ -80,8 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ctrlEndClearsTheWholeField", "{Right}{Right}{CtrlEnd}{Enter}", "abcd", 10, false,
                  0, "", 0},
         EditCase{"ctrlEndThenType", "{End}{CtrlEnd}z{Enter}", "abcd", 10, false, 0, "z", 0},
-        EditCase{"otherKeysBeep", "{Tab}{PgUp}{F3}{200}{127}{Up}{Enter}", "ok", 5, false, 0, "ok",
-                 6},
+        EditCase{"otherKeysBeep", "{Tab}{PgUp}{F3}{NotCp437}{127}{Up}{Enter}", "ok", 5, false, 0,
+                 "ok", 6},
+        // Every character of code page 437 from the blank up is typed as its byte; upper case
+        // is for a to z.
+        EditCase{"cp437CharactersAreTyped", "Caf{130} {200}{205}{188}{Enter}", "", 10, false, 0,
+                 "Caf\x82 \xC8\xCD\xBC", 0},
+        EditCase{"upperCaseLeavesTheOthers", "caf{130}{Enter}", "", 10, false, 1, "CAF\x82", 0},
+        EditCase{"aCharacterCp437LacksBeeps", "5{NotCp437}{Enter}", "", 10, false, 0, "5", 1},
+        EditCase{"pasteOfCp437Characters", "{Paste}Caf{130} au lait{PasteEnd}{Enter}", "", 20,
+                 false, 0, "Caf\x82 au lait", 0},
+        EditCase{"pastePassesOverWhatCp437Lacks",
+                 "{Paste}5{NotCp437} off{NotCp437}!{PasteEnd}{Enter}", "", 20, false, 0, "5 off!",
+                 1},
         // A paste types its first line as far as the field takes it; the rest gets one refusal.
         EditCase{"pasteTypes", "{Paste}xyz{PasteEnd}{Enter}", "abcd", 10, false, 0, "xyzd", 0},
         EditCase{"pasteInserts", "{Right}{Paste}XY{PasteEnd}{Enter}", "abc", 10, true, 0, "aXYbc",

@@ -282,6 +282,19 @@ TEST_F(PcTest, KeyWaitsPassPastesOver) {
     EXPECT_EQ(pc.pollKey(), 'c');
 }
 
+// A character code page 437 lacks is no key to a menu's wait or poll; a field's wait gets it,
+// typed or pasted, to refuse.
+TEST_F(PcTest, ACharacterCp437LacksIsAKeyOnlyToAField) {
+    screen.type("{NotCp437}a{NotCp437}b{NotCp437}{Paste}x{NotCp437}{PasteEnd}");
+    EXPECT_EQ(pc.waitKey(), 'a');
+    EXPECT_EQ(pc.pollKey(), platform::kNoKey);
+    EXPECT_EQ(pc.pollKey(), 'b');
+    std::vector<int> pasted;
+    EXPECT_EQ(pc.waitKeyOrPaste(pasted), platform::kNotInCodePage);
+    EXPECT_EQ(pc.waitKeyOrPaste(pasted), platform::kPasteBegin);
+    EXPECT_EQ(pasted, (std::vector<int>{'x', platform::kNotInCodePage}));
+}
+
 TEST_F(PcTest, AFieldsWaitGetsThePastedKeys) {
     int runs = 0;
     pc.setKeyTrap(1, [&] { ++runs; });

@@ -443,7 +443,7 @@ TEST(CursesKeys, TypedCharacters) {
         char32_t c;
         int want;
     };
-    const std::array<Typed, 12> cases = {{
+    const std::array<Typed, 13> cases = {{
         {U'a', 'a'},
         {U'Z', 'Z'},
         {U'\r', 13},
@@ -452,9 +452,10 @@ TEST(CursesKeys, TypedCharacters) {
         {8, 8},
         {127, 8},
         {9, 9},
-        {U'\u00E9', 130},    // é
-        {U'\u2591', 176},    // ░
-        {U'\u20AC', kNoKey}, // €: not in the code page
+        {U'\u00E9', 130},                      // é
+        {U'\u2591', 176},                      // ░
+        {U'\u20AC', platform::kNotInCodePage}, // €: not in the code page
+        {U'\U0001F600', platform::kNotInCodePage},
         {0, kNoKey},
     }};
     for (const Typed& c : cases) {

@@ -340,6 +340,64 @@ TEST(Pastes, ALongPasteOnTheMenuReachesNoShell) {
     }
 }
 
+// A field takes what code page 437 has, typed or pasted, in both programs: "Café" typed goes in
+// without a refusal; of a paste, the character the code page lacks (€) is refused with the
+// bell and the rest goes on, as far as the field has room.
+TEST(Fields, TakeWhatCodePage437Has) {
+    if (!testing_support::tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    struct Row {
+        const char* program;
+        const char* term;
+        const char* paste;
+        const char* shows; // the field's line afterwards
+    };
+    for (const Row& r :
+         {Row{PLACARD_PATH, "xterm-256color", "Zoë 5€ off", "BBS Name: CaféZoë 5 off"},
+          Row{PLACARD_PATH, "screen", "Zoë 5€ off", "BBS Name: CaféZoë 5 off"},
+          Row{PLACARD_PATH, "linux", "Zoë 5€ off", "BBS Name: CaféZoë 5 off"},
+          Row{FRAMESMITH_PATH, "xterm-256color", "ë€!ZZZ", "Style Name :Caféë!ZZ"},
+          Row{FRAMESMITH_PATH, "screen", "ë€!ZZZ", "Style Name :Caféë!ZZ"}}) {
+        SCOPED_TRACE(std::string(r.program) + " on " + r.term);
+        const testing_support::TempDir dir;
+        PaneOptions o;
+        o.term = r.term;
+        o.workDir = dir.path().string();
+        const TmuxPane pane("env SUITE_ANIMATION=off " + shellQuoted(r.program), o);
+        if (r.program == std::string(PLACARD_PATH)) {
+            ASSERT_TRUE(pane.waitForText("Placard! v2.2")) << pane.text();
+            pane.keys("x");
+            ASSERT_TRUE(pane.waitForLine(2, "CONFIG")) << pane.text();
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.waitForText("DOS Shell")) << pane.text();
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.waitForText("Main Configuration")) << pane.text();
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.waitForText("BBS Name: ")) << pane.text();
+            pane.keys("C-End");
+        } else {
+            ASSERT_TRUE(pane.waitForText("Please Press ENTER")) << pane.text();
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.waitForText("Create Style")) << pane.text();
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.waitForText("2 Frames")) << pane.text();
+            pane.keys("Down Enter");
+            ASSERT_TRUE(pane.waitForText("1. Style Name :")) << pane.text();
+        }
+        pane.typed("Café");
+        const std::string typed =
+            std::string(r.shows).substr(0, std::string(r.shows).find("é") + 2);
+        ASSERT_TRUE(pane.waitForText(typed)) << pane.text();
+        EXPECT_EQ(pane.format("#{window_bell_flag}"), "0") << "no refusal for what is typed";
+        pane.tmux("set-buffer -b field " + shellQuoted(r.paste));
+        pane.tmux("paste-buffer -p -b field");
+        EXPECT_TRUE(pane.waitForText(r.shows)) << pane.text();
+        EXPECT_TRUE(pane.waitFor([&] { return pane.format("#{window_bell_flag}") == "1"; }))
+            << "the refusal";
+    }
+}
+
 std::string rowName(const ::testing::TestParamInfo<Terminal>& info) {
     std::string name = std::string(info.param.term) + "_" + info.param.locale;
     for (char& c : name) {
