@@ -1,5 +1,8 @@
 // The emulated PC on a real terminal through ncursesw: cells as CP437 glyphs in the PC colours,
 // keys decoded into the PC's codes. One backend at a time per process (the terminal is one).
+// It joins rooms of its own: the display (terminal_display), the keyboard (terminal_input),
+// the modes it sends (terminal_modes), the ways out and resizes (terminal_signals) and the
+// terminfo entry's strings (terminfo); this one lends the terminal and takes it back.
 //
 // The terminal comes back as it was on every way out: destruction, exit(), Ctrl+C (SIGINT),
 // SIGTERM, SIGQUIT, a closed terminal (SIGHUP) and crash signals (SIGSEGV, SIGABRT, SIGBUS,

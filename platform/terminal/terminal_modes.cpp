@@ -1,5 +1,10 @@
 #include "platform/terminal/terminal_modes.h"
 
+#include "platform/terminal/terminfo.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
 namespace platform::terminal {
 
 std::string originModeOff(const ModeStrings& m) {
@@ -45,6 +50,39 @@ CursorLook cursorLook(const CursorState& c) {
 
 int cursorStyle(CursorLook look) {
     return look == CursorLook::Block ? 1 : 3;
+}
+
+ModeBytes lookUpModes(int lines) {
+    ModeStrings m;
+    m.sgr0 = capability("sgr0");
+    m.enacs = capability("enacs");
+    m.rmacs = capability("rmacs");
+    m.rmir = capability("rmir");
+    m.smam = capability("smam");
+    m.rmam = capability("rmam");
+    const std::string csr = capability("csr");
+    if (!csr.empty()) {
+        const char* whole = tiparm(csr.c_str(), 0, lines - 1);
+        if (whole != nullptr) {
+            m.csr = whole;
+        }
+    }
+    m.autoMargins = tigetflag("am") > 0;
+    m.ansi = capability("cup").starts_with("\033[");
+    m.mouse = !capability("kmous").empty() || !capability("XM").empty();
+    ModeBytes b;
+    b.modes = programModes(m);
+    b.modesKeepingCursor = programModes(m, true);
+    b.originOff = originModeOff(m);
+    b.shapeCap = capability("Ss");
+    b.shapeReset = capability("Se");
+    b.pasteOn = capability("BE");
+    b.pasteOff = capability("BD");
+    if (b.pasteOn.empty() || b.pasteOff.empty()) {
+        b.pasteOn = m.ansi ? "\033[?2004h" : "";
+        b.pasteOff = m.ansi ? "\033[?2004l" : "";
+    }
+    return b;
 }
 
 } // namespace platform::terminal

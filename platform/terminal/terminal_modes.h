@@ -1,6 +1,6 @@
 // The terminal's modes as the program needs them, and the cursor's looks: pure functions of
 // the strings a terminfo entry holds, so that what each terminal is sent can be checked as a
-// table.
+// table, and the look-up of those strings in the entry of the terminal in hand.
 #pragma once
 
 #include "platform/backend.h"
@@ -36,6 +36,22 @@ struct ModeStrings {
 std::string programModes(const ModeStrings& m, bool keepCursor = false);
 // Origin mode off, where the terminal has it; the cursor goes to the top-left corner.
 std::string originModeOff(const ModeStrings& m);
+
+// The bytes the backend sends for the terminal's modes, looked up in its terminfo entry for a
+// screen of `lines` rows (the scrolling region is the whole screen).
+struct ModeBytes {
+    std::string modes;              // the terminal's modes as the program draws with them
+    std::string modesKeepingCursor; // the same before the alternate screen is entered again
+    std::string originOff;
+    std::string shapeCap;   // Ss: cursor shapes, where the terminal has them
+    std::string shapeReset; // Se: the user's own shape back
+    // Bracketed paste on and off: BE and BD where the entry names them, else DEC's on every
+    // terminal of the DEC family, whose entries seldom say though the terminals and emulators
+    // that run them mostly take it (one that does not know the mode passes over it).
+    std::string pasteOn;
+    std::string pasteOff;
+};
+ModeBytes lookUpModes(int lines);
 
 // How the cursor looks: hidden, the thin line of overwrite or the tall block of insert (a
 // shape of more than half the cell height, as the PC's scan lines give it).
