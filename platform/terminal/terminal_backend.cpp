@@ -41,6 +41,32 @@ struct TerminalBackend::State {
     SignalHandlers signals;
     bool tonesAsBell;
     bool lentKeepingPicture = false;
+    std::string termType; // as newterm took it
+    // The size the terminal had before the program asked it for a larger one; 0 rows: not
+    // asked.
+    int shellRows = 0;
+    int shellCols = 0;
+
+    // A terminal too small at the start that takes a window-size request is asked for what the
+    // program needs before it is asked to be enlarged; a moment's wait for it to follow. Its
+    // size goes back on every way out.
+    void askForSize() {
+        if (!takesWindowSizeRequest(tigetflag("XT") > 0, termType)) {
+            return;
+        }
+        shellRows = LINES;
+        shellCols = COLS;
+        readModes(); // the way back, for the ways out
+        display.send(windowSizeRequest(std::max(LINES, kScreenRows), std::max(COLS, kScreenCols)));
+        for (int tries = 0; tries < 10 && display.tooSmall(); ++tries) {
+            wtimeout(stdscr, 50);
+            const int r = wgetch(stdscr);
+            if (r != ERR && r != KEY_RESIZE) {
+                (void)ungetch(r); // typed meanwhile: the key waits for its turn
+                break;
+            }
+        }
+    }
 
     // Blocks while the terminal is below 80 x 25; q or Esc leave, and Ctrl+C and the like
     // still end the program.
@@ -85,8 +111,13 @@ struct TerminalBackend::State {
         bytes += modes.shapeReset;
         bytes += modes.pasteOff;
         bytes += capability("rmkx");
+        bytes += sizeBack();
         bytes += capability("rmcup");
         restore::setBytes(bytes);
+    }
+
+    std::string sizeBack() const {
+        return shellRows > 0 ? windowSizeRequest(shellRows, shellCols) : std::string();
     }
 
     // What the program set for itself goes before the terminal is another's: the user's own
@@ -100,6 +131,7 @@ struct TerminalBackend::State {
         restore::arm(false);
         display.send(modes.modes);
         handOver();
+        display.send(sizeBack());
         endwin();
         delscreen(screen);
         screen = nullptr;
@@ -130,6 +162,7 @@ TerminalBackend::TerminalBackend(TerminalOptions options) {
         s.signals.remember();
     }
     const char* term = s.options.termType.empty() ? nullptr : s.options.termType.c_str();
+    s.termType = termName(term);
     s.screen = newterm(term, s.out, s.in);
     if (s.screen == nullptr) {
         s.signals.remove();
@@ -180,6 +213,9 @@ TerminalBackend::TerminalBackend(TerminalOptions options) {
         s.signals.install();
     }
     try {
+        if (s.display.tooSmall()) {
+            s.askForSize();
+        }
         s.waitForSize();
     } catch (...) {
         s.shutDown(); // no destructor runs for a backend that was never made

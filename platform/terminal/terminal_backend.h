@@ -23,10 +23,11 @@
 // program ends.
 //
 // A terminal smaller than 80 x 25 shows a message and the program waits until it is enlarged
-// or the user leaves; a larger one shows the picture in its middle, the cells around it in
-// the terminal's own colours. A terminal without colours (or too few colour pairs) runs as
-// video mode 7. The glyphs follow the locale: UTF-8 where its character set is UTF-8, else
-// the terminal's line-drawing set and ASCII stand-ins.
+// or the user leaves; at the start, one that takes xterm's window-size request is first asked
+// for the size the program needs, and given its own back on the way out; a larger one shows the
+// picture in its middle, the cells around it in the terminal's own colours. A terminal without
+// colours (or too few colour pairs) runs as video mode 7. The glyphs follow the locale: UTF-8 where
+// its character set is UTF-8, else the terminal's line-drawing set and ASCII stand-ins.
 #pragma once
 
 #include "platform/backend.h"

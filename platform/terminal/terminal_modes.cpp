@@ -41,6 +41,14 @@ std::string programModes(const ModeStrings& m, bool keepCursor) {
     return out;
 }
 
+bool takesWindowSizeRequest(bool xtFlag, std::string_view termType) {
+    return xtFlag || termType.starts_with("xterm");
+}
+
+std::string windowSizeRequest(int rows, int cols) {
+    return "\033[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+}
+
 CursorLook cursorLook(const CursorState& c) {
     if (!c.visible) {
         return CursorLook::Hidden;

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 
 #include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -52,6 +53,14 @@ struct ModeBytes {
     std::string pasteOff;
 };
 ModeBytes lookUpModes(int lines);
+
+// Whether the terminal takes xterm's window operations, among them a request for a size in
+// characters (CSI 8 ; rows ; columns t): an entry with the XT flag, or a terminal type of the
+// xterm family (VTE and Konsole run as xterm-256color; xterm-mono has no XT). A terminal that
+// does not take it (tmux, screen) passes over the request.
+bool takesWindowSizeRequest(bool xtFlag, std::string_view termType);
+// The request for a window of `rows` x `cols` characters.
+std::string windowSizeRequest(int rows, int cols);
 
 // How the cursor looks: hidden, the thin line of overwrite or the tall block of insert (a
 // shape of more than half the cell height, as the PC's scan lines give it).

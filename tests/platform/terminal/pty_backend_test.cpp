@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -472,6 +473,89 @@ TEST(PtyBackend, ALongPasteIsPassedOverInBulk) {
         const long reads = readCalls() - before;
         writer.join();
         EXPECT_LT(reads, static_cast<long>(bytes.size() / 8)) << (field ? "field" : "menu");
+    }
+}
+
+// On 80 x 24 a terminal of the xterm family is asked for 80 x 25 before the user is asked to
+// enlarge it, and given its size back on the way out; the others are not asked. The test plays
+// the terminal: it takes the request, or it is asked to be enlarged and leaves with q.
+TEST(PtyBackend, ATerminalOfTheXtermFamilyIsAskedForTheRowItLacks) {
+    struct Case {
+        const char* term;
+        bool asked;
+    };
+    const std::string request = "\033[8;25;80t";
+    const std::string back = "\033[8;24;80t";
+    for (const Case& c :
+         {Case{"xterm-256color", true}, Case{"xterm-mono", true}, Case{"tmux-256color", false},
+          Case{"screen", false}, Case{"linux", false}, Case{"vt100", false}}) {
+        SCOPED_TRACE(c.term);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        std::FILE* in = ::fdopen(slave, "r");
+        std::FILE* out = ::fdopen(::dup(slave), "w");
+        std::mutex mutex;
+        std::string sent;
+        std::atomic<bool> stop{false};
+        std::thread terminal([&] {
+            bool resized = false;
+            bool left = false;
+            std::array<char, 4096> buf{};
+            while (!stop) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) {
+                    continue;
+                }
+                const ssize_t n = ::read(master, buf.data(), buf.size());
+                if (n <= 0) {
+                    return;
+                }
+                const std::lock_guard lock(mutex);
+                sent.append(buf.data(), static_cast<std::size_t>(n));
+                if (!resized && sent.find(request) != std::string::npos) {
+                    winsize larger = size;
+                    larger.ws_row = 25;
+                    (void)::ioctl(master, TIOCSWINSZ, &larger);
+                    (void)::kill(::getpid(), SIGWINCH); // as the kernel tells the foreground
+                    resized = true;
+                }
+                if (!left && sent.find("please enlarge it") != std::string::npos) {
+                    (void)::write(master, "q", 1);
+                    left = true;
+                }
+            }
+        });
+        TerminalOptions o;
+        o.input = in;
+        o.output = out;
+        o.termType = c.term;
+        o.handleSignals = false;
+        bool ran = false;
+        try {
+            const TerminalBackend backend(o);
+            ran = true;
+        } catch (const platform::terminal::LeftWhileTooSmall&) {
+        }
+        std::this_thread::sleep_for(100ms);
+        stop = true;
+        terminal.join();
+        EXPECT_EQ(ran, c.asked) << visible(sent);
+        const std::size_t asked = sent.find(request);
+        EXPECT_EQ(asked != std::string::npos, c.asked) << visible(sent);
+        EXPECT_EQ(sent.find("please enlarge it") == std::string::npos, c.asked) << visible(sent);
+        if (c.asked) {
+            EXPECT_NE(sent.find(back, asked), std::string::npos) << "its size back\n"
+                                                                 << visible(sent);
+        } else {
+            EXPECT_EQ(sent.find(back), std::string::npos) << visible(sent);
+        }
+        (void)std::fclose(in);
+        (void)std::fclose(out);
+        ::close(master);
     }
 }
 
