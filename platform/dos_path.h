@@ -4,12 +4,21 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// How long a writer waits for another run that holds the lock of the folder it writes in: after
+// a second `notice` (when set) is told "waiting for another run to finish with ...", and after
+// `seconds` (0: for ever) the write is given up with nothing written.
+struct LockWait {
+    int seconds = 30;
+    std::function<void(const std::string&)> notice;
+};
 
 // Where DOS drives live on the host, and which folder is the current directory. One per
 // program context, so tests can give every program its own directory without chdir.
@@ -30,6 +39,10 @@ public:
     void mapDrive(char letter, std::filesystem::path root);
 
     const std::filesystem::path& currentDir() const noexcept { return currentDir_; }
+
+    // The wait of every file written through this file layer.
+    const LockWait& lockWait() const noexcept { return lockWait_; }
+    void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
 
     // Host path of an existing file or directory; throws 53 (file) or 76 (a directory on the
     // way) when it is missing, 68 for an unmapped drive.
@@ -62,6 +75,7 @@ private:
                                           std::string_view dosPath) const;
 
     std::filesystem::path currentDir_;
+    LockWait lockWait_;
     std::array<std::optional<std::filesystem::path>, 26> drives_;
 };
 

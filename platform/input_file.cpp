@@ -3,8 +3,8 @@
 #include "platform/byte_scan.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/link_owners.h"
 #include "platform/number_text.h"
+#include "platform/path_walk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,57 +22,22 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kMaxField = 255;
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a named pipe (FIFO)";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "a device";
-}
-
-[[noreturn]] void refuseNonPlain(const std::filesystem::path& p, mode_t mode) {
-    throw DosError(code::PathFileAccess, p.string(),
-                   std::string("it is ") + kindOf(mode) + ", not a plain file");
-}
-
-int openForReading(const std::filesystem::path& p, InputFile::Kind kind) {
-    const FollowedPath followed = followOwnLinks(p);
-    const bool plainOnly = kind == InputFile::Kind::PlainFile;
-    if (plainOnly && followed.object && !S_ISREG(followed.object->st_mode)) {
-        refuseNonPlain(p, followed.object->st_mode);
-    }
-    // Without O_NONBLOCK a pipe put in the file's place since would hold the open for ever.
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | (plainOnly ? O_NONBLOCK : 0));
+// The file is reached by the walk and opened through its descriptor: what was checked (its
+// links, its owner as root, that it is a plain file) is what is read.
+int openForReading(const std::filesystem::path& p) {
+    const WalkedPath walked = walkPath(p, WalkFor::Reading);
+    const int fd = openWalked(walked, O_RDONLY | O_NOCTTY);
     if (fd < 0) {
-        throwErrno(errno, false, p.string());
+        throwErrno(errno == EAGAIN ? EBUSY : errno, false, p.string());
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throwErrno(err, false, p.string());
-    }
-    // The file opened must be the one the links were checked on the way to: a link put in
-    // between reaches nothing.
-    if (!followed.object || !sameFile(st, *followed.object)) {
-        ::close(fd);
-        throw DosError(code::PathFileAccess, p.string(),
-                       "it was replaced while it was being opened");
-    }
-    if (S_ISDIR(st.st_mode) || (plainOnly && !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        if (plainOnly) {
-            refuseNonPlain(p, st.st_mode);
-        }
-        throw DosError(code::PathFileAccess, p.string());
-    }
-    if (plainOnly) {
-        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The text that the SysOp pipes in ("--text -"): standard input, whatever it is.
+int openStandardInput() {
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        throwErrno(errno, false, "standard input");
     }
     return fd;
 }
@@ -100,12 +65,18 @@ std::string ordinal(long n) {
 }
 
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath, Kind kind)
-    : InputFile(fs.resolveExisting(dosPath), kind) {
+    : buf_(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {
+    if (kind == Kind::AnyFile && dosPath == "-") {
+        fd_ = openStandardInput();
+        name_ = "standard input";
+        return;
+    }
+    fd_ = openForReading(fs.resolveExisting(dosPath));
     name_ = std::string(dosPath);
 }
 
-InputFile::InputFile(const std::filesystem::path& hostPath, Kind kind)
-    : fd_(openForReading(hostPath, kind)), name_(hostPath.string()),
+InputFile::InputFile(const std::filesystem::path& hostPath, Kind /*kind*/)
+    : fd_(openForReading(hostPath)), name_(hostPath.string()),
       buf_(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {}
 
 InputFile::~InputFile() {

@@ -17,13 +17,15 @@ class DosFs;
 
 class InputFile {
 public:
-    // What may be opened. Settings and style files are small plain files: a pipe, a device, a
-    // socket or a folder under such a name is refused (75) without being opened, so that
-    // nothing waits on it or reads it for ever.
+    // What may be opened. Every file is a plain file: a pipe, a device, a socket or a folder
+    // under its name is refused (75) from its O_PATH descriptor without being opened, so that
+    // nothing waits on it or reads it for ever. A text (AnyFile) named "-" is standard input,
+    // which the SysOp chose on the command line, whatever it is.
     enum class Kind { AnyFile, PlainFile };
 
     // Opens a DOS path through `fs`; throws the DosError of the failure (53, 76, 75, ...).
-    // Symbolic links are followed only as platform/link_owners.h allows.
+    // The path is walked, and the file opened through its descriptor, as platform/path_walk.h
+    // says (links; whose files root reads).
     InputFile(const DosFs& fs, std::string_view dosPath, Kind kind = Kind::AnyFile);
     // Opens a host path as it is.
     explicit InputFile(const std::filesystem::path& hostPath, Kind kind = Kind::AnyFile);

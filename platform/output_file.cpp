@@ -2,10 +2,10 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/link_owners.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +14,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -56,9 +58,48 @@ mode_t currentUmask() {
     return m;
 }
 
-std::size_t nameMaxOf(const fs::path& folder) {
-    const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+std::size_t nameMaxOf(int folderFd) {
+    const long n = ::fpathconf(folderFd, _PC_NAME_MAX);
     return n > 0 ? static_cast<std::size_t>(n) : 255;
+}
+
+// Six characters a temporary's name may hold, from the system's random source.
+std::string randomChars() {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kRandomChars] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        const auto t = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        for (std::size_t i = 0; i < kRandomChars; ++i) {
+            bytes[i] =
+                static_cast<unsigned char>((t >> (i * 8)) ^ static_cast<unsigned>(::getpid()));
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes) {
+        out.push_back(kChars[b % (sizeof kChars - 1)]);
+    }
+    return out;
+}
+
+// Reads as much of `size` bytes at `at` as there are; -1 with errno set on a failure.
+ssize_t readAt(int fd, char* into, std::size_t size, off_t at) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, size - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
 }
 
 // The folder refuses to take a new file: say why, and what to change.
@@ -77,7 +118,7 @@ std::size_t nameMaxOf(const fs::path& folder) {
     throwErrno(err, true, target.string());
 }
 
-void copyExtendedAttributes(const fs::path& from, int toFd) {
+void copyExtendedAttributes(const std::string& from, int toFd) {
     const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
     if (size <= 0) {
         return;
@@ -106,7 +147,7 @@ void copyExtendedAttributes(const fs::path& from, int toFd) {
         }
         if (::fsetxattr(toFd, name.c_str(), value.data(), static_cast<std::size_t>(vgot), 0) != 0 &&
             mustKeep) {
-            throwErrno(errno, true, from.string());
+            throwErrno(errno, true, from);
         }
     }
 }
@@ -190,8 +231,8 @@ int FileCalls::syncFile(int fd) const {
     return ::fsync(fd);
 }
 
-int FileCalls::rename(const char* from, const char* to) const {
-    return ::rename(from, to);
+int FileCalls::rename(int folderFd, const char* from, const char* to) const {
+    return ::renameat(folderFd, from, folderFd, to);
 }
 
 int FileCalls::syncFolder(int folderFd) const {
@@ -224,55 +265,44 @@ std::string companionStem(std::string_view name, std::size_t nameMax) {
 }
 
 OutputFile::OutputFile(const DosFs& fs, std::string_view dosPath, Mode mode, const FileCalls& calls)
-    : calls_(calls), target_(fs.resolveForCreate(dosPath)) {
+    : calls_(calls), wait_(fs.lockWait()), target_(fs.resolveForCreate(dosPath)) {
     open(mode);
 }
 
-OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& calls)
-    : calls_(calls), target_(hostPath) {
-    std::error_code ec;
-    const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec)) {
-        throw DosError(code::PathNotFound, target_.string());
-    }
+OutputFile::OutputFile(const fs::path& hostPath, Mode mode, const FileCalls& calls, LockWait wait)
+    : calls_(calls), wait_(std::move(wait)), target_(hostPath) {
     open(mode);
 }
 
 void OutputFile::open(Mode mode) {
     reportFileSizeLimitAsFailure();
+    mode_ = mode;
     // Replace the file a link points to, not the link; where that file is not there yet, make
-    // it there, so that the link keeps pointing at the bulletin. Only links that lend no rights
-    // are followed (platform/link_owners.h); from here on the path holds no link.
-    target_ = followOwnLinks(target_).real;
-    std::error_code ec;
-    folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder_, ec)) {
-        throw DosError(code::PathNotFound, target_.string());
-    }
-    struct stat st {};
-    bool exists = ::lstat(target_.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
+    // it there, so that the link keeps pointing at the bulletin. Only the links the walk allows
+    // are followed; from here on the folder is its descriptor.
+    WalkedPath walked = walkPath(target_, WalkFor::Writing);
+    if (!walked.folder.valid() || (walked.object.valid() && S_ISDIR(walked.st.st_mode))) {
         throw DosError(code::PathFileAccess, target_.string());
     }
-    if (exists && !S_ISREG(st.st_mode)) {
-        openDevice(mode); // a device or a pipe has no "beside": write to it as it is
+    folder_ = std::move(walked.folder);
+    folderPath_ = walked.folderPath;
+    name_ = walked.name;
+    target_ = folderPath_ / name_;
+    if (walked.object.valid() && !S_ISREG(walked.st.st_mode)) {
+        openDevice(walked, mode); // a device or a pipe has no "beside": write to it as it is
         return;
     }
-    if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    if (walked.object.valid() && ::faccessat(walked.object.get(), "", W_OK, AT_EMPTY_PATH) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
         throwErrno(errno, true, target_.string());
     }
-    stem_ = companionStem(target_.filename().string(), nameMaxOf(folder_));
+    stem_ = companionStem(name_, nameMaxOf(folder_.get()));
     try {
         lock();
-        // Another writer may have replaced the file while we waited.
-        exists = ::lstat(target_.c_str(), &st) == 0;
-        if (exists && !S_ISREG(st.st_mode)) {
-            throw DosError(code::PathFileAccess, target_.string());
-        }
-        otherNames_ = exists ? otherNamesIn(st) : 0;
+        findOldFile(); // another writer may have replaced it while we waited
         removeStaleTemporaries();
-        createTemporary(exists);
-        if (mode == Mode::Append && exists) {
+        createTemporary();
+        if (mode == Mode::Append && old_.valid()) {
             copyOldContent();
         }
     } catch (...) {
@@ -281,11 +311,11 @@ void OutputFile::open(Mode mode) {
     }
 }
 
-void OutputFile::openDevice(Mode mode) {
+void OutputFile::openDevice(const WalkedPath& walked, Mode mode) {
     // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW |
-                      (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    fd_ = ::open(target_.c_str(), flags);
+    const int flags =
+        O_WRONLY | O_NONBLOCK | O_NOCTTY | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    fd_ = reopen(walked.object.get(), flags);
     if (fd_ >= 0) {
         return;
     }
@@ -299,108 +329,155 @@ void OutputFile::openDevice(Mode mode) {
 void OutputFile::lock() {
     // The folder itself is the lock: it is never replaced, a killed run cannot leave it held,
     // and nothing of ours stays beside the file.
-    lockFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lockFd_ < 0) {
+    listing_.reset(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing_.valid()) {
         lockTarget(); // a folder this user may write but not read
         return;
     }
-    if (!waitForLock(lockFd_)) {
-        ::close(lockFd_); // no locks here: nothing is held, and no temporary is known stale
-        lockFd_ = -1;
-    }
+    // Without locks here nothing is held, and no temporary is known stale.
+    folderLocked_ = waitForLock(listing_.get());
 }
 
 bool OutputFile::waitForLock(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
         if (errno == EINTR) {
             continue;
         }
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
             return false; // a file system without locks: write as we can
         }
-        throwErrno(errno, true, target_.string());
+        if (errno != EWOULDBLOCK) {
+            throwErrno(errno, true, target_.string());
+        }
+        const auto waited = Clock::now() - start;
+        if (!told && waited >= std::chrono::seconds(1) && wait_.notice) {
+            told = true;
+            wait_.notice("waiting for another run to finish with " + target_.string() +
+                         (wait_.seconds > 0 ? " (for up to " + std::to_string(wait_.seconds) +
+                                                  " seconds; --wait SECONDS changes it)"
+                                            : ""));
+        }
+        if (wait_.seconds > 0 && waited >= std::chrono::seconds(wait_.seconds)) {
+            throw DosError(code::DeviceTimeout, target_.string(),
+                           "another run has held its folder " + folderPath_.string() + " for " +
+                               std::to_string(wait_.seconds) +
+                               " seconds, so nothing was written; try again when it has "
+                               "finished, or give --wait SECONDS to wait longer (0 waits as "
+                               "long as it takes)");
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    return true;
 }
 
 void OutputFile::lockTarget() {
     // The file itself, then: each writer replaces it, so a waiter that gets the lock of a file
     // no longer under the name waits again for the one that is.
     for (;;) {
-        const int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return; // not there yet, or not readable: write as we can
+        const UniqueFd named(
+            ::openat(folder_.get(), name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!named.valid() || ::fstat(named.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return; // not there yet: write as we can
         }
-        bool locked = false;
-        try {
-            locked = waitForLock(fd);
-        } catch (...) {
-            ::close(fd);
-            throw;
+        UniqueFd fd(reopen(named.get(), O_RDONLY));
+        if (!fd.valid()) {
+            return; // not readable: write as we can
         }
-        struct stat held {};
-        struct stat named {};
-        if (!locked || (::fstat(fd, &held) == 0 && ::stat(target_.c_str(), &named) == 0 &&
-                        held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
-            lockFd_ = locked ? fd : -1;
-            if (!locked) {
-                ::close(fd);
-            }
+        if (!waitForLock(fd.get())) {
             return;
         }
-        ::close(fd);
+        struct stat held {};
+        struct stat now {};
+        if (::fstat(fd.get(), &held) == 0 &&
+            ::fstatat(folder_.get(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(held, now)) {
+            fileLock_ = std::move(fd);
+            return;
+        }
     }
+}
+
+void OutputFile::findOldFile() {
+    old_.reset(::openat(folder_.get(), name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!old_.valid()) {
+        if (errno != ENOENT) {
+            throwErrno(errno, false, target_.string());
+        }
+        otherNames_ = 0;
+        return;
+    }
+    if (::fstat(old_.get(), &oldStat_) != 0) {
+        throwErrno(errno, false, target_.string());
+    }
+    if (!S_ISREG(oldStat_.st_mode)) {
+        // Put in its place since the walk: whatever it is, it is not followed or opened.
+        throw DosError(code::PathFileAccess, target_.string(),
+                       "it was replaced by something that is not a plain file meanwhile");
+    }
+    otherNames_ = otherNamesIn(oldStat_);
 }
 
 void OutputFile::removeStaleTemporaries() {
     // Every live writer in this folder holds its lock while its temporary exists, and we hold
     // it now: any temporary left, of whichever file, is from a run that was killed.
-    if (lockFd_ < 0) {
+    if (!folderLocked_) {
         return;
     }
-    DIR* dir = ::opendir(folder_.c_str());
+    const int listFd = ::openat(listing_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (dir == nullptr) {
-        return; // a folder that cannot be read is locked file by file: its listing is closed
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return;
     }
-    const int dfd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         if (!isTemporaryName(e->d_name)) {
             continue;
         }
         struct stat st {};
-        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-            (void)::unlinkat(dfd, e->d_name, 0);
+        if (::fstatat(folder_.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            (void)::unlinkat(folder_.get(), e->d_name, 0);
         }
     }
     ::closedir(dir);
 }
 
-void OutputFile::createTemporary(bool exists) {
-    std::string tmpl =
-        (folder_ / ("." + stem_ + std::string(kTempMark) + std::string(kRandomChars, 'X')))
-            .string();
-    fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        refuseFolder(errno, target_, folder_);
+void OutputFile::createTemporary() {
+    for (int attempt = 0;; ++attempt) {
+        std::string name = "." + stem_ + std::string(kTempMark) + randomChars();
+        fd_ = ::openat(folder_.get(), name.c_str(),
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            temp_ = std::move(name);
+            break;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            refuseFolder(errno, target_, folderPath_);
+        }
     }
-    temp_ = tmpl;
-    if (!exists) {
+    if (!old_.valid()) {
         (void)::fchmod(fd_, 0666 & ~currentUmask());
-        return;
-    }
-    struct stat st {};
-    if (::lstat(target_.c_str(), &st) != 0) {
         return;
     }
     // The BBS reads the file as its own user: a replacement made by root stays the BBS's. An
     // ordinary user cannot give a file away, and keeps what the system lets it keep.
-    (void)::fchown(fd_, st.st_uid, st.st_gid);
-    (void)::fchmod(fd_, st.st_mode & 07777); // after the owner: fchown clears set-id bits
-    copyExtendedAttributes(target_, fd_);
+    (void)::fchown(fd_, oldStat_.st_uid, oldStat_.st_gid);
+    (void)::fchmod(fd_, oldStat_.st_mode & 07777); // after the owner: fchown clears set-id bits
+    copyExtendedAttributes(descriptorPath(old_.get()), fd_);
 }
 
 void OutputFile::copyOldContent() {
-    const int in = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int in = reopen(old_.get(), O_RDONLY);
     if (in < 0) {
         throwErrno(errno, false, target_.string());
     }
@@ -457,13 +534,11 @@ void OutputFile::closeAll() noexcept {
         fd_ = -1;
     }
     if (!committed_ && !temp_.empty()) {
-        ::unlink(temp_.c_str());
+        (void)::unlinkat(folder_.get(), temp_.c_str(), 0);
     }
     // The lock goes last, so that no other writer ever sees our temporary without it.
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
+    listing_.reset();
+    fileLock_.reset();
 }
 
 OutputFile::~OutputFile() {
@@ -513,6 +588,13 @@ void OutputFile::writeLine(std::string_view bytes) {
 
 void OutputFile::commit() {
     flush();
+    if (!temp_.empty() && mode_ == Mode::Replace && old_.valid() && sameAsOldFile()) {
+        // The BBS tells callers a bulletin is new by its date: the same bytes keep the old one.
+        unchanged_ = true;
+        closeAll();
+        committed_ = true;
+        return;
+    }
     if (!temp_.empty()) {
         // The bytes reach the disk before the name points at them: a power cut after the
         // rename must not find an empty file under it.
@@ -532,20 +614,46 @@ void OutputFile::commit() {
     closeAll();
 }
 
+bool OutputFile::sameAsOldFile() {
+    struct stat now {};
+    if (::fstat(old_.get(), &now) != 0 || static_cast<std::uint64_t>(now.st_size) != written_) {
+        return false;
+    }
+    const UniqueFd in(reopen(old_.get(), O_RDONLY));
+    if (!in.valid()) {
+        return false; // a file this user may write but not read: written anew
+    }
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string ours(kPiece, '\0');
+    std::string theirs(kPiece, '\0');
+    for (off_t at = 0;; at += static_cast<off_t>(kPiece)) {
+        const ssize_t a = readAt(fd_, ours.data(), kPiece, at);
+        const ssize_t b = readAt(in.get(), theirs.data(), kPiece, at);
+        if (a < 0 || b < 0 || a != b ||
+            std::memcmp(ours.data(), theirs.data(), static_cast<std::size_t>(a)) != 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(a) < kPiece) {
+            return true;
+        }
+    }
+}
+
 void OutputFile::moveIntoPlace() {
-    if (calls_.rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (calls_.rename(folder_.get(), temp_.c_str(), name_.c_str()) != 0) {
         throwErrno(errno, true, target_.string());
     }
     committed_ = true;
     // The rename itself lives in the folder; until the folder is flushed a power cut may
     // bring back the old name.
-    const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        return;
+    if (!listing_.valid()) {
+        listing_.reset(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!listing_.valid()) {
+            return;
+        }
     }
-    const int rc = calls_.syncFolder(dfd);
+    const int rc = calls_.syncFolder(listing_.get());
     const int err = errno;
-    ::close(dfd);
     if (rc != 0 && err != EINVAL && err != ENOTSUP && err != EROFS) {
         throw DosError(codeForErrno(err, true), target_.string(),
                        "the new file is in place, but its folder could not be flushed to the "

@@ -1,15 +1,22 @@
 // A text file opened for output so that readers never see a half-written file and a power cut
 // leaves the old file or the new one: the new content is written beside the old one, flushed to
 // the disk, moved into place, and the folder flushed. A failure before commit() leaves the old
-// file exactly as it was.
+// file exactly as it was; a replacement of the same bytes leaves it alone (its inode, owner and
+// date too).
 //
-// Writers in one folder take turns: each holds an advisory lock on the folder itself (never
-// replaced, so a killed run cannot leave it held, and no lock file is left) from opening to
-// commit, and removes the temporaries that killed runs left (".NAME.tmp-XXXXXX"); in a folder
-// that may be written but not read, they take turns on the file itself. The replacement keeps the
-// owner, group, mode and extended attributes of the old file. So a program keeps at most one
-// OutputFile of a folder open at a time: a second would wait for the first.
+// The folder is reached by platform/path_walk.h and from then on used only through its
+// descriptor: the temporary, the rename, the folder's flush, the removal of stale temporaries and
+// the lock never look its name up again. Writers in one folder take turns: each holds an advisory
+// lock on the folder itself (never replaced, so a killed run cannot leave it held, and no lock
+// file is left) from opening to commit, and removes the temporaries that killed runs left
+// (".NAME.tmp-XXXXXX"); in a folder that may be written but not read, they take turns on the
+// file itself. A writer waits for the lock as the file layer's LockWait says. The replacement
+// keeps the owner, group, mode and extended attributes of the old file. So a program keeps at
+// most one OutputFile of a folder open at a time: a second would wait for the first.
 #pragma once
+
+#include "platform/dos_path.h"
+#include "platform/path_walk.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,15 +26,14 @@
 
 namespace platform {
 
-class DosFs;
-
 // The calls whose order decides what a power cut leaves, apart so that a test can watch them.
 // Each returns 0 or -1 with errno set, as the system call does.
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
     virtual int syncFile(int fd) const;
-    virtual int rename(const char* from, const char* to) const;
+    // `from` and `to` are names in the folder `folderFd`.
+    virtual int rename(int folderFd, const char* from, const char* to) const;
     virtual int syncFolder(int folderFd) const;
     // How long a device or pipe may refuse bytes before the write is given up.
     virtual int deviceWaitMs() const { return 10000; }
@@ -48,7 +54,7 @@ public:
                const FileCalls& calls = systemFileCalls());
     // Opens a host path as it is.
     OutputFile(const std::filesystem::path& hostPath, Mode mode,
-               const FileCalls& calls = systemFileCalls());
+               const FileCalls& calls = systemFileCalls(), LockWait wait = {});
     ~OutputFile(); // without commit(): discards what was written
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -69,8 +75,10 @@ public:
     }
 
     // Flushes, moves the new file into place and releases the lock; throws on any failure (61
-    // for a full disk or a file-size limit).
+    // for a full disk or a file-size limit). A replacement whose bytes are the old file's moves
+    // nothing: the old file stays, and unchanged() says so.
     void commit();
+    bool unchanged() const noexcept { return unchanged_; }
 
     const std::filesystem::path& target() const noexcept { return target_; }
     // How many other names (hard links) the old file had: they keep the old content, since the
@@ -79,13 +87,15 @@ public:
 
 private:
     void open(Mode mode);
-    void openDevice(Mode mode);
+    void openDevice(const WalkedPath& walked, Mode mode);
     void lock();
     void lockTarget();
     bool waitForLock(int fd);
+    void findOldFile();
     void removeStaleTemporaries();
-    void createTemporary(bool exists);
+    void createTemporary();
     void copyOldContent();
+    bool sameAsOldFile();
     void flush();
     void send(const char* bytes, std::size_t size);
     void makeRoom(std::size_t size); // flushes; then at least `size` bytes are free
@@ -93,12 +103,20 @@ private:
     void closeAll() noexcept;
 
     const FileCalls& calls_;
-    std::filesystem::path target_;
-    std::filesystem::path folder_;
-    std::string stem_;           // the name the temporaries are named after
-    std::filesystem::path temp_; // empty when writing straight to a device or pipe
+    LockWait wait_;
+    std::filesystem::path target_;     // for messages: the folder's path and the name
+    UniqueFd folder_;                  // O_PATH descriptor of the folder
+    UniqueFd listing_;                 // the folder opened for reading: its lock, list and flush
+    UniqueFd fileLock_;                // the file, locked, where the folder cannot be read
+    std::filesystem::path folderPath_; // for messages
+    std::string name_;                 // the file's name in the folder
+    std::string stem_;                 // the name the temporaries are named after
+    std::string temp_;                 // the temporary's name; empty when writing to a device
+    UniqueFd old_;                     // O_PATH descriptor of the old file, when there is one
+    struct stat oldStat_ {};
+    Mode mode_ = Mode::Replace;
     int fd_ = -1;
-    int lockFd_ = -1; // the folder, locked (or the file, where the folder cannot be read)
+    bool folderLocked_ = false;
     // What is not written yet; it goes out whenever the next bytes do not fit.
     static constexpr std::size_t kBufferSize = 256 * 1024;
     std::unique_ptr<char[]> buf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -106,6 +124,7 @@ private:
     std::size_t used_ = 0;
     std::uint64_t written_ = 0; // bytes of the new file on their way to the disk
     bool committed_ = false;
+    bool unchanged_ = false;
     unsigned long otherNames_ = 0;
 };
 

@@ -60,9 +60,9 @@ struct RecordingCalls : platform::FileCalls {
                       readFile(target) + "'");
         return fails() ? -1 : platform::FileCalls::syncFile(fd);
     }
-    int rename(const char* from, const char* to) const override {
+    int rename(int folderFd, const char* from, const char* to) const override {
         log.push_back(std::string("rename onto ") + fs::path(to).filename().string());
-        return fails() ? -1 : platform::FileCalls::rename(from, to);
+        return fails() ? -1 : platform::FileCalls::rename(folderFd, from, to);
     }
     int syncFolder(int fd) const override {
         log.push_back("sync folder, target holds '" + readFile(target) + "'");

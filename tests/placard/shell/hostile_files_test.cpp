@@ -147,6 +147,7 @@ const std::vector<Row>& rows() {
          .startUpError = "PATH / FILE ACCESS ERROR!",
          .says = {"@/PLACARD.CFG", "symbolic link of user 12345", "[error 75]"},
          .needsRoot = true},
+        // Root reads nothing another user can change, even that user's own file.
         {.name = "another user's link to that user's file",
          .plant =
              [](const Scene& s) {
@@ -154,14 +155,13 @@ const std::vector<Row>& rows() {
                  ASSERT_EQ(::chown((s.outside / "theirs").c_str(), kOther, kOther), 0);
                  s.link("PLACARD.CFG", s.outside / "theirs", kOther);
              },
-         .startUpError = "",
-         .bbsName = "Their Board",
-         .status = 0,
+         .startUpError = "PATH / FILE ACCESS ERROR!",
+         .says = {"@/PLACARD.CFG", "symbolic link of user 12345", "--user 12345"},
          .needsRoot = true},
         {.name = "another user's link to a file not there yet",
          .plant = [](const Scene& s) { s.link("PCEDITOR.CFG", s.outside / "editor", kOther); },
          .startUpError = "PATH / FILE ACCESS ERROR!",
-         .says = {"@/PCEDITOR.CFG", "symbolic link of user 12345", "anything there yet"},
+         .says = {"@/PCEDITOR.CFG", "symbolic link of user 12345", "[error 75]"},
          .needsRoot = true},
         {.name = "own link to another user's link to root's file",
          .plant =
