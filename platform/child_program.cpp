@@ -1,11 +1,13 @@
 #include "platform/child_program.h"
 
+#include "platform/path_walk.h"
 #include "platform/visible_text.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,9 +131,38 @@ void sayWhyNot(const std::string& failure) {
     }
 }
 
+// The program a run starts, as root: found on PATH (a relative folder of it only where it may
+// be searched) and refused (75) unless nobody else can change it or a folder on its way.
+std::string checkedProgram(const std::string& program) {
+    if (!ownerRuleApplies()) {
+        return program;
+    }
+    if (program.find('/') != std::string::npos) {
+        checkProgram(program);
+        return program;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+        const std::filesystem::path dir = dirs.substr(start, colon - start);
+        start = colon + 1;
+        if (dir.empty() || (dir.is_relative() && !folderMaySearch(dir))) {
+            continue;
+        }
+        const std::filesystem::path candidate = dir / program;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            checkProgram(candidate);
+            return candidate.string();
+        }
+    }
+    return program; // not there: the start says so
+}
+
 // The terminal is lent for the child's run and given back on every way out.
-int runOnLentTerminal(TerminalLender& lender, bool keepPicture,
-                      const std::vector<std::string>& argv) {
+int runOnLentTerminal(TerminalLender& lender, bool keepPicture, std::vector<std::string> argv) {
+    argv[0] = checkedProgram(argv[0]);
     lender.lendTerminal(keepPicture);
     int status = -1;
     try {

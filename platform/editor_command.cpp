@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/path_walk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,13 +46,48 @@ std::vector<std::string> hostNamesOf(const std::string& program) {
     return names;
 }
 
+// A program found is started only when it may be (platform/path_walk.h: as root, nobody else
+// can change it or a folder on its way); else the refusal says why.
 std::optional<fs::path> findIn(const fs::path& dir, const std::string& program) {
     for (const std::string& name : hostNamesOf(program)) {
         if (auto found = findIgnoringCase(dir, name); found && isExecutableFile(*found)) {
+            checkProgram(*found);
             return found;
         }
     }
     return std::nullopt;
+}
+
+// The folders of PATH in order; a relative one (the current folder) only where it may be
+// searched.
+std::vector<fs::path> pathFolders(const std::string& path) {
+    std::vector<fs::path> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t colon = std::min(path.find(':', start), path.size());
+        const fs::path dir = path.substr(start, colon - start);
+        if (!dir.empty() && (dir.is_absolute() || folderMaySearch(dir))) {
+            out.push_back(dir);
+        }
+        start = colon + 1;
+    }
+    return out;
+}
+
+// The host command of a fallback editor ("vim -u x"): its program, where it is found, checked.
+void checkCommandProgram(const std::string& command, const EditorEnvironment& env) {
+    const std::size_t start = command.find_first_not_of(' ');
+    const std::string program = command.substr(start, command.find(' ', start) - start);
+    if (program.find('/') != std::string::npos) {
+        checkProgram(program);
+        return;
+    }
+    for (const fs::path& dir : pathFolders(env.path)) {
+        if (isExecutableFile(dir / program)) {
+            checkProgram(dir / program);
+            return;
+        }
+    }
 }
 
 // The program of the editor setting on the host: a path as the file layer reads it (DOS or
@@ -70,21 +106,16 @@ std::optional<fs::path> findProgram(const std::string& program, const DosFs& dos
             return std::nullopt;
         }
     }
-    if (currentDirFirst) {
+    // The current folder first, as DOS looks, where no other user could have put a program.
+    if (currentDirFirst && folderMaySearch(dos.currentDir())) {
         if (auto here = findIn(dos.currentDir(), program)) {
             return here;
         }
     }
-    std::size_t start = 0;
-    while (start <= env.path.size()) {
-        const std::size_t colon = std::min(env.path.find(':', start), env.path.size());
-        const std::string dir = env.path.substr(start, colon - start);
-        if (!dir.empty()) {
-            if (auto found = findIn(dir, program)) {
-                return found;
-            }
+    for (const fs::path& dir : pathFolders(env.path)) {
+        if (auto found = findIn(dir, program)) {
+            return found;
         }
-        start = colon + 1;
     }
     return std::nullopt;
 }
@@ -137,6 +168,7 @@ std::optional<std::string> editorCommandLine(const std::string& editorCommand,
     // The user's own editor, as the host names it; its command is the user's setting.
     for (const std::string* fallback : {&env.visual, &env.editor}) {
         if (fallback->find_first_not_of(' ') != std::string::npos) {
+            checkCommandProgram(*fallback, env);
             return *fallback + file;
         }
     }

@@ -492,8 +492,16 @@ bool passesOwnerRule(const struct stat& st) {
 }
 
 void checkProgram(const fs::path& program) {
-    if (ownerRuleApplies()) {
+    if (!ownerRuleApplies()) {
+        return;
+    }
+    try {
         (void)walkPath(program, WalkFor::Starting);
+    } catch (const DosError& e) {
+        if (e.code() != code::FileNotFound && e.code() != code::PathNotFound) {
+            throw;
+        }
+        // Not there: the start itself says so, as for anyone.
     }
 }
 

@@ -90,7 +90,7 @@ bool ownerRuleApplies();
 // or others.
 bool passesOwnerRule(const struct stat& st);
 // Refuses a program (or a folder on its way) that fails the owner rule while it applies;
-// throws 75.
+// throws 75. A program that is not there is left for its start to report.
 void checkProgram(const std::filesystem::path& program);
 // True when the owner rule does not apply or `folder` passes it, with every folder on its way.
 bool folderMaySearch(const std::filesystem::path& folder);

@@ -4,6 +4,7 @@
 #include "placard/settings/settings_files.h"
 #include "platform/dos_error.h"
 #include "platform/output_file.h"
+#include "platform/run_as_user.h"
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
@@ -28,6 +29,10 @@ constexpr const char* kEnvironmentHelp =
     "  SHELL              the shell of Config's DOS Shell (default /bin/sh)\n"
     "  SOURCE_DATE_EPOCH  export --to ans: the SAUCE date; generate: the DATE and TIME fields\n"
     "                     (in UTC), for files made alike\n"
+    "Running as root, placard reads a settings, style or text file, or starts a program, only\n"
+    "when no user but root can change it or a folder on its way, and says which one is not so;\n"
+    "run it as the BBS user instead (runuser -u bbs -- placard ...) or give --user bbs. The\n"
+    "display file may stay in the BBS user's folder.\n"
     "See placard(1) for the full-screen program, the files and the exit statuses.";
 
 // Every message goes out through here: names and values taken from input may hold control
@@ -169,13 +174,46 @@ TextEncoding textEncodingOf(const std::string& encoding) {
                           : TextEncoding::Auto;
 }
 
-int runCommandLine(int argc, char** argv, const std::function<int()>& interactive) {
+namespace {
+
+// The options of every run, before or after its command: whose run it is, and how long it
+// waits for another run's lock.
+struct RunOptions {
+    std::string user;
+    int waitSeconds = platform::LockWait{}.seconds;
+};
+
+void addRunOptions(CLI::App& app, RunOptions& o) {
+    app.add_option("--user", o.user,
+                   "root only: become user NAME (its groups too) before any file is touched, "
+                   "as runuser -u NAME does")
+        ->type_name("NAME");
+    app.add_option("--wait", o.waitSeconds,
+                   "how long to wait for another run that writes in the same folder (default "
+                   "30; 0 waits as long as it takes)")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+}
+
+// --user takes effect before anything else of the run.
+void becomeTheUser(const RunOptions& o) {
+    if (o.user.empty()) {
+        return;
+    }
+    if (const std::string problem = platform::becomeUser(o.user); !problem.empty()) {
+        throw UsageError(problem);
+    }
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv, const std::function<int(int)>& interactive) {
     // Standard output may be a file under a size limit: a failure in words, not a kill.
     platform::reportFileSizeLimitAsFailure();
     // Without arguments the full-screen program starts at once: the parser and the commands'
     // context it would set up first are of no use to it, and cost a tenth of its start-up.
     if (argc <= 1) {
-        return interactive();
+        return interactive(platform::LockWait{}.seconds);
     }
     CLI::App app{"placard: frames a bulletin text and writes the display file that the BBS shows.\n"
                  "Without a command, starts the full-screen program.",
@@ -214,6 +252,11 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
             c.add(app, ctx, action);
         }
     }
+    RunOptions runOptions;
+    addRunOptions(app, runOptions);
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        sub->fallthrough();
+    }
 
     try {
         refuseOptionLikeValues(app, argc, argv);
@@ -231,9 +274,15 @@ int runCommandLine(int argc, char** argv, const std::function<int()>& interactiv
         complainOfUsage(e.what());
         return kExitUsage;
     }
-    if (!action) {
-        return interactive();
+    try {
+        becomeTheUser(runOptions);
+    } catch (...) {
+        return reportFailure(ctx, std::current_exception());
     }
+    if (!action) {
+        return interactive(runOptions.waitSeconds);
+    }
+    ctx.fs.setLockWait({runOptions.waitSeconds, [](const std::string& m) { complain(m); }});
     try {
         return action();
     } catch (...) {

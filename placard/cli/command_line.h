@@ -64,7 +64,8 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action);
 void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action);
 void addGalleryCommand(CLI::App& app, CliContext& ctx, Action& action);
 
-// Parses argv and runs the chosen subcommand; a bare "placard" runs `interactive`.
-int runCommandLine(int argc, char** argv, const std::function<int()>& interactive);
+// Parses argv and runs the chosen subcommand; a bare "placard" runs `interactive`, which is
+// given how long a write waits for another run's lock, in seconds (0: for ever).
+int runCommandLine(int argc, char** argv, const std::function<int(int)>& interactive);
 
 } // namespace placard::cli

@@ -261,7 +261,15 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     if (warnings) {
         warnings->report(std::cerr);
     }
-    if (generated && others > 0) {
+    if (!generated) {
+        return kExitOk;
+    }
+    if (ctx.engine.displayUnchanged) {
+        // A BBS tells callers a bulletin is new by its file's date.
+        std::cerr << "placard: " << platform::visibleText(s.outputPath)
+                  << " unchanged: the new bulletin is the old one byte for byte, so the file "
+                     "is left as it was (its date too)\n";
+    } else if (others > 0) {
         std::cerr << "placard: " << platform::visibleText(s.outputPath) << " has " << others
                   << (others == 1 ? " other name" : " other names")
                   << " (hard links), which keep the old bulletin: the new one is a new file "

@@ -17,7 +17,7 @@ namespace {
 // The end of the key input ends the program; a DOS error the handler could not take (the
 // current directory gone before start-up) and a program fault end it with their message,
 // after the backend has handed the terminal back.
-int runFullScreen() {
+int runFullScreen(int waitSeconds) {
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
         std::cerr << "placard: the full-screen program needs a terminal on standard input and "
                      "output; for scripts use a command (see 'placard --help')\n";
@@ -25,6 +25,7 @@ int runFullScreen() {
     }
     try {
         platform::DosFs fs = platform::DosFs::fromEnvironment();
+        fs.setLockWait({waitSeconds, {}}); // the screen says it only if the wait runs out
         // The environment's names for placard's settings; SUITE_* are their old names.
         platform::terminal::TerminalOptions options;
         options.tonesAsBell =

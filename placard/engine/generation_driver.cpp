@@ -140,6 +140,7 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
     const std::string& cBanner = settings.colourCode(ColourItem::Banner);
     const std::string& cFooter = settings.colourCode(ColourItem::Footer);
 
+    state.displayUnchanged = false;
     platform::InputFile text(fs, request.textPath);
     platform::OutputFile display(fs, settings.outputPath,
                                  adding ? platform::OutputFile::Mode::Append
@@ -317,6 +318,7 @@ void generateBulletin(const GeneratorSettings& settings, EngineState& state,
         sink.line("@PAUSE@");
     }
     display.commit();
+    state.displayUnchanged = display.unchanged();
 }
 
 } // namespace placard

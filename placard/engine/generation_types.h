@@ -20,6 +20,8 @@ struct EngineState {
     int paperPhase = 0;     // Comp. Paper: alternation of holed and plain lines
     std::string bannerLine; // decorated and centred banner, 79 columns
     std::string footerLine; // decorated footer, or "" / " " for none
+    // The last generation found the display file holding its bytes already and left it alone.
+    bool displayUnchanged = false;
 };
 
 } // namespace placard

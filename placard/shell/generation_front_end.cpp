@@ -4,6 +4,7 @@
 #include "placard/shell/looks.h"
 #include "placard/shell/shell.h"
 #include "toolkit/menu.h"
+#include "toolkit/notice.h"
 #include "toolkit/window_stack.h"
 
 #include <optional>
@@ -49,6 +50,17 @@ void openProgress(ShellContext& ctx, GenerationMode mode) {
                                                : "Updating Bulletin!"));
 }
 
+// The progress closed; a bulletin that came out as it was gets a word why its date stayed.
+void closeProgress(ShellContext& ctx) {
+    toolkit::CloseWindow(ctx.tk);
+    if (ctx.engine.displayUnchanged) {
+        // A BBS tells callers a bulletin is new by its file's date.
+        toolkit::Window w = pathWindow("", "[ Press Esc ]");
+        w.lines = {{1, "BULLETIN UNCHANGED!"}, {2, "The old file is kept as it was, its date too"}};
+        toolkit::ShowNotice(ctx.tk, w);
+    }
+}
+
 } // namespace
 
 GenerationHooks screenHooks(ShellContext& ctx, ModeItems items) {
@@ -56,7 +68,7 @@ GenerationHooks screenHooks(ShellContext& ctx, ModeItems items) {
     hooks.chooseMode = [&ctx, items] { return chooseMode(ctx, items); };
     hooks.chooseTitleFrame = [&ctx] { return chooseTitleFrame(ctx); };
     hooks.openProgress = [&ctx](GenerationMode mode) { openProgress(ctx, mode); };
-    hooks.closeProgress = [&ctx] { toolkit::CloseWindow(ctx.tk); };
+    hooks.closeProgress = [&ctx] { closeProgress(ctx); };
     return hooks;
 }
 

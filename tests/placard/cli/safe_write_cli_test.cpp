@@ -127,7 +127,7 @@ TEST_F(SafeWrite, OtherNamesOfTheDisplayFileAreMentioned) {
     EXPECT_EQ(r.err, "placard: \\WC30\\BULL\\BULL#.BBS has 1 other name (hard links), which keep "
                      "the old bulletin: the new one is a new file under this name only\n");
     EXPECT_EQ(readFile(dir / "COPY.BBS"), before);
-    EXPECT_EQ(runPlacard(dir.path(), "generate --text NEW.TXT --style 5").err, ""); // alone now
+    EXPECT_EQ(runPlacard(dir.path(), "generate --text BULL.TXT --style 5").err, ""); // alone now
 }
 
 // A file being replaced by another program at the moment the run looks at it has no name
