@@ -71,7 +71,25 @@ InputFile::InputFile(const DosFs& fs, std::string_view dosPath, Kind kind)
         name_ = "standard input";
         return;
     }
-    fd_ = openForReading(fs.resolveExisting(dosPath));
+    std::filesystem::path host;
+    try {
+        host = fs.resolveExisting(dosPath);
+    } catch (const DosError& e) {
+        // As root, a file missing from a folder another user can change is refused as the
+        // file there would be: a settings file is not made in its place either.
+        if (ownerRuleApplies() &&
+            (e.code() == code::FileNotFound || e.code() == code::PathNotFound)) {
+            try {
+                (void)walkPath(fs.mapPath(dosPath), WalkFor::Reading);
+            } catch (const DosError& refusal) {
+                if (refusal.code() == code::PathFileAccess) {
+                    throw;
+                }
+            }
+        }
+        throw;
+    }
+    fd_ = openForReading(host);
     name_ = std::string(dosPath);
 }
 
