@@ -99,12 +99,13 @@ std::optional<fs::path> findProgram(const std::string& program, const DosFs& dos
     }
     if (program.find_first_of("\\/:") != std::string::npos) {
         const std::size_t cut = program.find_last_of("\\/:");
+        fs::path dir;
         try {
-            const fs::path dir = dos.resolveDirectory(program.substr(0, cut + 1));
-            return findIn(dir, program.substr(cut + 1));
+            dir = dos.resolveDirectory(program.substr(0, cut + 1));
         } catch (const DosError&) {
             return std::nullopt;
         }
+        return findIn(dir, program.substr(cut + 1));
     }
     // The current folder first, as DOS looks, where no other user could have put a program.
     if (currentDirFirst && folderMaySearch(dos.currentDir())) {

@@ -69,7 +69,7 @@ void refuseOptionLikeValues(CLI::App& app, int argc, char** argv) {
         }
         const CLI::Option* opt = command->get_option_no_throw(arg);
         if (opt == nullptr || opt->get_positional() || opt->get_items_expected_max() == 0 ||
-            i + 1 >= argc || argv[i + 1][0] != '-') {
+            i + 1 >= argc || argv[i + 1][0] != '-' || std::string_view(argv[i + 1]) == "-") {
             continue;
         }
         const std::string value = argv[i + 1];

@@ -1,3 +1,4 @@
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/editor_command.h"
 #include "tests/support/test_support.h"
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +104,43 @@ TEST(EditorTextPath, WhereTheFileLayerLooksAndNoneForBlanks) {
         EXPECT_EQ(platform::editorTextPath(dos, c.dosText).lexically_normal(),
                   c.host.lexically_normal())
             << c.dosText;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// As root, a program another user could have put or changed is never the editor: the current
+// folder of theirs is not searched, and a program found in a folder of theirs is refused (75).
+TEST(EditorCommandLine, RootStartsOnlyProgramsNoOtherUserCanChange) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the owner rule holds for root";
+    }
+    testing_support::TempDir dir;
+    const fs::path theirs = dir / "bbs";
+    const fs::path mine = dir / "bin";
+    executable(theirs / "TXEDIT");
+    executable(mine / "txedit");
+    for (const fs::path& p : {theirs, theirs / "TXEDIT"}) {
+        ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    const fs::path text = "/srv/bbs/BULL.TXT";
+    // In the BBS user's current folder: PATH's editor, not the planted one.
+    EXPECT_EQ(platform::editorCommandLine("TXEDIT.EXE /E", text, platform::DosFs(theirs),
+                                          {mine.string(), "", ""}),
+              "'" + (mine / "txedit").string() + "' /E '/srv/bbs/BULL.TXT'");
+    // Found in the BBS user's folder on PATH, or named there: refused with the reason.
+    for (const std::string& setting : {std::string("TXEDIT"), (theirs / "TXEDIT").string()}) {
+        try {
+            (void)platform::editorCommandLine(setting, text, platform::DosFs(dir.path()),
+                                              {theirs.string(), "", ""});
+            ADD_FAILURE() << setting << " was started";
+        } catch (const platform::DosError& e) {
+            EXPECT_EQ(e.code(), 75);
+            EXPECT_NE(e.words().find("user nobody"), std::string::npos) << e.words();
+            EXPECT_NE(e.words().find("starts a program only when"), std::string::npos);
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include "tests/support/run_program.h"
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -166,6 +168,77 @@ TEST_F(SafeWrite, AFolderThatTakesNoNewFilesIsRefusedWithTheReason) {
     EXPECT_NE(err.find("takes no new files from this user"), std::string::npos) << err;
     EXPECT_NE(err.find("[error 70]"), std::string::npos) << err;
     EXPECT_EQ(readFile(bull()), before);
+}
+
+// Another run holding the display folder's lock: said after a second, given up after --wait
+// with nothing written; --wait 0 waits as long as it takes.
+TEST_F(SafeWrite, ALockHeldByAnotherRunIsWaitedForAsLongAsWaitSays) {
+    const std::string before = readFile(bull());
+    const int held = ::open(bull().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = runPlacard(dir.path(), "generate --text NEW.TXT --style 5 --wait 2");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("placard: waiting for another run to finish with "), 0u) << r.err;
+    EXPECT_NE(r.err.find("DEVICE TIME OUT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("for 2 seconds, so nothing was written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error 24]"), std::string::npos) << r.err;
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_LT(waited, std::chrono::seconds(6));
+    EXPECT_EQ(readFile(bull()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(bull().parent_path()), {}), 1);
+
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(held);
+    });
+    const auto forever = runPlacard(dir.path(), "generate --text NEW.TXT --wait 0 --style 5");
+    release.join();
+    EXPECT_EQ(forever.status, 0) << forever.err;
+    EXPECT_NE(forever.err.find("waiting for another run to finish with"), std::string::npos);
+    EXPECT_NE(readFile(bull()).find("Replaced"), std::string::npos);
+}
+
+// A BBS tells callers a bulletin is new by its date: a replacement of the same bytes leaves the
+// file alone (inode and date), says so, and an addition always adds.
+TEST_F(SafeWrite, AnUnchangedBulletinIsLeftAlone) {
+    const auto stamp = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(bull().c_str(), &st), 0);
+        return std::pair(st.st_ino, st.st_mtim.tv_sec);
+    };
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}}; // 2000-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, bull().c_str(), longAgo, 0), 0);
+    const auto before = stamp();
+    const std::string bytes = readFile(bull());
+    const auto same = runPlacard(dir.path(), "generate --text BULL.TXT --style 5");
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "placard: \\WC30\\BULL\\BULL#.BBS unchanged: the new bulletin is the old "
+                        "one byte for byte, so the file is left as it was (its date too)\n");
+    EXPECT_EQ(stamp(), before);
+    EXPECT_EQ(readFile(bull()), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(bull().parent_path()), {}), 1);
+
+    for (const char* args :
+         {"generate --text BULL.TXT --style 5 --add", "generate --text NEW.TXT --style 5"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, bull().c_str(), longAgo, 0), 0);
+        const auto was = stamp();
+        const auto r = runPlacard(dir.path(), args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+        EXPECT_NE(stamp().first, was.first) << args;
+        EXPECT_NE(stamp().second, was.second) << args;
+    }
+}
+
+// The text from a pipe, as the SysOp says with "--text -".
+TEST_F(SafeWrite, TheTextFromStandardInput) {
+    EXPECT_EQ(
+        shell("printf 'From a pipe\\r\\n' | " + kPlacard + " generate --text - --style 5 2>err"), 0)
+        << readFile(dir / "err");
+    EXPECT_NE(readFile(bull()).find("From a pipe"), std::string::npos);
 }
 
 TEST_F(SafeWrite, AnOptionWhereAValueBelongsIsAUsageError) {
