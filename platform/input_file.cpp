@@ -66,7 +66,8 @@ std::string ordinal(long n) {
 
 InputFile::InputFile(const DosFs& fs, std::string_view dosPath, Kind kind)
     : buf_(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {
-    if (kind == Kind::AnyFile && dosPath == "-") {
+    // On a terminal (the full-screen program's, or a SysOp typing) "-" stays the DOS name.
+    if (kind == Kind::AnyFile && dosPath == "-" && ::isatty(STDIN_FILENO) == 0) {
         fd_ = openStandardInput();
         name_ = "standard input";
         return;

@@ -20,7 +20,7 @@ public:
     // What may be opened. Every file is a plain file: a pipe, a device, a socket or a folder
     // under its name is refused (75) from its O_PATH descriptor without being opened, so that
     // nothing waits on it or reads it for ever. A text (AnyFile) named "-" is standard input,
-    // which the SysOp chose on the command line, whatever it is.
+    // which the SysOp chose on the command line, whatever it is, unless that is a terminal.
     enum class Kind { AnyFile, PlainFile };
 
     // Opens a DOS path through `fs`; throws the DosError of the failure (53, 76, 75, ...).

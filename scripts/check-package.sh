@@ -85,7 +85,9 @@ while IFS='|' read -r line expected; do
   [ "$got" = "$expected" ] || fail "completing '$line' gave '$got', not '$expected'"
 done <<'CASES'
 placard gen|generate 
-placard |--help --version check export gallery generate show 
+placard |--help --user --version --wait check export gallery generate show 
+placard --user roo|root 
+placard generate --wa|--wait 
 placard export --to |ans ctrl-a html pcboard pipe png utf8 
 placard generate --style th|thick thick-thin 
 placard generate --style=dou|double 

@@ -29,7 +29,7 @@ constexpr const char* kEnvironmentHelp =
     "  SHELL              the shell of Config's DOS Shell (default /bin/sh)\n"
     "  SOURCE_DATE_EPOCH  export --to ans: the SAUCE date; generate: the DATE and TIME fields\n"
     "                     (in UTC), for files made alike\n"
-    "Running as root, placard reads a settings, style or text file, or starts a program, only\n"
+    "\nRunning as root, placard reads a settings, style or text file, or starts a program, only\n"
     "when no user but root can change it or a folder on its way, and says which one is not so;\n"
     "run it as the BBS user instead (runuser -u bbs -- placard ...) or give --user bbs. The\n"
     "display file may stay in the BBS user's folder.\n"

@@ -284,7 +284,8 @@ void addGenerateCommand(CLI::App& app, CliContext& ctx, Action& action) {
     auto opts = std::make_shared<GenerateOptions>();
     CLI::App* cmd = app.add_subcommand(
         "generate", "Write the display file from a bulletin text in a built-in or external style");
-    cmd->add_option("--text", opts->text, "the bulletin text file")->required();
+    cmd->add_option("--text", opts->text, "the bulletin text file (- for standard input)")
+        ->required();
     addStyleOptions(
         *cmd, opts->style, opts->external,
         "built-in style: 1..14 or its name (block, comp-paper, shadow, double, single, "
