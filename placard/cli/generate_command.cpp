@@ -265,10 +265,13 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
         return kExitOk;
     }
     if (ctx.engine.displayUnchanged) {
-        // A BBS tells callers a bulletin is new by its file's date.
-        std::cerr << "placard: " << platform::visibleText(s.outputPath)
-                  << " unchanged: the new bulletin is the old one byte for byte, so the file "
-                     "is left as it was (its date too)\n";
+        // A BBS tells callers a bulletin is new by its file's date. --quiet keeps a daily cron
+        // run that changes nothing silent.
+        if (!o.quiet) {
+            std::cerr << "placard: " << platform::visibleText(s.outputPath)
+                      << " unchanged: the new bulletin is the old one byte for byte, so the file "
+                         "is left as it was (its date too)\n";
+        }
     } else if (others > 0) {
         std::cerr << "placard: " << platform::visibleText(s.outputPath) << " has " << others
                   << (others == 1 ? " other name" : " other names")

@@ -79,16 +79,19 @@ TEST_F(TextCli, AutoReadsValidUtf8AsUtf8AndAnythingElseAsCp437) {
     }
 }
 
+// A text from a pipe is standard input ("--text -"; a named pipe is refused unopened).
 TEST_F(TextCli, AutoDecidesOnAPipeFromWhatItReads) {
     writeFile(dir / "U.TXT", "first\r\nZo\xC3\xAB\r\n");
-    const auto r = runPlacard(dir.path(), "generate --text P.TXT --style block",
-                              {.before = "mkfifo P.TXT && (cat U.TXT > P.TXT &)"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string run = "cd " + testing_support::shellQuoted(dir.path().string()) +
+                            " && cat U.TXT | " + testing_support::shellQuoted(PLACARD_PATH) +
+                            " generate --text - --style block 2>err";
+    ASSERT_EQ(std::system(run.c_str()), 0) << readFile(dir / "err");
     EXPECT_NE(display().find(blockLine("first") + blockLine("Zo\x89")), std::string::npos);
-    EXPECT_NE(r.err.find("P.TXT: read as UTF-8 (valid UTF-8 with characters past ASCII, the "
-                         "first on line 2)"),
+    EXPECT_NE(readFile(dir / "err")
+                  .find("-: read as UTF-8 (valid UTF-8 with characters past "
+                        "ASCII, the first on line 2)"),
               std::string::npos)
-        << r.err;
+        << readFile(dir / "err");
 }
 
 TEST_F(TextCli, GenerateSaysWhatCheckSaysOneLineForEachKind) {
