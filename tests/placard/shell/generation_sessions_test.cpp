@@ -1,5 +1,8 @@
 #include "tests/placard/shell/session_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace generation_screens {
 namespace {
 
@@ -90,6 +93,25 @@ TEST_F(SessionTest, AnAdditionFollowsTheTextCallersSee) {
         run(keys);
         EXPECT_EQ(file(kDisplay), expected) << old;
     }
+}
+
+// The same bulletin again leaves the file alone, its date too, and the screen says so.
+TEST_F(SessionTest, AnUnchangedBulletinIsLeftAloneAndSaidSo) {
+    ASSERT_EQ(placardGenerate(dir.path(), "--text TEXT/BULL.TXT --style single --title-frame 2"),
+              0);
+    const std::filesystem::path display = dir / kDisplay;
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}}; // 2000-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, display.c_str(), longAgo, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(display.c_str(), &before), 0);
+    run(std::string(kGenerate) + kPickBull + "{Enter}" + kNoChanges +
+        "{Down*4}{Enter}{Enter}{Down}{Enter}");
+    EXPECT_NE(screen.text(11).find("BULLETIN UNCHANGED!"), std::string::npos) << screen.text(11);
+    EXPECT_NE(screen.text(13).find("[ Press Esc ]"), std::string::npos) << screen.text(13);
+    struct stat after {};
+    ASSERT_EQ(::stat(display.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 }
 
 // The row as a text of CP437 bytes.
