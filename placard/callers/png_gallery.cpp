@@ -2,6 +2,7 @@
 // the renderer of `export --to png`, decoded, and its rows deflated into a scratch file; the
 // PNG is written once the last row gives its height. So the gallery holds one picture at a
 // time however many styles it shows.
+#include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
 #include "placard/callers/style_gallery.h"
 #include "platform/colour_code.h"
@@ -126,12 +127,12 @@ public:
 
     void picture(const std::string& label, ByteSource& display) override {
         beginEntry(label);
-        renderPngPages(display, false, [&](const std::string& png) { append(png); });
+        draw(label, display);
     }
 
     void failure(const std::string& label, const std::string& reason) override {
         beginEntry(label);
-        text(reason, kReasonColour);
+        text(label, reason, kReasonColour);
     }
 
     void finish() override {
@@ -161,18 +162,40 @@ public:
 private:
     void beginEntry(const std::string& label) {
         if (entries_++ > 0) {
+            makeRoom(label, kTextRow);
             const std::array<unsigned char, kRowBytes> black{};
             for (std::uint32_t y = 0; y < kTextRow; ++y) {
                 row(black.data());
             }
         }
-        text(label, kLabelColour);
+        text(label, label, kLabelColour);
     }
 
-    void text(const std::string& cp437, std::uint8_t attr) {
+    void text(const std::string& label, const std::string& cp437, std::uint8_t attr) {
         const std::string display = textDisplay(cp437, attr);
         MemorySource source(display);
-        renderPngPages(source, false, [&](const std::string& png) { append(png); });
+        draw(label, source);
+    }
+
+    // Each page measured before it is drawn: the whole picture stays within what libpng
+    // writes and reads, and nothing is drawn of a page that would pass it.
+    void draw(const std::string& label, ByteSource& display) {
+        ansPages(display, [&](std::string& page) {
+            makeRoom(label, pngTextRows(page) * kPngRowPixels);
+            append(drawPngPage(page, false));
+        });
+    }
+
+    void makeRoom(const std::string& label, long pixelRows) {
+        if (pixelRows <= kPngMaxPixelRows - static_cast<long>(height_)) {
+            return;
+        }
+        throw std::runtime_error(
+            "the gallery's picture would be more than " + std::to_string(kPngMaxTextRows) +
+            " rows of text high at '" + label + "' (libpng's limit of " +
+            std::to_string(kPngMaxPixelRows) +
+            " pixel rows); an HTML gallery (--output NAME.html) has no such limit, or give fewer "
+            "--lines, or export --to png each style's bulletin for a picture per page");
     }
 
     // A picture of the renderer's, decoded to RGB and added below the rows so far.

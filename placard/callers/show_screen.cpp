@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace placard::callers {
 
 namespace {
 
-// Nobody is left to press a key: the rest of the file goes unread.
+// Nobody is left to press a key, or the viewer left: the rest of the file goes unread.
 struct ShowEnded {};
+
+constexpr int kEsc = 27;
 
 class ScreenShow final : public CallerEvents {
 public:
@@ -24,16 +27,41 @@ public:
     void beforeClear(CallerScreen&) override { waitedLast_ = false; }
 
     void pause(CallerScreen& screen) override {
-        // The prompt goes where the cursor stands and is taken away again, cell for cell.
         const long row = screen.cursorRow();
         const int col = screen.cursorCol();
-        std::array<platform::Cell, kPausePrompt.size()> saved;
+        promptAndWait(screen, kPausePrompt);
+        waitedLast_ = true;
+        // Anything written from here on makes the screen worth a last look.
+        lastRows_ = screen.rowCount();
+        lastRow_ = row;
+        lastCol_ = col;
+    }
+
+    void finish(CallerScreen& screen) {
+        if (closed_) {
+            return;
+        }
+        const bool changed = screen.rowCount() != lastRows_ || screen.cursorRow() != lastRow_ ||
+                             screen.cursorCol() != lastCol_;
+        if (waitedLast_ && !changed) {
+            return;
+        }
+        promptAndWait(screen, kEndPrompt);
+    }
+
+    bool closed() const { return closed_; }
+
+private:
+    // The prompt goes where the cursor stands and is taken away again, cell for cell.
+    void promptAndWait(CallerScreen& screen, std::string_view prompt) {
+        const long row = screen.cursorRow();
+        const int col = screen.cursorCol();
+        std::vector<platform::Cell> saved(prompt.size());
         long r = row;
         int c = col;
-        for (std::size_t i = 0; i < kPausePrompt.size(); ++i) {
-            const char ch = kPausePrompt[i];
+        for (std::size_t i = 0; i < prompt.size(); ++i) {
             saved[i] = screen.cell(r, c);
-            screen.setCell(r, c, {static_cast<std::uint8_t>(ch), kPromptAttr});
+            screen.setCell(r, c, {static_cast<std::uint8_t>(prompt[i]), kPromptAttr});
             if (++c == kCallerCols) {
                 c = 0;
                 ++r;
@@ -52,29 +80,8 @@ public:
             }
         }
         screen.moveCursor(row, col);
-        waitedLast_ = true;
-        // Anything written from here on makes the screen worth a last look.
-        lastRows_ = screen.rowCount();
-        lastRow_ = row;
-        lastCol_ = col;
     }
 
-    void finish(const CallerScreen& screen) {
-        if (closed_) {
-            return;
-        }
-        const bool changed = screen.rowCount() != lastRows_ || screen.cursorRow() != lastRow_ ||
-                             screen.cursorCol() != lastCol_;
-        if (waitedLast_ && !changed) {
-            return;
-        }
-        present(screen);
-        waitKey();
-    }
-
-    bool closed() const { return closed_; }
-
-private:
     void present(const CallerScreen& screen) {
         platform::CursorState cursor;
         cursor.row = static_cast<int>(
@@ -82,13 +89,20 @@ private:
         cursor.col = screen.cursorCol() + 1;
         backend_.present(screen.window(), cursor);
     }
+
+    // Any key goes on; q and Esc leave the show at once, at a pause as at the end.
     void waitKey() {
         if (closed_) {
             return;
         }
+        int key = platform::kNoKey;
         try {
-            (void)backend_.readKey(-1);
+            key = backend_.readKey(-1);
         } catch (const platform::InputClosed&) {
+            closed_ = true;
+            throw ShowEnded{};
+        }
+        if (key == 'q' || key == 'Q' || key == kEsc) {
             closed_ = true;
             throw ShowEnded{};
         }

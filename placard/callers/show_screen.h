@@ -13,11 +13,14 @@ namespace placard::callers {
 
 // The prompt at every "@PAUSE@"; it is erased again when the key comes.
 inline constexpr std::string_view kPausePrompt = "Press any key to continue...";
+// The prompt where the show waits at the end of a file that did not end in a pause.
+inline constexpr std::string_view kEndPrompt = "End of the bulletin. Press any key...";
 inline constexpr std::uint8_t kPromptAttr = 0x0F;
 
 // Plays the display file on the backend's 80 x 25 screen: each pause shows the prompt at the
-// cursor and waits for a key; at the end the last screen waits for a key unless the file ended
-// in a pause. Returns early when the keyboard goes away (InputClosed).
+// cursor and waits for a key; at the end the last screen shows the end prompt and waits for a
+// key unless the file ended in a pause. q or Esc at any wait ends the show, as does the end of
+// the keyboard (InputClosed).
 void showOnScreen(ByteSource& display, platform::Backend& backend);
 void showOnScreen(std::string_view display, platform::Backend& backend);
 

@@ -2,6 +2,7 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/hidden_elements.h"
 #include "placard/callers/output_buffer.h"
 #include "placard/callers/text_checker.h"
 #include "placard/callers/text_decoder.h"
@@ -17,6 +18,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace placard::cli {
@@ -151,7 +154,41 @@ private:
     std::size_t prefixSize_ = 0;
 };
 
+// The style's elements callers cannot see, a line for each frame and colour: they are drawn in
+// their own background colour (an element without a colour takes the one before it).
+std::vector<std::string> hiddenElementWarnings(CliContext& ctx, const std::string& name,
+                                               int frames) {
+    GeneratorSettings scratch; // the text colour it sets is of no use here
+    const LoadedStyle style = readLoadedStyle(ctx.fs, name, frames, scratch);
+    const std::string file = platform::visibleText(name) + ".STY: ";
+    std::vector<std::string> lines;
+    const std::vector<callers::HiddenElement> hidden = callers::hiddenElements(style);
+    for (std::size_t i = 0; i < hidden.size();) {
+        const callers::HiddenElement& first = hidden[i];
+        if (first.frame == 0) {
+            lines.push_back(file + "the text is drawn " + callers::colourWords(first.attr) +
+                            ", its own background colour, so callers do not see it; give the "
+                            "style a text colour in framesmith\n");
+            ++i;
+            continue;
+        }
+        std::string names;
+        std::size_t n = 0;
+        for (; i < hidden.size() && hidden[i].frame == first.frame && hidden[i].attr == first.attr;
+             ++i, ++n) {
+            names += (n > 0 ? ", " : "") + hidden[i].element;
+        }
+        lines.push_back(file + "frame " + std::to_string(first.frame) + ": " + names +
+                        (n == 1 ? " is" : " are") + " drawn " + callers::colourWords(first.attr) +
+                        ", the colour of " + (n == 1 ? "its" : "their") +
+                        " own background, so callers do not see " + (n == 1 ? "it" : "them") +
+                        "; colour " + (n == 1 ? "it" : "them") + " in framesmith\n");
+    }
+    return lines;
+}
+
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
+    std::vector<std::string> styleWarnings;
     callers::CheckOptions c;
     const TextEncoding encoding = textEncodingOf(o.textEncoding);
     c.decodeUtf8 = encoding == TextEncoding::Utf8;
@@ -165,11 +202,15 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
         const int frames = readFrameCount(ctx.fs, externalStyleOrUsage(o.external));
         c.width = externalTextWidth(frames);
         c.widthOwner = "the style " + o.external;
+        styleWarnings = hiddenElementWarnings(ctx, o.external, frames);
     } else {
         c.width = 79; // the widest styles'; the message says so
     }
 
     callers::FdSink out(STDOUT_FILENO, "standard output");
+    for (const std::string& line : styleWarnings) {
+        out.write(line);
+    }
     Report report(out, o.text);
     callers::TextChecker checker(c);
     platform::InputFile in(ctx.fs, o.text);
@@ -183,11 +224,12 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     if (const long from = checker.readUtf8From(); from > 0) {
         std::cerr << "placard: " << callers::readAsUtf8Note(o.text, from) << "\n";
     }
-    if (!report.warned()) {
+    const bool warned = report.warned() || !styleWarnings.empty();
+    if (!warned) {
         out.write(platform::visibleText(o.text) + ": nothing to warn about\n");
     }
     out.flush();
-    return report.warned() ? kExitFailure : kExitOk;
+    return warned ? kExitFailure : kExitOk;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace placard::cli {
@@ -84,36 +85,56 @@ void loadNames(CliContext& ctx, ExportOptions& o) {
     }
 }
 
+// A page too tall for one picture, with the ways that do not need one.
+[[noreturn]] void refuseTallPage(const ExportOptions& o, const callers::PictureTooTall& e) {
+    throw std::runtime_error(
+        "page " + std::to_string(e.page()) + " of " + o.file + " is " + std::to_string(e.rows()) +
+        " rows long, and a PNG picture holds at most " + std::to_string(callers::kPngMaxTextRows) +
+        " rows of text (libpng's limit of " + std::to_string(callers::kPngMaxPixelRows) +
+        " pixel rows); export --to html shows a page of any length, or make the pages shorter " +
+        "(fewer lines, or @CLS@ to start a new page: a picture per page)");
+}
+
 void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource& display) {
     if (!callers::pngAvailable()) {
         throw UsageError("png export is not available in this build (no libansilove)");
     }
-    if (o.output.empty()) {
-        // One picture can go to standard output; it waits there until the file shows no more.
-        std::optional<std::string> only;
+    // Opened before anything is drawn, so that a terminal is refused at once.
+    if (const std::unique_ptr<OutputStream> stream = openOutputStream(ctx, o.output)) {
+        if (stream->terminal()) {
+            throw UsageError("export --to png writes a picture, which would show on the terminal "
+                             "as binary bytes; use -o FILE.png");
+        }
+        // One picture can go to a stream; the pages after the first are only counted.
+        std::string only;
         std::size_t pages = 0;
-        callers::renderPngPages(display, o.ice, [&](const std::string& png) {
-            if (++pages == 1) {
-                only = png;
-            } else {
-                only.reset();
-            }
-        });
+        try {
+            callers::ansPages(display, [&](std::string& page) {
+                if (++pages == 1) {
+                    only = callers::drawPngPage(page, o.ice, 1);
+                }
+            });
+        } catch (const callers::PictureTooTall& e) {
+            refuseTallPage(o, e);
+        }
         if (pages != 1) {
             throw UsageError("the display file has " + std::to_string(pages) +
                              " pages; give -o NAME.png to write NAME-1.png, NAME-2.png, ...");
         }
-        OutputDestination out(ctx, o.output);
-        out.sink().write(*only);
-        out.complete();
+        stream->sink().write(only);
+        stream->sink().flush();
         return;
     }
     std::size_t page = 0;
-    callers::renderPngPages(display, o.ice, [&](const std::string& png) {
-        const std::string name = callers::pngPageName(o.output, ++page);
-        platform::writeWholeFile(ctx.fs, name, png);
-        std::cerr << "placard: wrote " << platform::visibleText(name) << "\n";
-    });
+    try {
+        callers::renderPngPages(display, o.ice, [&](const std::string& png) {
+            const std::string name = callers::pngPageName(o.output, ++page);
+            platform::writeWholeFile(ctx.fs, name, png);
+            std::cerr << "placard: wrote " << platform::visibleText(name) << "\n";
+        });
+    } catch (const callers::PictureTooTall& e) {
+        refuseTallPage(o, e);
+    }
 }
 
 int runExport(CliContext& ctx, ExportOptions& o) {
@@ -170,8 +191,10 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
                               CLI::ignore_case));
     cmd->add_option("FILE", opts->file, "the display file")->required();
     cmd->add_option("-o,--output", opts->output,
-                    "where to write (default: standard output); png: NAME.png gives NAME-1.png, "
-                    "NAME-2.png, ... one per screen")
+                    "where to write (default: standard output; /dev/stdout, /dev/fd/N, a pipe or "
+                    "a device are written as they are); png: NAME.png gives NAME-1.png, "
+                    "NAME-2.png, ... one per screen, and one picture only goes to a pipe, never "
+                    "to a terminal")
         ->check(nonEmptyPath());
     cmd->add_flag("--ice", opts->ice,
                   "the blink bit as a bright background (iCE colours; ctrl-a: Ctrl-A E) instead of "

@@ -79,14 +79,27 @@ private:
     fs::path path_;
 };
 
-bool endsWithPng(const std::string& name) {
-    if (name.size() < 4) {
+// The form the --output name asks for, by its extension in any letter case: .png the picture,
+// .html (or the 8.3 .htm) or none the page. Any other is refused rather than given a page
+// under a picture's name.
+bool wantsPng(const std::string& output) {
+    const std::size_t base = output.find_last_of("/\\");
+    const std::size_t dot = output.rfind('.');
+    if (dot == std::string::npos || (base != std::string::npos && dot < base)) {
         return false;
     }
-    std::string ext = name.substr(name.size() - 4);
+    std::string ext = output.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".png";
+    if (ext == ".png") {
+        return true;
+    }
+    if (ext == ".html" || ext == ".htm") {
+        return false;
+    }
+    throw UsageError("--output " + output +
+                     ": the gallery is an HTML page (NAME.html) or a PNG picture (NAME.png), not " +
+                     output.substr(dot));
 }
 
 std::string upper(std::string_view s) {
@@ -218,6 +231,7 @@ std::optional<std::string> unreadable(const CliContext& ctx, const std::string& 
 }
 
 int runGallery(CliContext& ctx, const GalleryOptions& o) {
+    const bool png = wantsPng(o.output);
     GeneratorSettings settings;
     loadSettingsWithoutWriting(settings, ctx.fs);
     refuseOwnFiles(ctx, settings, o.output);
@@ -226,10 +240,14 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
     const std::string display = (folder.path() / "GALLERY.BBS").string();
 
     OutputDestination out(ctx, o.output);
+    if (png && out.terminal()) {
+        throw UsageError("--output " + o.output + " is a terminal, which would show the picture as "
+                         "binary bytes; give a file NAME.png");
+    }
     std::vector<callers::Unmapped> ignored;
     const std::string title = "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
     const std::unique_ptr<callers::GalleryPage> page =
-        endsWithPng(o.output) ? callers::pngGallery(out.sink(), folder.path())
+        png ? callers::pngGallery(out.sink(), folder.path())
                               : callers::htmlGallery(title, out.sink());
 
     GenerationHooks hooks;
@@ -289,8 +307,8 @@ void addGalleryCommand(CLI::App& app, CliContext& ctx, Action& action) {
                    "of the current directory and of PCSTYLE.CFG, on one page");
     cmd->add_option("--text", opts->text, "the bulletin text file")->required();
     cmd->add_option("--output", opts->output,
-                    "NAME.png for one picture, any other name for an HTML page (default: the "
-                    "HTML page on standard output)");
+                    "NAME.png for one picture, NAME.html (or a name without an extension) for "
+                    "an HTML page (default: the HTML page on standard output)");
     cmd->add_option("--lines", opts->lines,
                     "how many lines of the text to frame (default: 25, a caller's screen)")
         ->check(CLI::PositiveNumber);

@@ -209,6 +209,23 @@ TextFields fieldsFor(const GenerateOptions& o, const GeneratorSettings& s) {
     return fields;
 }
 
+// A display folder that is not there, named as the host folder it stands for, with the way
+// out: the configured path is for the BBS's folder, and --output writes elsewhere.
+[[noreturn]] void missingDisplayFolder(const platform::DosFs& fs, const platform::DosError& e,
+                                       bool outputGiven) {
+    std::string folder;
+    try {
+        folder = fs.mapPath(e.detail()).parent_path().string();
+    } catch (const platform::DosError&) {
+        throw e;
+    }
+    throw platform::DosError(e.code(), e.detail(),
+                             "the folder " + folder + " is not there; make it" +
+                                 (outputGiven ? ", or give --output another display file"
+                                              : ", or give --output FILE for another display file "
+                                                "(the configured one is in PLACARD.CFG)"));
+}
+
 int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     GenerationStyle style;
     BannerDecoration decoration = BannerDecoration::BuiltIn;
@@ -257,6 +274,11 @@ int runGenerate(CliContext& ctx, const GenerateOptions& o) {
     } catch (const FieldError& e) {
         // Nothing is written: the display file is replaced only once complete.
         throw UsageError(platform::visibleText(o.text) + ": " + e.what());
+    } catch (const platform::DosError& e) {
+        if (e.code() == platform::code::PathNotFound && e.detail() == s.outputPath) {
+            missingDisplayFolder(ctx.fs, e, !o.output.empty());
+        }
+        throw;
     }
     if (warnings) {
         warnings->report(std::cerr);
