@@ -1,7 +1,8 @@
-// The gallery as one PNG. Every piece of it (a label, a reason, a page of a style) is drawn by
-// the renderer of `export --to png`, decoded, and its rows deflated into a scratch file; the
-// PNG is written once the last row gives its height. So the gallery holds one picture at a
-// time however many styles it shows.
+// The gallery as one PNG. Every piece of it (a label, a reason, a page of a style) is measured
+// and kept as its .ANS data until the last entry; then each is drawn by the renderer of
+// `export --to png`, decoded, and its rows deflated into a scratch file, and the PNG is written
+// once the last row gives its height. So the gallery holds one picture at a time and at most a
+// picture's limit of text however many styles it shows.
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
 #include "placard/callers/style_gallery.h"
@@ -136,6 +137,17 @@ public:
     }
 
     void finish() override {
+        const std::array<unsigned char, kRowBytes> black{};
+        for (std::string& page : pages_) {
+            if (page.empty()) {
+                for (std::uint32_t y = 0; y < kTextRow; ++y) {
+                    row(black.data());
+                }
+            } else {
+                append(drawPngPage(page, false));
+            }
+            std::string().swap(page);
+        }
         deflateInto(Z_FINISH);
         std::string head = "\x89PNG\r\n\x1A\n";
         std::string ihdr;
@@ -163,10 +175,7 @@ private:
     void beginEntry(const std::string& label) {
         if (entries_++ > 0) {
             makeRoom(label, kTextRow);
-            const std::array<unsigned char, kRowBytes> black{};
-            for (std::uint32_t y = 0; y < kTextRow; ++y) {
-                row(black.data());
-            }
+            pages_.emplace_back(); // a blank row of text between entries
         }
         text(label, label, kLabelColour);
     }
@@ -177,17 +186,22 @@ private:
         draw(label, source);
     }
 
-    // Each page measured before it is drawn: the whole picture stays within what libpng
-    // writes and reads, and nothing is drawn of a page that would pass it.
+    // Every page is measured as it comes and kept as its .ANS data; the drawing waits for the
+    // last entry. So a gallery taller than libpng writes and reads is refused before anything
+    // is drawn, and what waits is at most that many rows of text.
     void draw(const std::string& label, ByteSource& display) {
         ansPages(display, [&](std::string& page) {
+            if (page.empty()) {
+                page = " "; // a blank page is still a screen
+            }
             makeRoom(label, pngTextRows(page) * kPngRowPixels);
-            append(drawPngPage(page, false));
+            pages_.push_back(std::move(page));
         });
     }
 
     void makeRoom(const std::string& label, long pixelRows) {
-        if (pixelRows <= kPngMaxPixelRows - static_cast<long>(height_)) {
+        if (pixelRows <= kPngMaxPixelRows - measured_) {
+            measured_ += pixelRows;
             return;
         }
         throw std::runtime_error(
@@ -259,6 +273,9 @@ private:
     std::vector<unsigned char> compressed_ = std::vector<unsigned char>(kChunk);
     std::uint32_t height_ = 0;
     long entries_ = 0;
+    // The pages to draw in order, an empty one for a blank row, and their height in pixels.
+    std::vector<std::string> pages_;
+    long measured_ = 0;
 };
 
 } // namespace

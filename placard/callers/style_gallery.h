@@ -29,8 +29,9 @@ std::unique_ptr<GalleryPage> htmlGallery(const std::string& title, ByteSink& out
 
 // One PNG, 640 pixels wide: for each entry its label drawn as a row of text, then its pictures
 // as `export --to png` draws them (or the reason as text), a blank row between entries. The
-// rows wait in a file made in `scratch` until the height is known. Throws std::runtime_error
-// when the picture renderer is not there or fails.
+// pages wait as text until the last entry and the drawn rows in a file made in `scratch` until
+// the height is known. Throws std::runtime_error when the picture renderer is not there or
+// fails, or when the picture would pass libpng's limit (before anything is drawn).
 std::unique_ptr<GalleryPage> pngGallery(ByteSink& out, const std::filesystem::path& scratch);
 
 } // namespace placard::callers

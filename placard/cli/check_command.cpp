@@ -8,6 +8,7 @@
 #include "placard/callers/text_decoder.h"
 #include "placard/engine/builtin_styles.h"
 #include "placard/engine/external_style.h"
+#include "platform/dos_error.h"
 #include "platform/input_file.h"
 #include "platform/visible_text.h"
 
@@ -159,9 +160,18 @@ private:
 std::vector<std::string> hiddenElementWarnings(CliContext& ctx, const std::string& name,
                                                int frames) {
     GeneratorSettings scratch; // the text colour it sets is of no use here
-    const LoadedStyle style = readLoadedStyle(ctx.fs, name, frames, scratch);
     const std::string file = platform::visibleText(name) + ".STY: ";
     std::vector<std::string> lines;
+    LoadedStyle style;
+    try {
+        style = readLoadedStyle(ctx.fs, name, frames, scratch);
+    } catch (const platform::DosError& e) {
+        // generate would stop here: say so, and check the text for the width all the same
+        lines.push_back(file + "its frames cannot be read, so generate fails: " +
+                        platform::visibleText(e.what()) + " [error " + std::to_string(e.code()) +
+                        "]\n");
+        return lines;
+    }
     const std::vector<callers::HiddenElement> hidden = callers::hiddenElements(style);
     for (std::size_t i = 0; i < hidden.size();) {
         const callers::HiddenElement& first = hidden[i];
