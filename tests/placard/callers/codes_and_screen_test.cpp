@@ -275,17 +275,44 @@ TEST(ShowOnScreen, EachPauseShowsThePromptAtTheCursorWaitsAndErasesIt) {
     EXPECT_EQ(screenRow(b, 3).substr(0, prompt.size()), prompt);
 }
 
-TEST(ShowOnScreen, AFileThatDoesNotEndInAPauseWaitsForAKeyAtTheEnd) {
+TEST(ShowOnScreen, AFileThatDoesNotEndInAPauseShowsTheEndPromptAndWaits) {
     platform::HeadlessBackend b;
     b.type("k");
     callers_test::show("hello\r\n", b);
     EXPECT_EQ(b.keysLeft(), 0u);
     EXPECT_EQ(b.bytes(1).substr(0, 5), "hello");
+    // The prompt stands where the cursor was, at the start of row 2, in the prompt's colour.
+    const std::string prompt(kEndPrompt);
+    EXPECT_EQ(b.bytes(2).substr(0, prompt.size()), prompt);
+    EXPECT_EQ(b.at(2, 1).attr, kPromptAttr);
     EXPECT_EQ(b.cursor().row, 2);
+    EXPECT_EQ(b.cursor().col, static_cast<int>(prompt.size()) + 1);
 
     platform::HeadlessBackend none; // no keys at all: the show ends instead of hanging
     callers_test::show("@PAUSE@\r\nmore\r\n", none);
     EXPECT_EQ(none.presentCount(), 1);
+}
+
+// q and Esc leave at any wait: nothing after the pause is shown and no other key is read.
+TEST(ShowOnScreen, QOrEscLeavesAtAPauseAndAtTheEnd) {
+    for (const std::string keys : {"q", "Q", "{Esc}"}) {
+        platform::HeadlessBackend b;
+        b.type(keys + "x");
+        callers_test::show("one\r\n@PAUSE@\r\ntwo\r\n@PAUSE@\r\nthree\r\n", b);
+        EXPECT_EQ(b.keysLeft(), 1u) << keys;
+        EXPECT_EQ(b.presentCount(), 1) << keys;
+        EXPECT_EQ(b.bytes(2).find("two"), std::string::npos) << keys;
+
+        platform::HeadlessBackend end;
+        end.type(keys + "x");
+        callers_test::show("last\r\n", end);
+        EXPECT_EQ(end.keysLeft(), 1u) << keys;
+    }
+    platform::HeadlessBackend other; // any other key goes on
+    other.type("x ");
+    callers_test::show("one\r\n@PAUSE@\r\ntwo\r\n", other);
+    EXPECT_EQ(other.keysLeft(), 0u);
+    EXPECT_EQ(other.bytes(2).substr(0, 3), "two");
 }
 
 TEST(RenderAsText, RowsAsGlyphsWithColoursAndTrailingBlackBlanksCut) {

@@ -309,4 +309,56 @@ TEST(PngExport, APicturePerPageOfEightyColumnsAndTheRowsUsed) {
     EXPECT_EQ(be32(pngs[1], 20), 1u * 16u);
 }
 
+// The rows the measure gives are the rows the renderer draws, for the ways its cursor moves:
+// line ends, the wrap after 80 columns, tabs, cursor sequences, a clear, Ctrl-Z.
+TEST(PngExport, TheMeasuredRowsAreTheRenderersRows) {
+    ASSERT_TRUE(pngAvailable());
+    const std::string esc = "\x1b[";
+    const struct {
+        const char* what;
+        std::string page;
+    } cases[] = {
+        {"one row", "a"},
+        {"rows to the last that holds a character", "a\r\nb\r\n\r\n"},
+        {"blank rows before a character count", "\r\n\r\n\r\nx"},
+        {"80 columns and a line end stay one row", rep('x', 80) + "\r\n"},
+        {"the 81st column wraps", rep('x', 81)},
+        {"80 columns, a line end and a character", rep('x', 80) + "\r\ny"},
+        {"tabs move 8 columns", std::string(10, '\t') + "x"},
+        {"cursor down", esc + "5Bx"},
+        {"cursor down without a number", esc + "Bx"},
+        {"cursor up stops at the top", "a\r\nb" + esc + "9Ax"},
+        {"cursor position", esc + "12;3Hx"},
+        {"cursor position of the column only", "a\r\nb\r\n" + esc + ";5Hx"},
+        {"cursor forward to the edge wraps", esc + "200Cx"},
+        {"saved and restored", "a" + esc + "s" + esc + "20B" + esc + "ux"},
+        {"a clear forgets the rows before it", "a\r\nb\r\nc\r\n" + esc + "2Jx"},
+        {"a sequence the renderer does not know", esc + "?25z\r\nx"},
+        {"an escape without a bracket", "\x1b" "Dx\r\ny"},
+        {"Ctrl-Z ends the page", "a\r\n\x1A\r\n\r\nb"},
+        {"colours move nothing", esc + "0;1;37;44mx\r\n" + esc + "0mz"},
+    };
+    for (const auto& c : cases) {
+        std::string page = c.page;
+        const long rows = pngTextRows(page);
+        const std::string png = drawPngPage(page, false);
+        EXPECT_EQ(static_cast<long>(be32(png, 20)), rows * 16) << c.what;
+    }
+}
+
+// Past libpng's limit nothing is drawn: the page is refused at once with its number and rows.
+TEST(PngExport, APagePastTheLimitIsRefusedBeforeItIsDrawn) {
+    std::string page = std::string(static_cast<std::size_t>(kPngMaxTextRows), '\n') + "x";
+    EXPECT_EQ(pngTextRows(page), kPngMaxTextRows + 1);
+    try {
+        (void)drawPngPage(page, false, 3);
+        FAIL() << "drawn";
+    } catch (const PictureTooTall& e) {
+        EXPECT_EQ(e.page(), 3u);
+        EXPECT_EQ(e.rows(), kPngMaxTextRows + 1);
+    }
+    std::string within = std::string(9, '\n') + "x";
+    EXPECT_EQ(pngTextRows(within), 10);
+}
+
 } // namespace

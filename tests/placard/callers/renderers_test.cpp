@@ -357,6 +357,29 @@ TEST_F(ShowPane, ShowWithIceShowsTheBlinkBitAsABrightBackgroundAndRestoresTheTer
     EXPECT_EQ(t.modesAfter(), t.modesBefore());
 }
 
+// The end of a file without a pause of its own shows the end prompt; q at a pause and Esc at
+// the end leave at once, the terminal restored.
+TEST_F(ShowPane, ShowPromptsAtTheEndAndQOrEscLeavesAtAnyWait) {
+    TempDir dir;
+    writeFile(dir / "END.BBS", "@CLS@\r\n@0A@the last line@0F@\r\n");
+    writeFile(dir / "TWO.BBS", "@CLS@\r\nfirst\r\n@PAUSE@\r\n@CLS@\r\nsecond\r\n");
+    {
+        TmuxPane t(quoted(PLACARD_PATH) + " show END.BBS", {.workDir = dir.path().string()});
+        ASSERT_TRUE(t.waitForText("End of the bulletin. Press any key...")) << t.text();
+        EXPECT_NE(t.text().find("the last line"), std::string::npos);
+        t.keys("Escape");
+        ASSERT_TRUE(t.waitForExit()) << "Esc did not leave at the end";
+        EXPECT_EQ(t.exitLine(), "rc=0");
+        EXPECT_EQ(t.modesAfter(), t.modesBefore());
+    }
+    TmuxPane t(quoted(PLACARD_PATH) + " show TWO.BBS", {.workDir = dir.path().string()});
+    ASSERT_TRUE(t.waitForText("Press any key to continue...")) << t.text();
+    t.keys("q");
+    ASSERT_TRUE(t.waitForExit()) << "q did not leave at the pause: " << t.text();
+    EXPECT_EQ(t.exitLine(), "rc=0");
+    EXPECT_EQ(t.text().find("second"), std::string::npos) << t.text();
+}
+
 // A SysOp's terminal must come back as it was when show is ended by a signal while it waits:
 // the modes, the normal screen, the cursor; the exit status is the signal's own.
 TEST_F(ShowPane, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
