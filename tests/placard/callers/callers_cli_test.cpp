@@ -1,6 +1,7 @@
 // placard show, export and check, and generate --text-encoding, run as a script runs them.
 #include "tests/support/run_program.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -104,6 +105,65 @@ TEST_F(CallersCli, PngWritesAPicturePerPage) {
     r = runPlacard(dir.path(), "export --to png ONE.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(1, 3), "PNG");
+}
+
+// Where a picture may go: a pipe through /dev/stdout gets the bytes as they are, a terminal
+// never does, and a page past libpng's limit is refused with the ways out, nothing written.
+TEST_F(CallersCli, PicturesGoToFilesAndPipesButNeverToATerminalOrPastTheLimit) {
+    writeFile(dir / "ONE.BBS", "@CLS@\r\nonly\r\n");
+    std::string tall = "@CLS@\r\n";
+    for (int i = 0; i < 62501; ++i) {
+        tall += "line\r\n";
+    }
+    writeFile(dir / "TALL.BBS", tall);
+    const std::string placard = testing_support::shellQuoted(PLACARD_PATH);
+    const auto inShell = [&](const std::string& line) {
+        return testing_support::runProgram("/bin/sh", dir.path(),
+                                           "-c " + testing_support::shellQuoted(line));
+    };
+    const struct {
+        const char* what;
+        std::function<testing_support::ProgramRun()> run;
+        int status;
+        std::string said; // in the output for 0, in the messages otherwise (on the terminal too)
+    } cases[] = {
+        {"-o /dev/stdout into a pipe",
+         [&] { return inShell(placard + " export --to png ONE.BBS -o /dev/stdout | cat"); }, 0,
+         "\x89PNG\r\n\x1A\n"},
+        {"-o /dev/fd/1 into a file",
+         [&] { return inShell(placard + " export --to png ONE.BBS -o /dev/fd/1 >fd.png && cat fd.png"); },
+         0, "\x89PNG\r\n\x1A\n"},
+        {"html -o /dev/stdout into a pipe",
+         [&] { return inShell(placard + " export --to html ONE.BBS -o /dev/stdout | cat"); }, 0,
+         "<!DOCTYPE html>"},
+        {"a closed descriptor",
+         [&] { return runPlacard(dir.path(), "export --to png ONE.BBS -o /dev/fd/9"); }, 1,
+         "no such descriptor is open"},
+        {"standard output on a terminal",
+         [&] {
+             return testing_support::runProgram(
+                 "script", dir.path(),
+                 "-qec " + testing_support::shellQuoted(placard + " export --to png ONE.BBS") +
+                     " /dev/null");
+         },
+         2, "use -o FILE.png"},
+        {"a page past the limit to a file",
+         [&] { return runPlacard(dir.path(), "export --to png TALL.BBS -o tall.png"); }, 1,
+         "page 1 of TALL.BBS is 62501 rows long"},
+        {"a page past the limit to standard output",
+         [&] { return runPlacard(dir.path(), "export --to png TALL.BBS"); }, 1,
+         "export --to html shows a page of any length"},
+    };
+    for (const auto& c : cases) {
+        const testing_support::ProgramRun r = c.run();
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err << r.out.substr(0, 200);
+        const std::string said = c.status == 0 ? r.out : r.err + r.out;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said.substr(0, 300);
+        if (c.status != 0) {
+            EXPECT_EQ(r.out.find("PNG"), std::string::npos) << c.what; // no picture went out
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "tall-1.png"));
 }
 
 TEST_F(CallersCli, ExportFailuresLoseNothingAndSaySo) {
@@ -228,6 +288,30 @@ TEST_F(CallersCli, CheckWithAnExternalStyleUsesItsWidth) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("the style two fits 75 and cuts the last 1"), std::string::npos) << r.out;
     EXPECT_EQ(runPlacard(dir.path(), "check --text T.TXT --external NONE").status, 1);
+}
+
+// A style saved without colouring anything draws black on black: check says so for the
+// style, a line per frame and colour, and for its text; a coloured style has nothing to say.
+TEST_F(CallersCli, CheckWithAnExternalStyleWarnsAboutWhatIsDrawnInItsOwnBackground) {
+    const auto oneFrame = [](const std::string& c, const std::string& text) {
+        return "1\r\n\"" + c + ch(201) + c + rep(205, 77) + c + ch(187) + "\"\r\n\"" + c +
+               ch(186) + "\"\r\n\"" + c + ch(186) + "\"\r\n\"" + c + ch(200) + c +
+               rep(205, 77) + c + ch(188) + "\"\r\n\"" + text + "\"\r\n";
+    };
+    writeFile(dir / "PLAIN.STY", oneFrame("", ""));
+    writeFile(dir / "BLUE.STY", oneFrame("@1F@", "@1E@"));
+    writeFile(dir / "T.TXT", "fine\r\n");
+    auto r = runPlacard(dir.path(), "check --text T.TXT --external PLAIN");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "PLAIN.STY: frame 1: top left corner, top right corner, top line, bottom "
+                     "line, left vertical, right vertical, bottom left corner, bottom right "
+                     "corner are drawn black on black, the colour of their own background, so "
+                     "callers do not see them; colour them in framesmith\n"
+                     "PLAIN.STY: the text is drawn black on black, its own background colour, so "
+                     "callers do not see it; give the style a text colour in framesmith\n");
+    r = runPlacard(dir.path(), "check --text T.TXT --external BLUE");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "T.TXT: nothing to warn about\n");
 }
 
 TEST_F(CallersCli, GenerateConvertsAUtf8TextAndReportsWhatHasNoCp437Form) {

@@ -270,6 +270,29 @@ TEST_F(Gallery, BadInputFailsWithItsMessageAndWritesNothing) {
     EXPECT_EQ(runPlacard(dir.path(), "gallery").status, 2);
 }
 
+// The form is chosen by the extension; another is refused before anything is made, and a
+// picture past libpng's limit is refused before anything is drawn.
+TEST_F(Gallery, TheOutputsExtensionChoosesTheFormAndAPictureStaysWithinTheLimit) {
+    for (const char* name : {"g.jpg", "G.TXT", "dir.png/g.gif"}) {
+        const auto r = runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("NAME.html"), std::string::npos) << name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    for (const char* name : {"g.HTM", "g", "g.Html"}) {
+        const auto r = runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(readFile(dir / name).substr(0, 15), "<!DOCTYPE html>") << name;
+    }
+    // 14 built-in styles of 5,000 lines each pass 62,500 rows of text.
+    writeFile(dir / "LONG.TXT", text(5000));
+    const auto r = runPlacard(dir.path(), "gallery --text LONG.TXT --lines 5000 --output g.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("62500 rows of text"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--output NAME.html"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "g.png"));
+}
+
 // One picture: each entry's label row, then its pictures as export --to png draws them (or its
 // reason), a blank row of text between entries.
 TEST_F(Gallery, ThePngStacksTheExportsPicturesUnderTheirLabels) {

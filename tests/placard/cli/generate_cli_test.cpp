@@ -102,6 +102,30 @@ TEST_F(Generate, FailuresReportTheirMessageAndCodeAndLoseNothing) {
     }
 }
 
+// The first run in a new folder: the error table's message and code, and in words the host
+// folder that is missing and the way out on the command line.
+TEST_F(Generate, AMissingDisplayFolderIsNamedAsTheHostFolderWithTheWayOut) {
+    fs::remove_all(dir / "WC30");
+    const std::string host = fs::canonical(dir.path()).string();
+    const struct {
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"generate --text BULL.TXT --style 5",
+         "PATH -or- PATH\\FILE NOT FOUND! (\\WC30\\BULL\\BULL#.BBS): the folder " + host +
+             "/WC30/BULL is not there; make it, or give --output FILE for another display file "
+             "(the configured one is in PLACARD.CFG) [error 76]"},
+        {"generate --text BULL.TXT --style 5 --output 'nodir\\sub\\X.BBS'",
+         "PATH -or- PATH\\FILE NOT FOUND! (nodir\\sub\\X.BBS): the folder " + host +
+             "/nodir/sub is not there; make it, or give --output another display file [error 76]"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runPlacard(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
 TEST_F(Generate, AVanishedCurrentDirectoryIsAFailureNotACrash) {
     const auto r = runPlacard(dir.path(), "generate --text BULL.TXT --style 1",
                               {.before = "mkdir gone && cd gone && rmdir ../gone"});
