@@ -41,6 +41,18 @@ for program in placard framesmith; do
   done
 done
 
+# The installed README names only what the package holds: no file of the source tree, and every
+# link to a file of its own folder.
+readme="$unpacked/usr/share/doc/placard/README.md"
+if grep -nE '(scripts|build|demo|bench|tests)/|contributing\.md|source tree' "$readme"; then
+  fail "the installed README names files the package does not hold"
+fi
+for link in $(grep -oE '\]\([^)#]+\)' "$readme" | sed 's/^](//; s/)$//'); do
+  [[ "$link" == http* ]] || [ -e "$(dirname "$readme")/$link" ] ||
+    fail "the installed README links to $link, which the package does not hold"
+done
+echo "installed README: names only what the package holds"
+
 work="$scratch/work"
 mkdir -p "$work/WC30/BULL"
 cp "$unpacked/usr/share/doc/placard/examples/BULLETIN.TXT" "$work/"

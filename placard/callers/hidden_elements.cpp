@@ -79,7 +79,8 @@ std::vector<HiddenElement> hiddenElements(const LoadedStyle& style) {
     const std::string text(1, static_cast<char>(kTextMark));
 
     std::array<std::optional<std::uint8_t>, kTextMark + 1> hiddenIn{};
-    for (const GenerationMode mode : {GenerationMode::ReplaceBulletin, GenerationMode::AddToBulletin}) {
+    for (const GenerationMode mode :
+         {GenerationMode::ReplaceBulletin, GenerationMode::AddToBulletin}) {
         const std::unique_ptr<FrameStyleWriter> writer = makeExternalStyle(m.style);
         Lines out;
         writer->writeTop(out, mode);
@@ -131,9 +132,9 @@ std::vector<HiddenElement> hiddenElements(const LoadedStyle& style) {
 
 std::string colourWords(std::uint8_t attr) {
     constexpr std::array<std::string_view, 16> kNames = {
-        "black",     "blue",       "green",       "cyan",       "red",       "magenta",
-        "brown",     "white",      "dark grey",   "light blue", "light green", "light cyan",
-        "light red", "light magenta", "yellow",   "bright white"};
+        "black",     "blue",          "green",     "cyan",        "red",         "magenta",
+        "brown",     "white",         "dark grey", "light blue",  "light green", "light cyan",
+        "light red", "light magenta", "yellow",    "bright white"};
     std::string words(kNames[attr & 0x0F]);
     words += " on ";
     words += kNames[(attr >> 4) & 0x07];

@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace placard::cli {
 

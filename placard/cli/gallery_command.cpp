@@ -241,14 +241,15 @@ int runGallery(CliContext& ctx, const GalleryOptions& o) {
 
     OutputDestination out(ctx, o.output);
     if (png && out.terminal()) {
-        throw UsageError("--output " + o.output + " is a terminal, which would show the picture as "
+        throw UsageError("--output " + o.output +
+                         " is a terminal, which would show the picture as "
                          "binary bytes; give a file NAME.png");
     }
     std::vector<callers::Unmapped> ignored;
     const std::string title = "placard gallery: " + callers::utf8ToCp437(o.text, ignored, false);
     const std::unique_ptr<callers::GalleryPage> page =
         png ? callers::pngGallery(out.sink(), folder.path())
-                              : callers::htmlGallery(title, out.sink());
+            : callers::htmlGallery(title, out.sink());
 
     GenerationHooks hooks;
     hooks.chooseMode = [] {

@@ -26,7 +26,8 @@ std::optional<int> namedDescriptor(std::string_view name) {
         if (name.starts_with(prefix) && name.size() > prefix.size()) {
             const std::string_view digits = name.substr(prefix.size());
             int fd = -1;
-            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+            const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), fd);
             if (ec == std::errc() && end == digits.data() + digits.size()) {
                 return fd;
             }

@@ -131,7 +131,10 @@ TEST_F(CallersCli, PicturesGoToFilesAndPipesButNeverToATerminalOrPastTheLimit) {
          [&] { return inShell(placard + " export --to png ONE.BBS -o /dev/stdout | cat"); }, 0,
          "\x89PNG\r\n\x1A\n"},
         {"-o /dev/fd/1 into a file",
-         [&] { return inShell(placard + " export --to png ONE.BBS -o /dev/fd/1 >fd.png && cat fd.png"); },
+         [&] {
+             return inShell(placard +
+                            " export --to png ONE.BBS -o /dev/fd/1 >fd.png && cat fd.png");
+         },
          0, "\x89PNG\r\n\x1A\n"},
         {"html -o /dev/stdout into a pipe",
          [&] { return inShell(placard + " export --to html ONE.BBS -o /dev/stdout | cat"); }, 0,
@@ -294,9 +297,9 @@ TEST_F(CallersCli, CheckWithAnExternalStyleUsesItsWidth) {
 // style, a line per frame and colour, and for its text; a coloured style has nothing to say.
 TEST_F(CallersCli, CheckWithAnExternalStyleWarnsAboutWhatIsDrawnInItsOwnBackground) {
     const auto oneFrame = [](const std::string& c, const std::string& text) {
-        return "1\r\n\"" + c + ch(201) + c + rep(205, 77) + c + ch(187) + "\"\r\n\"" + c +
-               ch(186) + "\"\r\n\"" + c + ch(186) + "\"\r\n\"" + c + ch(200) + c +
-               rep(205, 77) + c + ch(188) + "\"\r\n\"" + text + "\"\r\n";
+        return "1\r\n\"" + c + ch(201) + c + rep(205, 77) + c + ch(187) + "\"\r\n\"" + c + ch(186) +
+               "\"\r\n\"" + c + ch(186) + "\"\r\n\"" + c + ch(200) + c + rep(205, 77) + c +
+               ch(188) + "\"\r\n\"" + text + "\"\r\n";
     };
     writeFile(dir / "PLAIN.STY", oneFrame("", ""));
     writeFile(dir / "BLUE.STY", oneFrame("@1F@", "@1E@"));

@@ -334,7 +334,7 @@ TEST(PngExport, TheMeasuredRowsAreTheRenderersRows) {
         {"saved and restored", "a" + esc + "s" + esc + "20B" + esc + "ux"},
         {"a clear forgets the rows before it", "a\r\nb\r\nc\r\n" + esc + "2Jx"},
         {"a sequence the renderer does not know", esc + "?25z\r\nx"},
-        {"an escape without a bracket", "\x1b" "Dx\r\ny"},
+        {"an escape without a bracket", std::string("\x1b") + "Dx\r\ny"},
         {"Ctrl-Z ends the page", "a\r\n\x1A\r\n\r\nb"},
         {"colours move nothing", esc + "0;1;37;44mx\r\n" + esc + "0mz"},
     };

@@ -274,13 +274,15 @@ TEST_F(Gallery, BadInputFailsWithItsMessageAndWritesNothing) {
 // picture past libpng's limit is refused before anything is drawn.
 TEST_F(Gallery, TheOutputsExtensionChoosesTheFormAndAPictureStaysWithinTheLimit) {
     for (const char* name : {"g.jpg", "G.TXT", "dir.png/g.gif"}) {
-        const auto r = runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
+        const auto r =
+            runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
         EXPECT_EQ(r.status, 2) << name;
         EXPECT_NE(r.err.find("NAME.html"), std::string::npos) << name << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     }
     for (const char* name : {"g.HTM", "g", "g.Html"}) {
-        const auto r = runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
+        const auto r =
+            runPlacard(dir.path(), std::string("gallery --text TEXT.TXT --output ") + name);
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(readFile(dir / name).substr(0, 15), "<!DOCTYPE html>") << name;
     }
