@@ -44,8 +44,8 @@ int runShow(CliContext& ctx, const ShowOptions& o) {
 void addShowCommand(CLI::App& app, CliContext& ctx, Action& action) {
     auto opts = std::make_shared<ShowOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "show", "Show a display file as a caller sees it (on a terminal: waits at every pause; "
-                "otherwise: UTF-8 text with ANSI colours)");
+        "show", "Show a display file as a caller sees it (on a terminal: waits at every pause "
+                "and at the end, q or Esc leaves; otherwise: UTF-8 text with ANSI colours)");
     cmd->add_option("FILE", opts->file, "the display file")->required();
     cmd->add_flag("--ice", opts->ice, "the blink bit as a bright background instead of blinking");
     cmd->callback([opts, &ctx, &action] { action = [opts, &ctx] { return runShow(ctx, *opts); }; });
