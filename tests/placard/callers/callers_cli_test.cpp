@@ -139,6 +139,16 @@ TEST_F(CallersCli, PicturesGoToFilesAndPipesButNeverToATerminalOrPastTheLimit) {
         {"html -o /dev/stdout into a pipe",
          [&] { return inShell(placard + " export --to html ONE.BBS -o /dev/stdout | cat"); }, 0,
          "<!DOCTYPE html>"},
+        {"a named pipe that is there",
+         [&] {
+             // The shell holds the pipe open for reading first, so the open cannot miss it.
+             return inShell("mkfifo p && exec 3<>p && " + placard +
+                            " export --to png ONE.BBS -o p && head -c 8 <&3");
+         },
+         0, "\x89PNG\r\n\x1A\n"},
+        {"a named pipe nobody reads",
+         [&] { return inShell("mkfifo q && " + placard + " export --to png ONE.BBS -o q"); }, 1,
+         "nothing is reading from it"},
         {"a closed descriptor",
          [&] { return runPlacard(dir.path(), "export --to png ONE.BBS -o /dev/fd/9"); }, 1,
          "no such descriptor is open"},
