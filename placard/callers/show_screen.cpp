@@ -8,7 +8,6 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace placard::callers {
