@@ -225,6 +225,11 @@ private:
             throw std::runtime_error("the renderer drew a picture " + std::to_string(image.width) +
                                      " pixels wide instead of 640");
         }
+        if (image.height > static_cast<std::uint32_t>(kPngMaxPixelRows) - height_) {
+            lib_->free(&image); // drawn taller than measured: the gallery would be unreadable
+            throw std::runtime_error("the gallery's picture would pass libpng's limit of " +
+                                     std::to_string(kPngMaxPixelRows) + " pixel rows");
+        }
         pixels_.resize(PNG_IMAGE_SIZE(image));
         if (lib_->finishRead(&image, nullptr, pixels_.data(), 0, nullptr) == 0) {
             throw std::runtime_error(std::string("a picture could not be read: ") + image.message);
