@@ -106,7 +106,7 @@ placard generate --style=dou|double
 placard check --external |MINE other 
 placard gallery --l|--lines 
 placard generate --text-encoding |auto cp437 utf-8 
-placard check --w|--wrap 
+placard check --wr|--wrap 
 placard generate --d|--date-format --define 
 placard generate --text BULL|BULLETIN.TXT 
 CASES
