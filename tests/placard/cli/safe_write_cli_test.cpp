@@ -144,7 +144,7 @@ TEST_F(SafeWrite, AFileReplacedByAnotherProgramMeanwhileHasNoOtherNames) {
         }
     });
     const int status = shell("for i in $(seq 50); do " + kPlacard +
-                             " generate --text NEW.TXT --style 5 || exit 1; done 2>errs");
+                             " generate --text NEW.TXT --style 5 --quiet || exit 1; done 2>errs");
     stop = true;
     other.join();
     EXPECT_EQ(status, 0);
