@@ -331,45 +331,98 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
 }
 
 // A colour code becomes its PCBoard code of the same length and every other byte stays, so
-// the codes are rewritten where they were read and each block goes out from the read buffer.
-void exportPcboard(ByteSource& display, ByteSink& out) {
+// the codes are rewritten where they were read and each block goes out from the read buffer;
+// only the line end of a line that holds nothing but "@CLS@" or "@PAUSE@" is left out.
+void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) {
     std::array<std::array<char, 4>, 256> colours{};
     for (std::size_t a = 0; a < colours.size(); ++a) {
         const std::string code = pcboardColourCode(static_cast<std::uint8_t>(a));
         assert(code.size() == colours[a].size());
         std::memcpy(colours[a].data(), code.data(), colours[a].size());
     }
+    const auto isHex = [](char c) { return platform::colourDigitValue(c) >= 0; };
     // Each block goes out as it was read, so it is as large as a read.
     BlockReader in(display, BlockReader::kRead);
     std::size_t used = 0;
+    bool lineStart = true; // the block begins a line
+    // The line end after a code alone on its line, when the block stopped before it or in it.
+    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
+    unsigned long lines = 1;
     while (in.next(used)) {
         char* const data = in.data();
         char* s = data;
+        char* from = data; // the bytes from here on are still to go out
         char* const ready = data + in.ready();
-        bool ended = false;
+        const char* const have = data + in.size();
+        bool stopped = false;
+        // The line end of a code's line that the last block could not see whole.
+        if (owed != Owed::None && in.size() > 0) {
+            const bool lineEnd = owed == Owed::LineEnd;
+            owed = Owed::None;
+            if (lineEnd && *s == '\r') {
+                ++s;
+                owed = s == have ? Owed::Lf : Owed::None;
+            }
+            if (s < have && *s == '\n') {
+                ++s;
+            }
+            from = s;
+        }
         while (s < ready) {
             s += platform::findFirstOf<'\x1A', '@'>(s, ready) - s;
             if (s == ready) {
                 break;
             }
             if (*s == '\x1A') {
-                ended = true;
+                stopped = true;
                 break;
             }
-            if (const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s))) {
+            if (const std::optional<Token> t = codeAt(std::string_view(s, have - s))) {
                 if (t->kind == TokenKind::Colour) {
                     std::memcpy(s, colours[t->attr].data(), colours[t->attr].size());
+                    s += t->text.size();
+                    continue;
                 }
+                const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
                 s += t->text.size();
+                // The BBS takes the code's line away: its line end would be a row there.
+                const std::size_t end = s < have && *s == '\r'
+                                            ? (s + 1 < have && s[1] == '\n' ? 2 : 1)
+                                            : (s < have && *s == '\n' ? 1 : 0);
+                if (atStart && (end > 0 || s == have)) {
+                    out.write(std::string_view(from, static_cast<std::size_t>(s - from)));
+                    // What follows a CR, or the line end itself, may be in the next piece.
+                    owed = s == have
+                               ? Owed::LineEnd
+                               : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
+                    s += end;
+                    from = s;
+                }
             } else {
+                if (warn && s + 3 < have && s[1] == 'X' && isHex(s[2]) && isHex(s[3])) {
+                    const char* lineAt = s;
+                    while (lineAt > data && lineAt[-1] != '\n') {
+                        --lineAt;
+                    }
+                    // Lines before this block, then those of the block before the "@".
+                    const auto before = static_cast<unsigned long>(std::count(data, s, '\n'));
+                    warn(lines + before, static_cast<unsigned long>(s - lineAt) + 1,
+                         std::string(s, 4));
+                }
                 ++s;
             }
         }
         used = static_cast<std::size_t>(s - data);
-        if (used > 0) {
-            out.write(std::string_view(data, used));
+        if (s > from) {
+            out.write(std::string_view(from, static_cast<std::size_t>(s - from)));
         }
-        if (ended) {
+        if (used > 0) {
+            lineStart = s[-1] == '\n' || s[-1] == '\r';
+            if (warn) {
+                lines += static_cast<unsigned long>(std::count(data, s, '\n'));
+            }
+        }
+        if (stopped) {
             return;
         }
     }
@@ -386,6 +439,7 @@ struct PipeCodes {
     const std::string_view clear = "|CL";
     const std::string_view pause = "|PA";
     const std::string_view escaped;
+    const bool codeLinesEnd = true;
     char* colour(char* p, std::uint8_t attr) const { return colours.put(p, attr); }
 };
 
