@@ -20,6 +20,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace placard::callers {
 
 namespace {
@@ -330,6 +334,27 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
     pages.finish();
 }
 
+namespace {
+
+// The LFs of [from, to), sixteen bytes at a time.
+unsigned long lineEnds(const char* from, const char* to) {
+    unsigned long n = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; to - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        n += static_cast<unsigned long>(
+            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    }
+#endif
+    for (; from < to; ++from) {
+        n += *from == '\n' ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
 // A colour code becomes its PCBoard code of the same length and every other byte stays, so
 // the codes are rewritten where they were read and each block goes out from the read buffer;
 // only the line end of a line that holds nothing but "@CLS@" or "@PAUSE@" is left out.
@@ -405,7 +430,7 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
                         --lineAt;
                     }
                     // Lines before this block, then those of the block before the "@".
-                    const auto before = static_cast<unsigned long>(std::count(data, s, '\n'));
+                    const unsigned long before = lineEnds(data, s);
                     warn(lines + before, static_cast<unsigned long>(s - lineAt) + 1,
                          std::string(s, 4));
                 }
@@ -419,7 +444,7 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
         if (used > 0) {
             lineStart = s[-1] == '\n' || s[-1] == '\r';
             if (warn) {
-                lines += static_cast<unsigned long>(std::count(data, s, '\n'));
+                lines += lineEnds(data, s);
             }
         }
         if (stopped) {

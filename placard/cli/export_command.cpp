@@ -125,12 +125,33 @@ void say(const std::string& words) {
     std::cerr << "placard: " << platform::visibleText(words) << "\n";
 }
 
-// Text that the target reads as a code and has no way to write as text.
-void warnCode(const ExportOptions& o, const callers::dialects::CodeInText& c) {
-    say(o.file + ": line " + std::to_string(c.line) + ", column " + std::to_string(c.column) +
-        ": \"" + c.bytes + "\" of the text is a code in the " + o.format +
-        " form, which has no way to write it as text");
-}
+// Text that the target reads as a code and has no way to write as text: the first few by line
+// and column, then how many more (check --to lists them all), so that a file full of them does
+// not bury the terminal.
+class CodeWarnings {
+public:
+    explicit CodeWarnings(const ExportOptions& o) : o_(o) {}
+    CodeWarnings(const CodeWarnings&) = delete;
+    CodeWarnings& operator=(const CodeWarnings&) = delete;
+    void operator()(const callers::dialects::CodeInText& c) {
+        if (++count_ <= kListed) {
+            say(o_.file + ": line " + std::to_string(c.line) + ", column " +
+                std::to_string(c.column) + ": \"" + c.bytes + "\" of the text is a code in the " +
+                o_.format + " form, which has no way to write it as text");
+        }
+    }
+    void finish() const {
+        if (count_ > kListed) {
+            say(o_.file + ": " + std::to_string(count_ - kListed) +
+                " more such codes of the text; check --text with --to lists every one");
+        }
+    }
+
+private:
+    static constexpr unsigned long kListed = 10;
+    const ExportOptions& o_;
+    unsigned long count_ = 0;
+};
 
 int runExport(CliContext& ctx, ExportOptions& o) {
     namespace dialects = callers::dialects;
@@ -147,6 +168,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
         loadNames(ctx, o);
     }
     OutputDestination out(ctx, o.output);
+    CodeWarnings warnCode(o);
     if (o.format == "ans" || o.format == "utf8ans") {
         callers::AnsOptions a;
         a.ice = o.ice;
@@ -161,7 +183,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
     } else if (o.format == "display") {
         if (input.dialect() == dialects::Dialect::Display) {
             dialects::exportDisplay(display, out.sink(),
-                                    [&](const dialects::CodeInText& c) { warnCode(o, c); });
+                                    [&](const dialects::CodeInText& c) { warnCode(c); });
         } else {
             std::array<char, 1 << 16> buf{};
             for (std::size_t n; (n = display.read(buf.data(), buf.size())) > 0;) {
@@ -171,12 +193,12 @@ int runExport(CliContext& ctx, ExportOptions& o) {
     } else if (o.format == "pcboard") {
         callers::exportPcboard(display, out.sink(),
                                [&](unsigned long line, unsigned long column, std::string code) {
-                                   warnCode(o, {line, column, std::move(code)});
+                                   warnCode({line, column, std::move(code)});
                                });
     } else if (o.format == "pipe") {
         dialects::exportPipe(
             display,
-            {.flavour = flavour, .warn = [&](const dialects::CodeInText& c) { warnCode(o, c); }},
+            {.flavour = flavour, .warn = [&](const dialects::CodeInText& c) { warnCode(c); }},
             out.sink());
     } else if (o.format == "ctrl-a") {
         callers::CtrlAOptions c;
@@ -192,6 +214,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
         callers::exportHtml(display, h, out.sink());
     }
     out.complete();
+    warnCode.finish();
     return kExitOk;
 }
 

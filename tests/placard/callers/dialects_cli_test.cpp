@@ -41,6 +41,17 @@ TEST(DialectsCli, TextThatTheTargetReadsAsACodeIsSaidByLineAndColumn) {
     r = runPlacard(dir.path(), "export --to pipe --flavour xrm B.BBS");
     EXPECT_NE(r.err.find("line 2, column 14: \"|15\""), std::string::npos) << r.err;
 
+    // A file full of them: the first ten, then how many more.
+    std::string many;
+    for (int i = 0; i < 13; ++i) {
+        many += "@X1F\r\n";
+    }
+    writeFile(dir / "MANY.BBS", many);
+    r = runPlacard(dir.path(), "export --to pcboard MANY.BBS");
+    EXPECT_NE(r.err.find("line 10, column 1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 11, column 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("MANY.BBS: 3 more such codes of the text"), std::string::npos) << r.err;
+
     writeFile(dir / "T.TXT", "ok\r\nsee @X1F and |15\r\n");
     r = runPlacard(dir.path(), "check --text T.TXT --to pcboard");
     EXPECT_EQ(r.status, 1);
