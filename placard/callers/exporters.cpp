@@ -340,11 +340,17 @@ namespace {
 unsigned long lineEnds(const char* from, const char* to) {
     unsigned long n = 0;
 #if defined(__SSE2__)
+    // Each of the sixteen lanes counts its LFs in a byte, summed before it can overflow.
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; to - from >= 16; from += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        n += static_cast<unsigned long>(
-            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    const __m128i zero = _mm_setzero_si128();
+    while (to - from >= 16) {
+        __m128i counts = zero;
+        for (int k = 0; k < 255 && to - from >= 16; ++k, from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        n += static_cast<unsigned long>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     }
 #endif
     for (; from < to; ++from) {
