@@ -378,11 +378,13 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
     bool lineStart = true; // the block begins a line
     // The line end after a code alone on its line, when the block stopped before it or in it.
     enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
-    unsigned long lines = 1;
+    unsigned long lines = 1; // of the next byte to count
+    std::size_t column = 0;  // bytes of the line before the block
     while (in.next(used)) {
         char* const data = in.data();
         char* s = data;
-        char* from = data; // the bytes from here on are still to go out
+        char* from = data;          // the bytes from here on are still to go out
+        const char* counted = data; // the LFs before it are in `lines`
         char* const ready = data + in.ready();
         const char* const have = data + in.size();
         bool stopped = false;
@@ -431,13 +433,15 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
                 }
             } else {
                 if (warn && s + 3 < have && s[1] == 'X' && isHex(s[2]) && isHex(s[3])) {
+                    lines += lineEnds(counted, s);
+                    counted = s;
                     const char* lineAt = s;
                     while (lineAt > data && lineAt[-1] != '\n') {
                         --lineAt;
                     }
-                    // Lines before this block, then those of the block before the "@".
-                    const unsigned long before = lineEnds(data, s);
-                    warn(lines + before, static_cast<unsigned long>(s - lineAt) + 1,
+                    // A line that began in a block before this one has its bytes there too.
+                    const std::size_t before = lineAt == data ? column : 0;
+                    warn(lines, static_cast<unsigned long>(before + (s - lineAt)) + 1,
                          std::string(s, 4));
                 }
                 ++s;
@@ -450,7 +454,11 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
         if (used > 0) {
             lineStart = s[-1] == '\n' || s[-1] == '\r';
             if (warn) {
-                lines += lineEnds(data, s);
+                lines += lineEnds(counted, s);
+                const void* lf = ::memrchr(data, '\n', used);
+                column = lf == nullptr
+                             ? column + used
+                             : static_cast<std::size_t>(s - static_cast<const char*>(lf) - 1);
             }
         }
         if (stopped) {

@@ -4,6 +4,7 @@
 #include "placard/callers/dialects/dialect.h"
 #include "placard/callers/dialects/display_file.h"
 #include "placard/callers/dialects/pipe.h"
+#include "placard/callers/exporters.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,24 @@ TEST(PipeWriter, GivesTheSameBytesWhereverTheFileIsCut) {
         for (std::size_t piece = 1; piece <= 9; ++piece) {
             EXPECT_EQ(pipeOut(display, f, nullptr, piece), whole) << piece;
         }
+    }
+}
+
+TEST(PcboardWriter, SaysWhereTheTextHoldsAtXWhereverTheFileIsCut) {
+    const std::string display = "ok @X\r\n@0F@a@X1Fb\r\n" + rep('x', 40) + "@XAB@X0\r\n@X12";
+    const auto warnings = [&](std::size_t piece) {
+        MemorySource s(display, piece);
+        StringSink out;
+        std::vector<std::string> said;
+        exportPcboard(s, out, [&](unsigned long line, unsigned long column, std::string code) {
+            said.push_back(std::to_string(line) + ":" + std::to_string(column) + " " + code);
+        });
+        return said;
+    };
+    const std::vector<std::string> want = {"2:6 @X1F", "3:41 @XAB", "4:1 @X12"};
+    EXPECT_EQ(warnings(1 << 20), want);
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+        EXPECT_EQ(warnings(piece), want) << piece;
     }
 }
 
