@@ -225,7 +225,8 @@ private:
 // Rewrites every code with `code`, keeping text, lines and line ends as they are.
 template <typename CodeFn> class CodeTranslator final : public DisplaySink {
 public:
-    CodeTranslator(ByteSink& out, CodeFn code) : out_(out), code_(code) {}
+    CodeTranslator(ByteSink& out, CodeFn code, bool codeLinesEnd = true)
+        : out_(out), code_(code), codeLinesEnd_(codeLinesEnd) {}
     ~CodeTranslator() override = default;
     CodeTranslator(const CodeTranslator&) = delete;
     CodeTranslator& operator=(const CodeTranslator&) = delete;
@@ -238,7 +239,11 @@ public:
         put(code_(TokenKind::ClearScreen, 0, code));
     }
     void pause(std::string_view code) override { put(code_(TokenKind::Pause, 0, code)); }
-    void lineEnd(std::string_view ending, bool) override { put(ending); }
+    void lineEnd(std::string_view ending, bool codeOnly) override {
+        if (!codeOnly || codeLinesEnd_) {
+            put(ending);
+        }
+    }
     void finish() {
         out_.write(buf_);
         buf_.clear();
@@ -254,11 +259,13 @@ private:
     }
     ByteSink& out_;
     CodeFn code_;
+    bool codeLinesEnd_; // a line of only a clear or a pause keeps its line end
     std::string buf_;
 };
 
-template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
-    CodeTranslator<CodeFn> t(out, code);
+template <typename CodeFn>
+void translateCodes(ByteSource& display, ByteSink& out, CodeFn code, bool codeLinesEnd = true) {
+    CodeTranslator<CodeFn> t(out, code, codeLinesEnd);
     plain::readDisplay(display, t);
     t.finish();
 }
@@ -293,9 +300,11 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
 
 void exportPcboard(ByteSource& display, ByteSink& out) {
     translateCodes(
-        display, out, [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+        display, out,
+        [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
             return kind == TokenKind::Colour ? pcboardColourCode(attr) : std::string(code);
-        });
+        },
+        false);
 }
 
 void exportPipe(ByteSource& display, ByteSink& out) {

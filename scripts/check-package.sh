@@ -100,7 +100,10 @@ placard gen|generate
 placard |--help --user --version --wait check export gallery generate show 
 placard --user roo|root 
 placard generate --wa|--wait 
-placard export --to |ans ctrl-a html pcboard pipe png utf8 
+placard export --to |ans ctrl-a display html pcboard pipe png utf8 utf8ans 
+placard show --from |ans auto ctrl-a display pcboard pipe 
+placard export --flavour |enigma mystic renegade wwiv xrm 
+placard check --text T --to |pcboard pipe 
 placard generate --style th|thick thick-thin 
 placard generate --style=dou|double 
 placard check --external |MINE other 

@@ -38,8 +38,12 @@ def _tokens(data):
 
 
 def _rewrite(data, colour, clear, pause, text=lambda t: t):
+    """A line that holds only a clear or a pause gives its code without its line end, which the
+    target's BBS would show as a row of its own."""
     out = []
-    for kind, t, attr, _ in _tokens(data):
+    for kind, t, attr, code_only in _tokens(data):
+        if kind == "E" and code_only:
+            continue
         out.append(colour(attr) if kind == "C" else clear if kind == "L" else
                    pause if kind == "P" else text(t) if kind == "T" else t)
     return b"".join(out)
@@ -50,7 +54,9 @@ def pcboard(data):
 
 
 def pipe(data):
-    return _rewrite(data, lambda a: b"|%02d|%02d" % (a & 15, 16 + ((a >> 4) & 7)), b"|CL", b"|PA")
+    """Mystic's pipe codes; a "|" of the text is its literal form "|PI"."""
+    return _rewrite(data, lambda a: b"|%02d|%02d" % (a & 15, 16 + ((a >> 4) & 7)), b"|CL", b"|PA",
+                    lambda t: t.replace(b"|", b"|PI"))
 
 
 def ctrl_a(data, ice=False):

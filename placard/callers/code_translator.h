@@ -55,6 +55,9 @@ inline constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
 //                                           at p) and returns its end
 //   std::string_view clear, pause;          the forms of "@CLS@" and "@PAUSE@"
 //   std::string_view escaped;               the form of a text byte `Escaped`
+//   bool codeLinesEnd;                      false: a line that holds only "@CLS@" or "@PAUSE@"
+//                                           gives its code without its line end, which the
+//                                           target's BBS would show as a row of its own
 // `Escaped` is a byte of the text that the new form must write otherwise ('\x1A' for none:
 // the file ends there anyway).
 template <char Escaped, typename Codes>
@@ -69,10 +72,25 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
     OutputBuffer buf(out);
     BlockReader in(display, most);
     std::size_t used = 0;
+    bool lineStart = true; // the block begins a line
+    // The line end after a code alone on its line, when the block ended before it or in it.
+    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
     while (in.next(used)) {
         const char* const data = in.data();
         const char* s = data;
         const char* const ready = data + in.ready();
+        const char* const have = data + in.size();
+        if (owed != Owed::None && in.size() > 0) {
+            const bool lineEnd = owed == Owed::LineEnd;
+            owed = Owed::None;
+            if (lineEnd && *s == '\r') {
+                ++s;
+                owed = s == have ? Owed::Lf : Owed::None;
+            }
+            if (s < have && *s == '\n') {
+                ++s;
+            }
+        }
         const std::size_t room = grow * (in.ready() + BlockReader::kLookahead) + slack;
         char* p = buf.room(room);
         [[maybe_unused]] const char* const start = p;
@@ -113,11 +131,25 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
             const std::string_view r =
                 t->kind == TokenKind::ClearScreen ? codes.clear : codes.pause;
             p = std::copy(r.begin(), r.end(), p);
+            const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
             s += t->text.size();
+            if (!codes.codeLinesEnd && atStart) {
+                // What follows a CR, or the line end itself, may be in the next block.
+                const std::size_t end = s < have && *s == '\r'
+                                            ? (s + 1 < have && s[1] == '\n' ? 2 : 1)
+                                            : (s < have && *s == '\n' ? 1 : 0);
+                owed = s == have
+                           ? Owed::LineEnd
+                           : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
+                s += end;
+            }
         }
         assert(static_cast<std::size_t>(p - start) + slack <= room);
         buf.commit(p);
         used = static_cast<std::size_t>(s - data);
+        if (used > 0) {
+            lineStart = s[-1] == '\n' || s[-1] == '\r';
+        }
     }
     buf.send();
 }

@@ -23,7 +23,8 @@ struct CtrlAOptions {
 };
 
 // Colour codes as Ctrl-A codes, "@CLS@" as Ctrl-A L, "@PAUSE@" as Ctrl-A P, a byte 1 of the
-// text as Ctrl-A A; the other bytes, lines and their ends unchanged.
+// text as Ctrl-A A; the other bytes, lines and their ends unchanged, but for a line that holds
+// only "@CLS@" or "@PAUSE@", whose line end is left out.
 void exportCtrlA(ByteSource& display, const CtrlAOptions& options, ByteSink& out);
 
 } // namespace placard::callers

@@ -42,8 +42,12 @@ void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out);
 // which nothing was written are left out; a file gives at least one page.
 void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each);
 
-// "@X" colour codes; "@CLS@" and "@PAUSE@" as they are; lines and their ends unchanged.
-void exportPcboard(ByteSource& display, ByteSink& out);
+// "@X" colour codes; "@CLS@" and "@PAUSE@" as they are; lines and their ends unchanged, but
+// for a line that holds only "@CLS@" or "@PAUSE@", whose line end is left out. `warn` hears of
+// each "@X" and two hex digits of the text (line and column, 1-based, and the four bytes),
+// which PCBoard reads as a code and has no way to write as text.
+using PcboardWarn = std::function<void(unsigned long line, unsigned long column, std::string code)>;
+void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn = {});
 
 // Pipe codes: foreground |00..|15 and background |16..|23 for every colour code, "|CL" for
 // "@CLS@", "|PA" for "@PAUSE@"; lines and their ends unchanged.

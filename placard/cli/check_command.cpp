@@ -2,6 +2,9 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/dialects/pipe.h"
+#include "placard/callers/display_reader.h"
+#include "placard/callers/exporters.h"
 #include "placard/callers/hidden_elements.h"
 #include "placard/callers/output_buffer.h"
 #include "placard/callers/text_checker.h"
@@ -33,6 +36,8 @@ struct CheckCommandOptions {
     std::string external;
     std::string textEncoding = "auto";
     bool wrap = false;
+    std::string to;                 // the form whose codes the text must not hold as text
+    std::string flavour = "mystic"; // pipe: which package's codes
 };
 
 // `n` in decimal at `p`; the end of it. A column is mostly of one to three digits, which are
@@ -197,6 +202,35 @@ std::vector<std::string> hiddenElementWarnings(CliContext& ctx, const std::strin
     return lines;
 }
 
+// Text that the --to form reads as a code and has no way to write as text: the form's writer
+// finds it, reading the text as the display file's text it becomes.
+void codesOfTheForm(CliContext& ctx, const CheckCommandOptions& o, Report& report) {
+    namespace dialects = callers::dialects;
+    struct Nowhere final : callers::ByteSink {
+        void write(std::string_view) override {}
+    } nowhere;
+    const auto warn = [&](const dialects::CodeInText& c) {
+        report.warning(static_cast<long>(c.line), callers::WarningKind::OtherColour,
+                       "column " + std::to_string(c.column) + ": \"" + c.bytes +
+                           "\" is a code in the " + o.to +
+                           " form, which has no way to write it as text",
+                       false);
+    };
+    callers::FileSource text(ctx.fs, o.text);
+    if (o.to == "pcboard") {
+        callers::exportPcboard(text, nowhere,
+                               [&](unsigned long line, unsigned long column, std::string code) {
+                                   warn({line, column, std::move(code)});
+                               });
+    } else {
+        dialects::exportPipe(text,
+                             {.flavour = dialects::pipeFlavourNamed(o.flavour).value_or(
+                                  dialects::PipeFlavour::Mystic),
+                              .warn = warn},
+                             nowhere);
+    }
+}
+
 int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     std::vector<std::string> styleWarnings;
     callers::CheckOptions c;
@@ -230,6 +264,9 @@ int runCheck(CliContext& ctx, const CheckCommandOptions& o) {
     if (const std::optional<callers::CheckWarning> whole = checker.finish()) {
         report.warning(whole->line, whole->kind, whole->message, false);
     }
+    if (!o.to.empty()) {
+        codesOfTheForm(ctx, o, report);
+    }
     report.send();
     if (const long from = checker.readUtf8From(); from > 0) {
         std::cerr << "placard: " << callers::readAsUtf8Note(o.text, from) << "\n";
@@ -258,6 +295,13 @@ void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action) {
                           "generate");
     cmd->add_flag("--wrap", opts->wrap,
                   "check the text as generate --wrap frames it: long lines are broken, not cut");
+    cmd->add_option("--to", opts->to,
+                    "also warn of text that this export form reads as a code and has no way to "
+                    "write as text: pcboard, pipe")
+        ->check(CLI::IsMember({"pcboard", "pipe"}));
+    cmd->add_option("--flavour", opts->flavour,
+                    "with --to pipe: mystic (default), renegade, enigma, xrm, wwiv")
+        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
     cmd->callback(
         [opts, &ctx, &action] { action = [opts, &ctx] { return runCheck(ctx, *opts); }; });
 }

@@ -5,6 +5,8 @@
 
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/ctrl_a_export.h"
+#include "placard/callers/dialects/dialect.h"
+#include "placard/callers/dialects/display_file.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
@@ -14,6 +16,7 @@
 #include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +32,8 @@ namespace {
 
 struct ExportOptions {
     std::string format;
+    std::string from = "auto";
+    std::string flavour = "mystic";
     std::string file;
     std::string output;
     bool ice = false;
@@ -137,27 +142,85 @@ void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource
     }
 }
 
+void say(const std::string& words) {
+    std::cerr << "placard: " << platform::visibleText(words) << "\n";
+}
+
+// Text that the target reads as a code and has no way to write as text: the first few by line
+// and column, then how many more (check --to lists them all), so that a file full of them does
+// not bury the terminal.
+class CodeWarnings {
+public:
+    explicit CodeWarnings(const ExportOptions& o) : o_(o) {}
+    CodeWarnings(const CodeWarnings&) = delete;
+    CodeWarnings& operator=(const CodeWarnings&) = delete;
+    void operator()(const callers::dialects::CodeInText& c) {
+        if (++count_ <= kListed) {
+            say(o_.file + ": line " + std::to_string(c.line) + ", column " +
+                std::to_string(c.column) + ": \"" + c.bytes + "\" of the text is a code in the " +
+                o_.format + " form, which has no way to write it as text");
+        }
+    }
+    void finish() const {
+        if (count_ > kListed) {
+            say(o_.file + ": " + std::to_string(count_ - kListed) +
+                " more such codes of the text; check --text with --to lists every one");
+        }
+    }
+
+private:
+    static constexpr unsigned long kListed = 10;
+    const ExportOptions& o_;
+    unsigned long count_ = 0;
+};
+
 int runExport(CliContext& ctx, ExportOptions& o) {
-    callers::FileSource display(ctx.fs, o.file);
+    namespace dialects = callers::dialects;
+    const dialects::PipeFlavour flavour =
+        dialects::pipeFlavourNamed(o.flavour).value_or(dialects::PipeFlavour::Mystic);
+    dialects::InputFile input(ctx.fs, o.file, {.from = o.from, .flavour = flavour, .say = say});
+    callers::ByteSource& display = input.display();
+    o.ice = o.ice || input.ice();
     if (o.format == "png") {
         exportPictures(ctx, o, display);
         return kExitOk;
     }
-    if (o.format == "ans" || o.format == "html") {
+    if (o.format == "ans" || o.format == "utf8ans" || o.format == "html") {
         loadNames(ctx, o);
     }
     OutputDestination out(ctx, o.output);
-    if (o.format == "ans") {
+    CodeWarnings warnCode(o);
+    if (o.format == "ans" || o.format == "utf8ans") {
         callers::AnsOptions a;
         a.ice = o.ice;
         a.title = o.title;
         a.author = o.author;
         a.date = sauceDate();
-        callers::exportAns(display, a, out.sink());
+        if (o.format == "ans") {
+            callers::exportAns(display, a, out.sink());
+        } else {
+            dialects::exportUtf8Ans(display, a, out.sink());
+        }
+    } else if (o.format == "display") {
+        if (input.dialect() == dialects::Dialect::Display) {
+            dialects::exportDisplay(display, out.sink(),
+                                    [&](const dialects::CodeInText& c) { warnCode(c); });
+        } else {
+            std::array<char, 1 << 16> buf{};
+            for (std::size_t n; (n = display.read(buf.data(), buf.size())) > 0;) {
+                out.sink().write(std::string_view(buf.data(), n));
+            }
+        }
     } else if (o.format == "pcboard") {
-        callers::exportPcboard(display, out.sink());
+        callers::exportPcboard(display, out.sink(),
+                               [&](unsigned long line, unsigned long column, std::string code) {
+                                   warnCode({line, column, std::move(code)});
+                               });
     } else if (o.format == "pipe") {
-        callers::exportPipe(display, out.sink());
+        dialects::exportPipe(
+            display,
+            {.flavour = flavour, .warn = [&](const dialects::CodeInText& c) { warnCode(c); }},
+            out.sink());
     } else if (o.format == "ctrl-a") {
         callers::CtrlAOptions c;
         c.ice = o.ice;
@@ -172,6 +235,7 @@ int runExport(CliContext& ctx, ExportOptions& o) {
         callers::exportHtml(display, h, out.sink());
     }
     out.complete();
+    warnCode.finish();
     return kExitOk;
 }
 
@@ -184,12 +248,22 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
     cmd->add_option(
            "--to", opts->format,
            "ans (CP437 with ANSI colours and SAUCE), pcboard (@X codes), pipe (|00 codes), "
-           "ctrl-a (Ctrl-A codes), html (one page), png (a picture per screen), utf8 (plain "
-           "text)")
+           "ctrl-a (Ctrl-A codes), display (this system's @XY@ display file), html (one page), "
+           "png (a picture per screen), utf8 (plain text), utf8ans (ANSI with UTF-8 glyphs)")
         ->required()
-        ->check(CLI::IsMember({"ans", "pcboard", "pipe", "ctrl-a", "html", "png", "utf8"},
-                              CLI::ignore_case));
-    cmd->add_option("FILE", opts->file, "the display file")->required();
+        ->check(CLI::IsMember(
+            {"ans", "pcboard", "pipe", "ctrl-a", "display", "html", "png", "utf8", "utf8ans"},
+            CLI::ignore_case));
+    cmd->add_option("--from", opts->from,
+                    "what FILE is: display, ans, ctrl-a, pcboard, pipe, or auto (by its "
+                    "extension, else by what it holds)")
+        ->check(CLI::IsMember({"auto", "display", "ans", "ctrl-a", "pcboard", "pipe"}));
+    cmd->add_option("--flavour", opts->flavour,
+                    "pipe codes as this package reads them: mystic (default), renegade, enigma, "
+                    "xrm, wwiv")
+        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
+    cmd->add_option("FILE", opts->file, "the file (a display file, or art of another dialect)")
+        ->required();
     cmd->add_option("-o,--output", opts->output,
                     "where to write (default: standard output; /dev/stdout, /dev/fd/N, a pipe or "
                     "a device are written as they are); png: NAME.png gives NAME-1.png, "

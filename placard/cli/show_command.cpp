@@ -2,11 +2,14 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/dialects/dialect.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/show_screen.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 #include <unistd.h>
 
@@ -16,11 +19,24 @@ namespace {
 
 struct ShowOptions {
     std::string file;
+    std::string from = "auto";
+    std::string flavour = "mystic";
     bool ice = false;
 };
 
-int runShow(CliContext& ctx, const ShowOptions& o) {
-    callers::FileSource display(ctx.fs, o.file);
+void say(const std::string& words) {
+    std::cerr << "placard: " << platform::visibleText(words) << "\n";
+}
+
+int runShow(CliContext& ctx, ShowOptions o) {
+    namespace dialects = callers::dialects;
+    dialects::InputFile input(
+        ctx.fs, o.file,
+        {.from = o.from,
+         .flavour = dialects::pipeFlavourNamed(o.flavour).value_or(dialects::PipeFlavour::Mystic),
+         .say = say});
+    callers::ByteSource& display = input.display();
+    o.ice = o.ice || input.ice();
     if (::isatty(STDOUT_FILENO) == 1 && ::isatty(STDIN_FILENO) == 1) {
         platform::terminal::TerminalOptions options;
         options.brightBackgrounds = o.ice;
@@ -46,7 +62,16 @@ void addShowCommand(CLI::App& app, CliContext& ctx, Action& action) {
     CLI::App* cmd = app.add_subcommand(
         "show", "Show a display file as a caller sees it (on a terminal: waits at every pause "
                 "and at the end, q or Esc leaves; otherwise: UTF-8 text with ANSI colours)");
-    cmd->add_option("FILE", opts->file, "the display file")->required();
+    cmd->add_option("FILE", opts->file, "the file (a display file, or art of another dialect)")
+        ->required();
+    cmd->add_option("--from", opts->from,
+                    "what FILE is: display, ans, ctrl-a, pcboard, pipe, or auto (by its "
+                    "extension, else by what it holds)")
+        ->check(CLI::IsMember({"auto", "display", "ans", "ctrl-a", "pcboard", "pipe"}));
+    cmd->add_option("--flavour", opts->flavour,
+                    "pipe codes as this package reads them: mystic (default), renegade, enigma, "
+                    "xrm, wwiv")
+        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
     cmd->add_flag("--ice", opts->ice, "the blink bit as a bright background instead of blinking");
     cmd->callback([opts, &ctx, &action] { action = [opts, &ctx] { return runShow(ctx, *opts); }; });
 }

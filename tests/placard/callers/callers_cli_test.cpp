@@ -26,17 +26,17 @@ struct CallersCli : ::testing::Test {
 TEST_F(CallersCli, ExportWritesStandardOutputOrTheOutputFile) {
     auto r = runPlacard(dir.path(), "export --to pcboard bull.bbs");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "@CLS@\r\n@X1FAB@X00\r\n@PAUSE@\r\n@CLS@\r\nnext\r\n");
+    EXPECT_EQ(r.out, "@CLS@@X1FAB@X00\r\n@PAUSE@@CLS@next\r\n");
 
     r = runPlacard(dir.path(), "export --to PIPE BULL.BBS -o out.txt");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(readFile(dir / "out.txt"), "|CL\r\n|15|17AB|00|16\r\n|PA\r\n|CL\r\nnext\r\n");
+    EXPECT_EQ(readFile(dir / "out.txt"), "|CL|15|17AB|00|16\r\n|PA|CLnext\r\n");
 
     r = runPlacard(dir.path(), "export --to ctrl-a BULL.BBS");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "\x01L\r\n\x01N\x01H\x01"
-                     "4AB\x01N\x01K\r\n\x01P\r\n\x01L\r\nnext\r\n");
+    EXPECT_EQ(r.out, "\x01L\x01N\x01H\x01"
+                     "4AB\x01N\x01K\r\n\x01P\x01Lnext\r\n");
 
     r = runPlacard(dir.path(), "export --to utf8 BULL.BBS");
     EXPECT_EQ(r.out, "AB\nnext\n");

@@ -110,10 +110,9 @@ TEST(ExportCtrlA, CodesClearPauseAndTextAsTheyAre) {
                                 "@PAUSE@\r\n"
                                 "@8E@C@0F@ x@y" +
                                 ch(0xB0) + "\r\n";
-    EXPECT_EQ(ctrlA(display), a("L") + "\r\n" + // the clear keeps its line end
-                                  a("NH4") + ch(201) + "AB" + a("NK") + "\r\n" + //
-                                  a("P") + "\r\n" +                              // the pause
-                                  a("HIY") + "C" + a("NH") + " x@y" + ch(0xB0) + "\r\n");
+    // A line of only a clear or a pause is no row on the BBS: the code without its line end.
+    EXPECT_EQ(ctrlA(display), a("L") + a("NH4") + ch(201) + "AB" + a("NK") + "\r\n" + //
+                                  a("P") + a("HIY") + "C" + a("NH") + " x@y" + ch(0xB0) + "\r\n");
     EXPECT_EQ(ctrlA("@8E@C", true), a("NHEY") + "C");
     // A clear keeps the colour on the caller's terminal: the next code sends only the change.
     EXPECT_EQ(ctrlA("@1F@a@CLS@@1E@b"), a("NH4") + "a" + a("L") + a("Y") + "b");
@@ -132,9 +131,9 @@ TEST(ExportCtrlA, LineEndsStayAsTheFileHasThemAndNothingAfterCtrlZ) {
         std::string display, ctrlA;
     };
     const Case cases[] = {
-        {"a\rb\nc\r\n", "a\rb\nc\r\n"}, {"@0F@x\n\n@CLS@\r", a("NH") + "x\n\n" + a("L") + "\r"},
+        {"a\rb\nc\r\n", "a\rb\nc\r\n"}, {"@0F@x\n\n@CLS@\r", a("NH") + "x\n\n" + a("L")},
         {"\n\r\r\n", "\n\r\r\n"}, // LF, CR, CR LF: three lines
-        {"@PAUSE@\n", a("P") + "\n"},   {"end\r\x1A\r\n@0F@", "end\r"}, // nothing after the Ctrl-Z
+        {"@PAUSE@\n", a("P")},          {"end\r\x1A\r\n@0F@", "end\r"}, // nothing after the Ctrl-Z
         {"no end", "no end"},           {"", ""},
     };
     for (const Case& c : cases) {

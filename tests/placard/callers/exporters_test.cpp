@@ -85,11 +85,12 @@ TEST(AnsPages, OnePerClearWithoutTheClearItself) {
 }
 
 TEST(ExportPcboard, AtXCodesAndTheOtherCodesKept) {
-    EXPECT_EQ(callers_test::pcboard(kDisplay), "@CLS@\r\n"
+    // A line of only a clear or a pause: the code stays, its line end (a row there) goes.
+    EXPECT_EQ(callers_test::pcboard(kDisplay), "@CLS@"
                                                "@X1F" +
                                                    ch(201) +
                                                    "AB@X00\r\n"
-                                                   "@PAUSE@\r\n"
+                                                   "@PAUSE@"
                                                    "@X8EC@X0F x@y\r\n");
     EXPECT_EQ(callers_test::pcboard("no end"), "no end");
 }
@@ -100,7 +101,7 @@ TEST(ExportPcboardAndPipe, LineEndsStayAsTheFileHasThem) {
     };
     const Case cases[] = {
         {"a\rb\nc\r\n", "a\rb\nc\r\n", "a\rb\nc\r\n"},
-        {"@0F@x\n\n@CLS@\r", "@X0Fx\n\n@CLS@\r", "|15|16x\n\n|CL\r"},
+        {"@0F@x\n\n@CLS@\r", "@X0Fx\n\n@CLS@", "|15|16x\n\n|CL\r"},
         {"\n\r\r\n", "\n\r\r\n", "\n\r\r\n"}, // LF, CR, CR LF: three lines
         {"end\r\x1A\r\n", "end\r", "end\r"},  // nothing after the Ctrl-Z
     };
@@ -253,8 +254,8 @@ TEST(Converters, GiveTheSameBytesWhereverTheFileIsCut) {
     }
     // And the whole reading is what the codes say.
     EXPECT_EQ(callers_test::pcboard(display),
-              "@CLS@\r\n@X1F" + ch(201) + "@PAUSE@\r\n@PAUSE@\r\n" + rep('x', 83) +
-                  "@X8E\t@@X0F@X1F@0\r\r\n\n@CLS@\r\nlast@CLS@\r\n@X4Fz");
+              "@CLS@@X1F" + ch(201) + "@PAUSE@\r\n@PAUSE@" + rep('x', 83) +
+                  "@X8E\t@@X0F@X1F@0\r\r\n\n@CLS@last@CLS@\r\n@X4Fz");
 }
 
 // A file of more than one piece, and more than one read of the file: the codes and line ends

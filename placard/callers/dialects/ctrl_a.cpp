@@ -1,0 +1,168 @@
+#include "placard/callers/dialects/ctrl_a.h"
+
+#include "platform/byte_scan.h"
+
+#include <array>
+#include <string>
+
+namespace placard::callers::dialects {
+
+namespace {
+
+// The colour letters and the background digits, in ANSI order, as PC colours.
+constexpr std::array<std::uint8_t, 8> kPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int colourLetter(unsigned char c) {
+    switch (c) {
+    case 'K':
+        return 0;
+    case 'R':
+        return 1;
+    case 'G':
+        return 2;
+    case 'Y':
+        return 3;
+    case 'B':
+        return 4;
+    case 'M':
+        return 5;
+    case 'C':
+        return 6;
+    case 'W':
+        return 7;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+CtrlAReader::CtrlAReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& notes)
+    : BbsReader(screen, events, notes) {
+    setLead('\x01');
+}
+
+const char* CtrlAReader::nextStop(const char* p, const char* end) const {
+    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '\x01'>(p, end);
+}
+
+void CtrlAReader::codeStart(unsigned char) {}
+
+const char* CtrlAReader::codeBytes(const char* p, const char*) {
+    codeDone();
+    code(static_cast<unsigned char>(*p));
+    return p + 1;
+}
+
+// A Ctrl-A with nothing after it begins no code and shows nothing.
+void CtrlAReader::codeCut() {}
+
+void CtrlAReader::code(unsigned char c) {
+    if (c > 0x7F) {
+        // Cursor right by the byte less 127.
+        moveBy(0, c - 0x7F);
+        return;
+    }
+    if (c < 0x20) {
+        // Ctrl-A and a control byte: shown only to callers with that flag; no caller here has it.
+        notes().once("ctrl-a flag", "Ctrl-A codes that ask for a caller's flags are ignored");
+        return;
+    }
+    const auto up = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    const std::uint8_t a = attr();
+    if (const int fg = colourLetter(up); fg >= 0) {
+        setAttr(static_cast<std::uint8_t>((a & 0xF8) | kPcColour[static_cast<std::size_t>(fg)]));
+        return;
+    }
+    if (c >= '0' && c <= '7') {
+        setAttr(static_cast<std::uint8_t>((a & 0x8F) | (kPcColour[c - '0'] << 4)));
+        return;
+    }
+    switch (up) {
+    case 'H':
+        setAttr(static_cast<std::uint8_t>(a | 0x08));
+        return;
+    case 'I':
+    case 'E': // a bright background: the blink bit, shown so with iCE colours
+        setAttr(static_cast<std::uint8_t>(a | 0x80));
+        return;
+    case 'N':
+        setAttr(kDefaultAttr);
+        return;
+    case '+':
+        if (stack_.size() < kStack) {
+            stack_.push_back(a);
+        }
+        return;
+    case '-':
+        // A pop, or with nothing pushed "normal" where bright, blink or a background is on.
+        if (!stack_.empty()) {
+            setAttr(stack_.back());
+            stack_.pop_back();
+        } else if ((a & 0xF8) != 0) {
+            setAttr(kDefaultAttr);
+        }
+        return;
+    case '_':
+        if ((a & 0xF0) != 0) {
+            setAttr(kDefaultAttr);
+        }
+        return;
+    case 'L':
+        newPage();
+        return;
+    case 'P':
+        pause();
+        return;
+    case 'Q': // the pause counter starts again: nothing to show
+        return;
+    case 'A':
+        text("\x01");
+        return;
+    case 'Z':
+        endOfFile();
+        return;
+    case '\'':
+    case '`':
+        home();
+        return;
+    case 'J':
+        eraseInDisplay(0);
+        return;
+    case '>':
+        eraseInLine(0);
+        return;
+    case '<':
+        moveBy(0, -1);
+        return;
+    case '[':
+        carriageReturn();
+        return;
+    case ']':
+        lineFeed();
+        return;
+    case '/':
+    case '\\':
+        if (screen().cursorCol() != 0) {
+            lineFeed();
+        }
+        return;
+    case '?':
+        if (screen().cursorCol() != 0) {
+            lineFeed();
+        }
+        lineFeed();
+        return;
+    case ',':
+    case ';':
+    case '.':
+    case 'S': // delays and a wait for the output to go: nothing to show
+        return;
+    default:
+        notes().once(std::string("ctrl-a ") + static_cast<char>(up),
+                     std::string("Ctrl-A ") + static_cast<char>(c) +
+                         " (a value the BBS fills in, or a code of its own) is shown as nothing");
+    }
+}
+
+} // namespace placard::callers::dialects
