@@ -210,6 +210,47 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     return kinds;
 }();
 
+// Copies a run of glyphs (at most a row's) into a row without a call: the largest words that
+// fit, the last one overlapping the one before it.
+void copyGlyphs(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) {
+            std::memcpy(to + i, from + i, 16);
+        }
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// The attributes of those glyphs, the same way.
+void fillAttrs(std::uint8_t* to, std::uint8_t attr, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) {
+            std::memset(to + i, attr, 16);
+        }
+        std::memset(to + n - 16, attr, 16);
+    } else if (n >= 8) {
+        std::memset(to, attr, 8);
+        std::memset(to + n - 8, attr, 8);
+    } else if (n >= 4) {
+        std::memset(to, attr, 4);
+        std::memset(to + n - 4, attr, 4);
+    } else if (n > 0) {
+        to[0] = attr;
+        to[n / 2] = attr;
+        to[n - 1] = attr;
+    }
+}
+
 } // namespace
 
 // Plays a display file onto a caller's screen, a byte at a time by its kind: glyphs go into
@@ -271,8 +312,8 @@ private:
         const char* const limit = std::min(ready, s + (kCallerCols - col));
         const char* const end = std::max(platform::findFirstWide<true, '@'>(s, limit), s + 1);
         const auto n = static_cast<std::size_t>(end - s);
-        std::memcpy(into.glyphs.data() + col, s, n);
-        std::memset(into.attrs.data() + col, sc.attr_, n);
+        copyGlyphs(into.glyphs.data() + col, s, n);
+        fillAttrs(into.attrs.data() + col, sc.attr_, n);
         sc.touched_ = true;
         sc.col_ += static_cast<int>(n);
         if (sc.col_ == kCallerCols) {

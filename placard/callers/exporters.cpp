@@ -565,7 +565,7 @@ public:
         buf_.append("\">\n");
     }
     void row(const CallerRow& cells, bool paused) override {
-        buf_.commit(putRow(format_, cells, paused, buf_.room(format_.rowRoom())));
+        buf_.commit(putRow(format_, cells, paused, buf_.room(rowRoom_)));
     }
     void endPage() override { buf_.append("</div>\n"); }
     bool pauseRowsCount() const override { return true; }
@@ -578,6 +578,7 @@ public:
 private:
     OutputBuffer buf_;
     const RowFormat format_;
+    const std::size_t rowRoom_ = format_.rowRoom();
     long pages_ = 0;
 };
 

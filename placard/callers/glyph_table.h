@@ -141,6 +141,20 @@ public:
         return p;
     }
 
+    // As putRun(), for bytes followed by fifteen more that may be read (a row's glyphs, with
+    // its attributes behind them): a run shorter than sixteen goes by the sixteen as well, and
+    // the replacements of the bytes that do not stand for themselves follow one another
+    // without a sixteen read between them. Writes up to sixteen bytes past the end.
+    char* putRunReadingOn(char* p, const char* bytes, std::size_t n) const {
+#if defined(__SSE2__)
+        if (bySixteen_) {
+            return othersBy16_.any ? runReadingOn<true>(p, bytes, n)
+                                   : runReadingOn<false>(p, bytes, n);
+        }
+#endif
+        return putRun(p, bytes, n);
+    }
+
     // Appends the replacements of `bytes` to `out`.
     void append(std::string& out, std::string_view bytes) const {
         const std::size_t start = out.size();
@@ -151,6 +165,39 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    template <bool Any> char* runReadingOn(char* p, const char* bytes, std::size_t n) const {
+        std::size_t i = 0;
+        while (i < n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            const std::size_t left = n - i;
+            unsigned other = otherMaskOf<Any>(v, othersBy16_);
+            if (left < 16) {
+                other &= (1U << left) - 1;
+            }
+            if (other == 0) {
+                const std::size_t step = left < 16 ? left : 16;
+                p += step;
+                i += step;
+                continue;
+            }
+            // The bytes before the first other one are in place already; the others from
+            // there go one after another.
+            const auto k = static_cast<unsigned>(__builtin_ctz(other));
+            p += k;
+            i += k;
+            other >>= k;
+            do {
+                p = put(p, static_cast<unsigned char>(bytes[i]));
+                ++i;
+                other >>= 1;
+            } while ((other & 1) != 0);
+        }
+        return p;
+    }
+#endif
+
     std::array<std::array<char, kMax>, 256> entries_{};
     // Unused places hold a control byte, which never stands for itself here anyway.
     std::array<char, 3> others_{};

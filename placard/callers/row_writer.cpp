@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace placard::callers {
@@ -49,22 +50,27 @@ std::size_t runEnd(const CallerRow& row, std::size_t c, std::size_t end, std::ui
     return c;
 }
 
+// The glyphs' runs are read sixteen bytes at a time, on into the row's attributes.
+static_assert(offsetof(CallerRow, glyphs) == 0 && sizeof(CallerRow) >= kCallerCols + 15);
+
 } // namespace
 
 std::size_t RowFormat::rowRoom() const {
-    return rowOpening.size() + glyphs.room(kCallerCols) +
+    // 16: the last sixteen glyphs' bytes of a run written past its end.
+    return 16 + rowOpening.size() + glyphs.room(kCallerCols) +
            kCallerCols * (RunOpenings::kMax + runClosing.size()) + markedRow.size() +
            std::max(rowClosing.size(), emptyRowClosing.size());
 }
 
 char* putRow(const RowFormat& format, const CallerRow& row, bool marked, char* p) {
     const std::size_t end = format.cutBlanks ? keptEnd(row) : kCallerCols;
+    const char* const glyphs = reinterpret_cast<const char*>(&row);
     p = std::copy(format.rowOpening.begin(), format.rowOpening.end(), p);
     for (std::size_t c = 0; c < end;) {
         const std::uint8_t attr = row.attrs[c];
         const std::size_t next = runEnd(row, c + 1, end, attr);
         p = format.runOpenings.put(p, attr);
-        p = format.glyphs.putRun(p, row.glyphs.data() + c, next - c);
+        p = format.glyphs.putRunReadingOn(p, glyphs + c, next - c);
         p = std::copy(format.runClosing.begin(), format.runClosing.end(), p);
         c = next;
     }

@@ -146,7 +146,7 @@ public:
         }
     }
     void row(const CallerRow& cells, bool paused) override {
-        out_.commit(putRow(format_, cells, paused, out_.room(format_.rowRoom())));
+        out_.commit(putRow(format_, cells, paused, out_.room(rowRoom_)));
     }
     void endPage() override {}
     // Sends what is gathered.
@@ -155,6 +155,7 @@ public:
 private:
     OutputBuffer out_;
     const RowFormat format_;
+    const std::size_t rowRoom_ = format_.rowRoom();
     long pages_ = 0;
 };
 
