@@ -281,7 +281,14 @@ public:
                     ++s;
                     break;
                 case ByteKind::Code:
-                    s = code(s, have);
+                    // Most codes are colours: those act here, the rest in code().
+                    if (const int attr = colourAt(s); attr >= 0) {
+                        screen_.attr_ = static_cast<std::uint8_t>(attr);
+                        line_ = Line::More;
+                        s += 4;
+                    } else {
+                        s = code(s, have);
+                    }
                     break;
                 case ByteKind::LineEnd:
                     if (line_ != Line::OneCode) {
@@ -324,13 +331,9 @@ private:
         return end;
     }
 
-    // The code at `s` acts, or its "@" is a glyph; returns where the code ends.
+    // The code at `s`, not a colour code, acts, or its "@" is a glyph; returns where the code
+    // ends.
     const char* code(const char* s, const char* have) {
-        if (const int attr = colourAt(s); attr >= 0) {
-            screen_.setAttr(static_cast<std::uint8_t>(attr));
-            line_ = Line::More;
-            return s + 4;
-        }
         const std::optional<Token> t =
             codeAt(std::string_view(s, static_cast<std::size_t>(have - s)));
         if (!t) {

@@ -110,7 +110,8 @@ private:
     void use(long row);
     // Gives the row sink the rows before `end`.
     void handOn(long end);
-    std::size_t slot(long row) const { return static_cast<std::size_t>(row % kKept); }
+    // (Rows are never negative.)
+    std::size_t slot(long row) const { return static_cast<std::size_t>(row) % kKept; }
 
     RowSink* finished_;
     std::array<CallerRow, kKept> rows_ = initialRows();

@@ -1,9 +1,14 @@
 #include "placard/callers/row_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace placard::callers {
 
@@ -17,8 +22,6 @@ std::uint64_t eightAt(const void* at) {
 }
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101;
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
 // The end of the row's cells once the plain blanks at its end are left out: eight at a time
 // while all eight are spaces without background.
 std::size_t keptEnd(const CallerRow& row) {
@@ -34,21 +37,49 @@ std::size_t keptEnd(const CallerRow& row) {
     return end;
 }
 
-// The first of the cells from `c` on, before `end`, whose attribute is not `attr`: eight at
-// a time.
-std::size_t runEnd(const CallerRow& row, std::size_t c, std::size_t end, std::uint8_t attr) {
-    if constexpr (kLittleEndian) {
-        for (; c + 8 <= end; c += 8) {
-            if (const std::uint64_t other = eightAt(row.attrs.data() + c) ^ (kEachByte * attr)) {
-                return c + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+// Where the row's runs start: a bit for each cell whose attribute is not its left neighbour's,
+// cells 0-63 in the first word and 64-79 in the second, found sixteen at a time.
+class RunStarts {
+public:
+    explicit RunStarts(const CallerRow& row) {
+#if defined(__SSE2__)
+        // Each sixteen attributes against the sixteen one cell to the left (for cell 0, the last
+        // glyph: cell 0 starts a run anyway).
+        const char* const bytes = reinterpret_cast<const char*>(&row) + kCallerCols;
+        for (std::size_t c = 0; c < kCallerCols; c += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + c));
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + c - 1));
+            const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, left)));
+            bits_[c / 64] |= std::uint64_t{~same & 0xFFFFU} << (c % 64);
+        }
+#else
+        for (std::size_t c = 1; c < kCallerCols; ++c) {
+            if (row.attrs[c] != row.attrs[c - 1]) {
+                bits_[c / 64] |= std::uint64_t{1} << (c % 64);
             }
         }
+#endif
     }
-    while (c < end && row.attrs[c] == attr) {
+
+    // The first run start after cell `c`, or kCallerCols.
+    std::size_t after(std::size_t c) const {
         ++c;
+        if (c < 64) {
+            if (const std::uint64_t m = bits_[0] >> c; m != 0) {
+                return c + static_cast<std::size_t>(std::countr_zero(m));
+            }
+            c = 64;
+        }
+        const std::uint64_t m = bits_[1] >> (c - 64);
+        return m != 0 ? c + static_cast<std::size_t>(std::countr_zero(m)) : kCallerCols;
     }
-    return c;
-}
+
+private:
+    std::array<std::uint64_t, 2> bits_{};
+};
+
+static_assert(kCallerCols % 16 == 0 && kCallerCols > 64 && kCallerCols <= 128);
+static_assert(offsetof(CallerRow, attrs) == kCallerCols);
 
 // The glyphs' runs are read sixteen bytes at a time, on into the row's attributes.
 static_assert(offsetof(CallerRow, glyphs) == 0 && sizeof(CallerRow) >= kCallerCols + 15);
@@ -66,9 +97,10 @@ char* putRow(const RowFormat& format, const CallerRow& row, bool marked, char* p
     const std::size_t end = format.cutBlanks ? keptEnd(row) : kCallerCols;
     const char* const glyphs = reinterpret_cast<const char*>(&row);
     p = std::copy(format.rowOpening.begin(), format.rowOpening.end(), p);
+    const RunStarts starts(row);
     for (std::size_t c = 0; c < end;) {
         const std::uint8_t attr = row.attrs[c];
-        const std::size_t next = runEnd(row, c + 1, end, attr);
+        const std::size_t next = std::min(starts.after(c), end);
         p = format.runOpenings.put(p, attr);
         p = format.glyphs.putRunReadingOn(p, glyphs + c, next - c);
         p = std::copy(format.runClosing.begin(), format.runClosing.end(), p);
