@@ -21,6 +21,12 @@ namespace {
 
 const CallerRow kBlankRow = blankRow();
 
+// Blanks a row in place, in words of a fixed size rather than a call per row.
+void blank(CallerRow& row) {
+    std::memset(row.glyphs.data(), ' ', kCallerCols);
+    std::memset(row.attrs.data(), kDefaultAttr, kCallerCols);
+}
+
 } // namespace
 
 std::array<CallerRow, CallerScreen::kKept> CallerScreen::initialRows() {
@@ -53,7 +59,7 @@ bool CallerScreen::keepNew(long row) {
         const long newBase = row - kKept + 1;
         handOn(std::min(newBase, used_));
         for (long r = base_; r < std::min(newBase, base_ + kKept); ++r) {
-            rows_[slot(r)] = kBlankRow;
+            blank(rows_[slot(r)]);
             marked_[slot(r)] = false;
         }
         base_ = newBase;
@@ -68,7 +74,7 @@ void CallerScreen::use(long row) {
 void CallerScreen::clear() {
     handOn(used_);
     for (long r = base_; r < used_; ++r) {
-        rows_[slot(r)] = kBlankRow;
+        blank(rows_[slot(r)]);
         marked_[slot(r)] = false;
     }
     base_ = 0;
