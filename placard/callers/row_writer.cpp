@@ -81,6 +81,33 @@ private:
 static_assert(kCallerCols % 16 == 0 && kCallerCols > 64 && kCallerCols <= 128);
 static_assert(offsetof(CallerRow, attrs) == kCallerCols);
 
+// Writes one of the format's few fixed texts (a row's opening, a run's closing) without a call:
+// the largest words that fit, the last overlapping the one before it.
+char* putText(char* p, const std::string& text) {
+    const char* const t = text.data();
+    const std::size_t n = text.size();
+    if (n == 0) {
+        return p; // most formats' run closings
+    }
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) {
+            std::memcpy(p + i, t + i, 16);
+        }
+        std::memcpy(p + n - 16, t + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, t, 8);
+        std::memcpy(p + n - 8, t + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, t, 4);
+        std::memcpy(p + n - 4, t + n - 4, 4);
+    } else {
+        p[0] = t[0];
+        p[n / 2] = t[n / 2];
+        p[n - 1] = t[n - 1];
+    }
+    return p + n;
+}
+
 // The glyphs' runs are read sixteen bytes at a time, on into the row's attributes.
 static_assert(offsetof(CallerRow, glyphs) == 0 && sizeof(CallerRow) >= kCallerCols + 15);
 
@@ -96,21 +123,21 @@ std::size_t RowFormat::rowRoom() const {
 char* putRow(const RowFormat& format, const CallerRow& row, bool marked, char* p) {
     const std::size_t end = format.cutBlanks ? keptEnd(row) : kCallerCols;
     const char* const glyphs = reinterpret_cast<const char*>(&row);
-    p = std::copy(format.rowOpening.begin(), format.rowOpening.end(), p);
+    p = putText(p, format.rowOpening);
     const RunStarts starts(row);
     for (std::size_t c = 0; c < end;) {
         const std::uint8_t attr = row.attrs[c];
         const std::size_t next = std::min(starts.after(c), end);
         p = format.runOpenings.put(p, attr);
         p = format.glyphs.putRunReadingOn(p, glyphs + c, next - c);
-        p = std::copy(format.runClosing.begin(), format.runClosing.end(), p);
+        p = putText(p, format.runClosing);
         c = next;
     }
     if (marked) {
-        p = std::copy(format.markedRow.begin(), format.markedRow.end(), p);
+        p = putText(p, format.markedRow);
     }
     const std::string& closing = end > 0 ? format.rowClosing : format.emptyRowClosing;
-    return std::copy(closing.begin(), closing.end(), p);
+    return putText(p, closing);
 }
 
 } // namespace placard::callers
