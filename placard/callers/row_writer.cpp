@@ -83,7 +83,7 @@ static_assert(offsetof(CallerRow, attrs) == kCallerCols);
 
 // Writes one of the format's few fixed texts (a row's opening, a run's closing) without a call:
 // the largest words that fit, the last overlapping the one before it.
-char* putText(char* p, const std::string& text) {
+[[gnu::always_inline]] inline char* putText(char* p, const std::string& text) {
     const char* const t = text.data();
     const std::size_t n = text.size();
     if (n == 0) {
