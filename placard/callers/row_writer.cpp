@@ -46,12 +46,14 @@ public:
         // Each sixteen attributes against the sixteen one cell to the left (for cell 0, the last
         // glyph: cell 0 starts a run anyway).
         const char* const bytes = reinterpret_cast<const char*>(&row) + kCallerCols;
-        for (std::size_t c = 0; c < kCallerCols; c += 16) {
+        const auto starts = [bytes](std::size_t c) {
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + c));
             const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + c - 1));
             const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, left)));
-            bits_[c / 64] |= std::uint64_t{~same & 0xFFFFU} << (c % 64);
-        }
+            return std::uint64_t{~same & 0xFFFFU};
+        };
+        bits_[0] = starts(0) | starts(16) << 16 | starts(32) << 32 | starts(48) << 48;
+        bits_[1] = starts(64);
 #else
         for (std::size_t c = 1; c < kCallerCols; ++c) {
             if (row.attrs[c] != row.attrs[c - 1]) {
@@ -78,7 +80,7 @@ private:
     std::array<std::uint64_t, 2> bits_{};
 };
 
-static_assert(kCallerCols % 16 == 0 && kCallerCols > 64 && kCallerCols <= 128);
+static_assert(kCallerCols == 80); // five sixteens: four in the first word, one in the second
 static_assert(offsetof(CallerRow, attrs) == kCallerCols);
 
 // Writes one of the format's few fixed texts (a row's opening, a run's closing) without a call:
