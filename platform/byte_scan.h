@@ -169,7 +169,30 @@ template <unsigned char... Marks> struct Unprintable {
 #endif
 };
 
+// The bytes forEachControl wants: below 0x20, but for the tab.
+struct ControlNotTab {
+    static bool byte(unsigned char c) noexcept { return c < 0x20 && c != '\t'; }
+#if defined(__SSE2__)
+    static unsigned block(const char* at) noexcept {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Unsigned: a byte below 0x20 is its own minimum with 0x1F.
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+        return maskOf(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), low));
+    }
+#else
+    static constexpr std::nullptr_t block = nullptr;
+#endif
+};
+
 } // namespace scan_blocks
+
+// Calls `onFound(p)` at each control byte of [from, to) other than a tab, in order, while it
+// returns true; false when it returned false.
+template <typename OnFound>
+inline bool forEachControl(const char* from, const char* to, OnFound&& onFound) {
+    return scan_blocks::eachWanted(from, to, scan_blocks::ControlNotTab::block,
+                                   scan_blocks::ControlNotTab::byte, onFound);
+}
 
 // The first byte of [from, to) that is one of `Wanted`, or (with `High`) any byte past ASCII;
 // `to` when there is none.

@@ -189,13 +189,10 @@ void checkPercentCodes(std::string_view line, long n, WarningSink& out) {
 void checkControlBytes(std::string_view line, long n, WarningSink& out, std::string& m) {
     std::size_t first = std::string_view::npos;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 && c != '\t') {
-            first = first == std::string_view::npos ? i : first;
-            ++count;
-        }
-    }
+    platform::forEachControl(line.data(), line.data() + line.size(), [&](const char* p) {
+        first = count++ == 0 ? static_cast<std::size_t>(p - line.data()) : first;
+        return true;
+    });
     if (count == 0) {
         return;
     }
