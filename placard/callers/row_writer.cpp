@@ -1,7 +1,6 @@
 #include "placard/callers/row_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -37,14 +36,15 @@ std::size_t keptEnd(const CallerRow& row) {
     return end;
 }
 
-// Where the row's runs start: a bit for each cell whose attribute is not its left neighbour's,
-// cells 0-63 in the first word and 64-79 in the second, found sixteen at a time.
+// Where the row's runs start after its first cell, taken in order: a bit for each cell whose
+// attribute is not its left neighbour's, cells 1-63 in the first word and 64-79 in the second,
+// found sixteen at a time.
 class RunStarts {
 public:
     explicit RunStarts(const CallerRow& row) {
 #if defined(__SSE2__)
         // Each sixteen attributes against the sixteen one cell to the left (for cell 0, the last
-        // glyph: cell 0 starts a run anyway).
+        // glyph, whose bit is dropped).
         const char* const bytes = reinterpret_cast<const char*>(&row) + kCallerCols;
         const auto starts = [bytes](std::size_t c) {
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + c));
@@ -52,32 +52,35 @@ public:
             const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, left)));
             return std::uint64_t{~same & 0xFFFFU};
         };
-        bits_[0] = starts(0) | starts(16) << 16 | starts(32) << 32 | starts(48) << 48;
-        bits_[1] = starts(64);
+        low_ = (starts(0) | starts(16) << 16 | starts(32) << 32 | starts(48) << 48) & ~1ULL;
+        high_ = starts(64);
 #else
         for (std::size_t c = 1; c < kCallerCols; ++c) {
             if (row.attrs[c] != row.attrs[c - 1]) {
-                bits_[c / 64] |= std::uint64_t{1} << (c % 64);
+                (c < 64 ? low_ : high_) |= std::uint64_t{1} << (c % 64);
             }
         }
 #endif
     }
 
-    // The first run start after cell `c`, or kCallerCols.
-    std::size_t after(std::size_t c) const {
-        ++c;
-        if (c < 64) {
-            if (const std::uint64_t m = bits_[0] >> c; m != 0) {
-                return c + static_cast<std::size_t>(std::countr_zero(m));
-            }
-            c = 64;
+    // The next run's first cell, or kCallerCols after the last run.
+    std::size_t next() {
+        if (low_ != 0) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(low_));
+            low_ &= low_ - 1;
+            return c;
         }
-        const std::uint64_t m = bits_[1] >> (c - 64);
-        return m != 0 ? c + static_cast<std::size_t>(std::countr_zero(m)) : kCallerCols;
+        if (high_ != 0) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(high_));
+            high_ &= high_ - 1;
+            return 64 + c;
+        }
+        return kCallerCols;
     }
 
 private:
-    std::array<std::uint64_t, 2> bits_{};
+    std::uint64_t low_ = 0;
+    std::uint64_t high_ = 0;
 };
 
 static_assert(kCallerCols == 80); // five sixteens: four in the first word, one in the second
@@ -126,10 +129,10 @@ char* putRow(const RowFormat& format, const CallerRow& row, bool marked, char* p
     const std::size_t end = format.cutBlanks ? keptEnd(row) : kCallerCols;
     const char* const glyphs = reinterpret_cast<const char*>(&row);
     p = putText(p, format.rowOpening);
-    const RunStarts starts(row);
+    RunStarts starts(row);
     for (std::size_t c = 0; c < end;) {
         const std::uint8_t attr = row.attrs[c];
-        const std::size_t next = std::min(starts.after(c), end);
+        const std::size_t next = std::min(starts.next(), end);
         p = format.runOpenings.put(p, attr);
         p = format.glyphs.putRunReadingOn(p, glyphs + c, next - c);
         p = putText(p, format.runClosing);
