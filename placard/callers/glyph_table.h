@@ -171,15 +171,17 @@ private:
         while (i < n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-            const std::size_t left = n - i;
             unsigned other = otherMaskOf<Any>(v, othersBy16_);
-            if (left < 16) {
+            if (n - i < 16) {
+                // The last of the run: the bytes read on past it are none of its own.
+                const auto left = static_cast<unsigned>(n - i);
                 other &= (1U << left) - 1;
-            }
-            if (other == 0) {
-                const std::size_t step = left < 16 ? left : 16;
-                p += step;
-                i += step;
+                if (other == 0) {
+                    return p + left;
+                }
+            } else if (other == 0) {
+                p += 16;
+                i += 16;
                 continue;
             }
             // The bytes before the first other one are in place already; the others from
