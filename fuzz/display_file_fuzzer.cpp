@@ -7,7 +7,9 @@
 #include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/caller_screen.h"
-#include "placard/callers/ctrl_a_export.h"
+#include "placard/callers/dialects/ansi_bbs.h"
+#include "placard/callers/dialects/ctrl_a.h"
+#include "placard/callers/dialects/pcboard.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/show_screen.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using namespace placard::callers;
+using namespace placard::callers::dialects;
 
 // Every converter's bytes, one after another, by the fast forms or the plain ones.
 template <bool Plain>

@@ -20,6 +20,7 @@
 namespace fuzzing::plain {
 
 using namespace placard::callers;
+using namespace placard::callers::dialects;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/caller_screen.h"
+#include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/display_reader.h"
-#include "placard/callers/exporters.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,8 @@
 namespace fuzzing::plain {
 
 void readDisplay(placard::callers::ByteSource& source, placard::callers::DisplaySink& sink);
-void exportAns(placard::callers::ByteSource& display, const placard::callers::AnsOptions& options,
+void exportAns(placard::callers::ByteSource& display,
+               const placard::callers::dialects::AnsOptions& options,
                placard::callers::ByteSink& out);
 void ansPages(placard::callers::ByteSource& display,
               const std::function<void(std::string& page)>& each);

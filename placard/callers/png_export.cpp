@@ -1,6 +1,6 @@
 #include "placard/callers/png_export.h"
 
-#include "placard/callers/exporters.h"
+#include "placard/callers/dialects/ansi_bbs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -264,7 +264,7 @@ std::string drawPngPage(std::string& ansPage, bool ice, std::size_t page) {
 void renderPngPages(ByteSource& display, bool ice,
                     const std::function<void(const std::string& png)>& each) {
     std::size_t page = 0;
-    ansPages(display, [&](std::string& ans) { each(drawPngPage(ans, ice, ++page)); });
+    dialects::ansPages(display, [&](std::string& ans) { each(drawPngPage(ans, ice, ++page)); });
 }
 
 std::string pngPageName(std::string_view output, std::size_t page) {

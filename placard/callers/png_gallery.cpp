@@ -3,7 +3,7 @@
 // `export --to png`, decoded, and its rows deflated into a scratch file, and the PNG is written
 // once the last row gives its height. So the gallery holds one picture at a time and at most a
 // picture's limit of text however many styles it shows.
-#include "placard/callers/exporters.h"
+#include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/png_export.h"
 #include "placard/callers/style_gallery.h"
 #include "platform/colour_code.h"
@@ -190,7 +190,7 @@ private:
     // last entry. So a gallery taller than libpng writes and reads is refused before anything
     // is drawn, and what waits is at most that many rows of text.
     void draw(const std::string& label, ByteSource& display) {
-        ansPages(display, [&](std::string& page) {
+        dialects::ansPages(display, [&](std::string& page) {
             if (page.empty()) {
                 page = " "; // a blank page is still a screen
             }

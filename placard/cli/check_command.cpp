@@ -2,9 +2,9 @@
 #include "placard/cli/command_line.h"
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/dialects/pcboard.h"
 #include "placard/callers/dialects/pipe.h"
 #include "placard/callers/display_reader.h"
-#include "placard/callers/exporters.h"
 #include "placard/callers/hidden_elements.h"
 #include "placard/callers/output_buffer.h"
 #include "placard/callers/text_checker.h"
@@ -218,10 +218,10 @@ void codesOfTheForm(CliContext& ctx, const CheckCommandOptions& o, Report& repor
     };
     callers::FileSource text(ctx.fs, o.text);
     if (o.to == "pcboard") {
-        callers::exportPcboard(text, nowhere,
-                               [&](unsigned long line, unsigned long column, std::string code) {
-                                   warn({line, column, std::move(code)});
-                               });
+        dialects::exportPcboard(text, nowhere,
+                                [&](unsigned long line, unsigned long column, std::string code) {
+                                    warn({line, column, std::move(code)});
+                                });
     } else {
         dialects::exportPipe(text,
                              {.flavour = dialects::pipeFlavourNamed(o.flavour).value_or(

@@ -4,9 +4,11 @@
 #include "placard/cli/output_destination.h"
 
 #include "placard/callers/byte_sink.h"
-#include "placard/callers/ctrl_a_export.h"
+#include "placard/callers/dialects/ansi_bbs.h"
+#include "placard/callers/dialects/ctrl_a.h"
 #include "placard/callers/dialects/dialect.h"
 #include "placard/callers/dialects/display_file.h"
+#include "placard/callers/dialects/pcboard.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
@@ -114,7 +116,7 @@ void exportPictures(CliContext& ctx, const ExportOptions& o, callers::ByteSource
         std::string only;
         std::size_t pages = 0;
         try {
-            callers::ansPages(display, [&](std::string& page) {
+            callers::dialects::ansPages(display, [&](std::string& page) {
                 if (++pages == 1) {
                     only = callers::drawPngPage(page, o.ice, 1);
                 }
@@ -191,13 +193,13 @@ int runExport(CliContext& ctx, ExportOptions& o) {
     OutputDestination out(ctx, o.output);
     CodeWarnings warnCode(o);
     if (o.format == "ans" || o.format == "utf8ans") {
-        callers::AnsOptions a;
+        dialects::AnsOptions a;
         a.ice = o.ice;
         a.title = o.title;
         a.author = o.author;
         a.date = sauceDate();
         if (o.format == "ans") {
-            callers::exportAns(display, a, out.sink());
+            dialects::exportAns(display, a, out.sink());
         } else {
             dialects::exportUtf8Ans(display, a, out.sink());
         }
@@ -212,19 +214,19 @@ int runExport(CliContext& ctx, ExportOptions& o) {
             }
         }
     } else if (o.format == "pcboard") {
-        callers::exportPcboard(display, out.sink(),
-                               [&](unsigned long line, unsigned long column, std::string code) {
-                                   warnCode({line, column, std::move(code)});
-                               });
+        dialects::exportPcboard(display, out.sink(),
+                                [&](unsigned long line, unsigned long column, std::string code) {
+                                    warnCode({line, column, std::move(code)});
+                                });
     } else if (o.format == "pipe") {
         dialects::exportPipe(
             display,
             {.flavour = flavour, .warn = [&](const dialects::CodeInText& c) { warnCode(c); }},
             out.sink());
     } else if (o.format == "ctrl-a") {
-        callers::CtrlAOptions c;
+        dialects::CtrlAOptions c;
         c.ice = o.ice;
-        callers::exportCtrlA(display, c, out.sink());
+        dialects::exportCtrlA(display, c, out.sink());
     } else if (o.format == "utf8") {
         callers::exportUtf8(display, out.sink());
     } else { // html

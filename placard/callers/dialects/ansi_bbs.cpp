@@ -1,11 +1,285 @@
 #include "placard/callers/dialects/ansi_bbs.h"
 
+#include "placard/callers/block_reader.h"
+#include "placard/callers/caller_screen.h"
+#include "placard/callers/code_translator.h"
+#include "placard/callers/colour_mapping.h"
+#include "placard/callers/display_codes.h"
+#include "placard/callers/display_scanner.h"
+#include "placard/callers/glyph_table.h"
+#include "placard/callers/output_buffer.h"
 #include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <cassert>
+#include <optional>
 #include <string>
 
 namespace placard::callers::dialects {
+
+namespace {
+
+void putField(std::string& out, std::string_view value, std::size_t size, char fill) {
+    std::string f(value.substr(0, size));
+    f.resize(size, fill);
+    out += f;
+}
+
+void putLe16(std::string& out, std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void putLe32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+// Splits .ANS data into pages, one for each screen the display file clears to (what the png
+// export draws). Colour codes are collected and sent as one SGR before the next visible byte or
+// line end, so a run of codes costs one sequence and a line ends in the colour the display file
+// gave it, as writeAnsData writes them.
+class AnsPages final : public DisplaySink {
+public:
+    explicit AnsPages(const std::function<void(std::string&)>& page)
+        : page_(page), buf_(pageBytes_) {}
+
+    void text(std::string_view bytes) override {
+        syncColour();
+        buf_.append(bytes);
+        content_ = true;
+    }
+    void colour(std::uint8_t attr, std::string_view) override { wanted_ = attr; }
+    void clearScreen(std::string_view) override {
+        buf_.send();
+        if (content_) {
+            page_(pageBytes_.bytes());
+            ++pages_;
+        }
+        pageBytes_.bytes().clear();
+        content_ = false;
+        sent_ = kNone;
+    }
+    void pause(std::string_view) override {} // no pause in the format
+    void lineEnd(std::string_view, bool codeOnly) override {
+        if (codeOnly) {
+            return;
+        }
+        syncColour();
+        char* p = buf_.room(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        buf_.commit(p + 2);
+        content_ = true;
+    }
+
+    void finish() {
+        buf_.send();
+        if (content_ || pages_ == 0) {
+            page_(pageBytes_.bytes());
+        }
+    }
+
+private:
+    // A page gathered whole.
+    class PageBytes final : public ByteSink {
+    public:
+        void write(std::string_view bytes) override { bytes_.append(bytes); }
+        std::string& bytes() { return bytes_; }
+
+    private:
+        std::string bytes_;
+    };
+    static constexpr int kNone = -1;
+
+    void syncColour() {
+        if (sent_ != wanted_) {
+            char* p = buf_.room(SequenceTable::kMax);
+            buf_.commit(sgr_.put(p, wanted_));
+            sent_ = wanted_;
+        }
+    }
+
+    const std::function<void(std::string&)>& page_;
+    PageBytes pageBytes_;
+    OutputBuffer buf_;
+    // Each attribute's whole sequence, made once.
+    const SequenceTable sgr_{[](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; }};
+    std::uint8_t wanted_ = kDefaultAttr;
+    int sent_ = kNone;
+    bool content_ = false;
+    unsigned long pages_ = 0;
+};
+
+// .ANS data as AnsPages makes it, read and written in one loop: text runs copied straight
+// from the read buffer, a colour code only noted, and the wanted colour's sequence written
+// before the next visible byte or line end. Returns the lines written.
+unsigned long writeAnsData(ByteSource& display, OutputBuffer& buf) {
+    constexpr int kNone = -1;
+    constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
+    const SequenceTable sgr([](unsigned char a) { return "\x1b[" + ansSgrParameters(a) + "m"; });
+    int wanted = kDefaultAttr;
+    int sent = kNone;
+    unsigned long lines = 0;
+    // The line so far is empty, or a single clear or pause code (whose line end is dropped):
+    // kept as the places these end at, so that a colour code or text, the bulk of a file,
+    // costs nothing for them.
+    bool atLineStart = true;
+    bool atOneCode = false;
+    // The most bytes one byte read can become: a clear, five bytes, gives its own eleven and
+    // the sixteen of the next colour's sequence; a block read in gets its room at once. The
+    // slack holds a sequence owed from the last block and what a put() or a run's copy writes
+    // past the end.
+    constexpr std::size_t kGrow = 6;
+    constexpr std::size_t kSlack = 3 * SequenceTable::kMax + platform::kWideCopyOverrun;
+    constexpr std::size_t kMost =
+        (OutputBuffer::kMostRoom - kSlack) / kGrow - BlockReader::kLookahead;
+    constexpr std::size_t kRoom = kGrow * (kMost + BlockReader::kLookahead) + kSlack;
+    // The wanted colour's sequence when another was sent: always sixteen bytes stored, of
+    // which only the owed ones count.
+    const auto putColour = [&](char* p) {
+        p = sgr.putIf(p, static_cast<unsigned char>(wanted), sent != wanted);
+        sent = wanted;
+        return p;
+    };
+    BlockReader in(display, kMost);
+    std::size_t used = 0;
+    while (in.next(used)) {
+        const char* const data = in.data();
+        const char* s = data;
+        const char* const ready = data + in.ready();
+        const char* lineStart = atLineStart ? s : nullptr;
+        const char* oneCodeEnd = atOneCode ? s : nullptr;
+        char* p = buf.room(kRoom);
+        [[maybe_unused]] const char* const start = p;
+        while (s < ready) {
+            auto c = static_cast<unsigned char>(*s);
+            if (c >= 0x20 && c != '@') {
+                // Text, to the next byte that may end it: a code's "@" or a control byte.
+                p = putColour(p);
+                if (s[1] == '@') {
+                    // A glyph on its own before a code (a frame's side) costs no run's copy.
+                    *p++ = *s++;
+                } else {
+                    const char* const end = platform::copyUntilWide<true, '@'>(s, ready, p);
+                    p += end - s;
+                    s = end;
+                }
+                if (s == ready) {
+                    break;
+                }
+                c = static_cast<unsigned char>(*s);
+            }
+            if (c == '@') {
+                if (const int attr = colourAt(s); attr >= 0) {
+                    wanted = attr;
+                    s += 4;
+                    continue;
+                }
+                const std::optional<Token> t = codeAt(std::string_view(s, data + in.size() - s));
+                if (!t) {
+                    // An "@" that begins no code is text.
+                    p = putColour(p);
+                    *p++ = '@';
+                    ++s;
+                    continue;
+                }
+                if (t->kind == TokenKind::ClearScreen) {
+                    p = std::copy(kClear.begin(), kClear.end(), p);
+                    sent = kNone;
+                }
+                if (s == lineStart) {
+                    oneCodeEnd = s + t->text.size();
+                }
+                s += t->text.size();
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                if (s != oneCodeEnd) {
+                    p = putColour(p);
+                    *p++ = '\r';
+                    *p++ = '\n';
+                    ++lines;
+                }
+                // The byte after the block's is there to read (zero at the end of the file).
+                s += c == '\r' && s[1] == '\n' ? 2 : 1;
+                lineStart = s;
+                continue;
+            }
+            if (c == '\x1A') {
+                buf.commit(p);
+                if (sent != kNone) {
+                    buf.append("\x1b[0m");
+                }
+                return lines;
+            }
+            // A control byte that is text (a tab) goes on its own.
+            p = putColour(p);
+            *p++ = static_cast<char>(c);
+            ++s;
+        }
+        assert(static_cast<std::size_t>(p - start) + SequenceTable::kMax <= kRoom);
+        buf.commit(p);
+        used = static_cast<std::size_t>(s - data);
+        atLineStart = s == lineStart;
+        atOneCode = s == oneCodeEnd;
+    }
+    if (sent != kNone) {
+        buf.append("\x1b[0m");
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string sauceRecord(const SauceInfo& info) {
+    std::string r;
+    r.reserve(128);
+    r += "SAUCE00";
+    putField(r, info.title, 35, ' ');
+    putField(r, info.author, 20, ' ');
+    putField(r, info.group, 20, ' ');
+    putField(r, info.date, 8, ' ');
+    putLe32(r, info.fileSize);
+    r.push_back(1); // data type: character
+    r.push_back(1); // file type: ANSi
+    putLe16(r, info.width);
+    putLe16(r, info.lines);
+    putLe16(r, 0);
+    putLe16(r, 0);
+    r.push_back(0);                   // no comment block
+    r.push_back(info.ice ? 1 : 0);    // flags: iCE colours; spacing, aspect: none given
+    putField(r, "IBM VGA", 22, '\0'); // font name
+    return r;
+}
+
+void exportAns(ByteSource& display, const AnsOptions& options, ByteSink& out) {
+    OutputBuffer buf(out);
+    if (options.ice) {
+        // Blink bit as bright background, for the terminals that take the request.
+        buf.append("\x1b[?33h");
+    }
+    const unsigned long lines = writeAnsData(display, buf);
+    buf.send();
+    SauceInfo sauce;
+    sauce.title = options.title;
+    sauce.author = options.author;
+    sauce.date = options.date;
+    // The field holds 32 bits; a larger file gives the most it can say.
+    sauce.fileSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(buf.total(), 0xFFFFFFFF));
+    sauce.lines = lines > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(lines);
+    sauce.ice = options.ice;
+    out.write("\x1A");
+    out.write(sauceRecord(sauce));
+}
+
+void ansPages(ByteSource& display, const std::function<void(std::string& page)>& each) {
+    AnsPages pages(each);
+    readDisplayWith(display, pages);
+    pages.finish();
+}
 
 namespace {
 

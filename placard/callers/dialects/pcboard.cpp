@@ -1,12 +1,21 @@
 #include "placard/callers/dialects/pcboard.h"
 
+#include "placard/callers/block_reader.h"
+#include "placard/callers/colour_mapping.h"
+#include "placard/callers/display_codes.h"
 #include "platform/byte_scan.h"
-
 #include "platform/colour_code.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
+#include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace placard::callers::dialects {
 
@@ -106,6 +115,139 @@ void PcboardReader::codeCut() {
     const std::string h = held_;
     held_.clear();
     text(h);
+}
+
+namespace {
+
+// The LFs of [from, to), sixteen bytes at a time.
+unsigned long lineEnds(const char* from, const char* to) {
+    unsigned long n = 0;
+#if defined(__SSE2__)
+    // Each of the sixteen lanes counts its LFs in a byte, summed before it can overflow.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (to - from >= 16) {
+        __m128i counts = zero;
+        for (int k = 0; k < 255 && to - from >= 16; ++k, from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        n += static_cast<unsigned long>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; from < to; ++from) {
+        n += *from == '\n' ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+// A colour code becomes its PCBoard code of the same length and every other byte stays, so
+// the codes are rewritten where they were read and each block goes out from the read buffer;
+// only the line end of a line that holds nothing but "@CLS@" or "@PAUSE@" is left out.
+void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) {
+    std::array<std::array<char, 4>, 256> colours{};
+    for (std::size_t a = 0; a < colours.size(); ++a) {
+        const std::string code = pcboardColourCode(static_cast<std::uint8_t>(a));
+        assert(code.size() == colours[a].size());
+        std::memcpy(colours[a].data(), code.data(), colours[a].size());
+    }
+    const auto isHex = [](char c) { return platform::colourDigitValue(c) >= 0; };
+    // Each block goes out as it was read, so it is as large as a read.
+    BlockReader in(display, BlockReader::kRead);
+    std::size_t used = 0;
+    bool lineStart = true; // the block begins a line
+    // The line end after a code alone on its line, when the block stopped before it or in it.
+    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
+    unsigned long lines = 1; // of the next byte to count
+    std::size_t column = 0;  // bytes of the line before the block
+    while (in.next(used)) {
+        char* const data = in.data();
+        char* s = data;
+        char* from = data;          // the bytes from here on are still to go out
+        const char* counted = data; // the LFs before it are in `lines`
+        char* const ready = data + in.ready();
+        const char* const have = data + in.size();
+        bool stopped = false;
+        // The line end of a code's line that the last block could not see whole.
+        if (owed != Owed::None && in.size() > 0) {
+            const bool lineEnd = owed == Owed::LineEnd;
+            owed = Owed::None;
+            if (lineEnd && *s == '\r') {
+                ++s;
+                owed = s == have ? Owed::Lf : Owed::None;
+            }
+            if (s < have && *s == '\n') {
+                ++s;
+            }
+            from = s;
+        }
+        while (s < ready) {
+            s += platform::findFirstOf<'\x1A', '@'>(s, ready) - s;
+            if (s == ready) {
+                break;
+            }
+            if (*s == '\x1A') {
+                stopped = true;
+                break;
+            }
+            if (const std::optional<Token> t = codeAt(std::string_view(s, have - s))) {
+                if (t->kind == TokenKind::Colour) {
+                    std::memcpy(s, colours[t->attr].data(), colours[t->attr].size());
+                    s += t->text.size();
+                    continue;
+                }
+                const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
+                s += t->text.size();
+                // The BBS takes the code's line away: its line end would be a row there.
+                const std::size_t end = s < have && *s == '\r'
+                                            ? (s + 1 < have && s[1] == '\n' ? 2 : 1)
+                                            : (s < have && *s == '\n' ? 1 : 0);
+                if (atStart && (end > 0 || s == have)) {
+                    out.write(std::string_view(from, static_cast<std::size_t>(s - from)));
+                    // What follows a CR, or the line end itself, may be in the next piece.
+                    owed = s == have
+                               ? Owed::LineEnd
+                               : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
+                    s += end;
+                    from = s;
+                }
+            } else {
+                if (warn && s + 3 < have && s[1] == 'X' && isHex(s[2]) && isHex(s[3])) {
+                    lines += lineEnds(counted, s);
+                    counted = s;
+                    const char* lineAt = s;
+                    while (lineAt > data && lineAt[-1] != '\n') {
+                        --lineAt;
+                    }
+                    // A line that began in a block before this one has its bytes there too.
+                    const std::size_t before = lineAt == data ? column : 0;
+                    warn(lines, static_cast<unsigned long>(before + (s - lineAt)) + 1,
+                         std::string(s, 4));
+                }
+                ++s;
+            }
+        }
+        used = static_cast<std::size_t>(s - data);
+        if (s > from) {
+            out.write(std::string_view(from, static_cast<std::size_t>(s - from)));
+        }
+        if (used > 0) {
+            lineStart = s[-1] == '\n' || s[-1] == '\r';
+            if (warn) {
+                lines += lineEnds(counted, s);
+                const void* lf = ::memrchr(data, '\n', used);
+                column = lf == nullptr
+                             ? column + used
+                             : static_cast<std::size_t>(s - static_cast<const char*>(lf) - 1);
+            }
+        }
+        if (stopped) {
+            return;
+        }
+    }
 }
 
 } // namespace placard::callers::dialects

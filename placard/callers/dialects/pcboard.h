@@ -1,11 +1,14 @@
 // PCBoard "@X" codes: "@X", the background digit (8 to F: the blink bit on), the foreground
 // digit. "@X00" saves the colour and "@XFF" brings it back; "@CLS@" clears the screen and
 // "@PAUSE@" waits for a key, as in this system's display file. The dialect has no way to
-// write an "@X" of the text itself.
+// write an "@X" of the text itself. Written from a display file by the pcboard export.
 #pragma once
 
+#include "placard/callers/byte_sink.h"
 #include "placard/callers/dialects/bbs_reader.h"
+#include "placard/callers/display_reader.h"
 
+#include <functional>
 #include <string>
 
 namespace placard::callers::dialects {
@@ -27,5 +30,12 @@ private:
     std::string held_; // the code so far, "@" first
     std::uint8_t saved_ = kDefaultAttr;
 };
+
+// "@X" colour codes; "@CLS@" and "@PAUSE@" as they are; lines and their ends unchanged, but
+// for a line that holds only "@CLS@" or "@PAUSE@", whose line end is left out. `warn` hears of
+// each "@X" and two hex digits of the text (line and column, 1-based, and the four bytes),
+// which PCBoard reads as a code and has no way to write as text.
+using PcboardWarn = std::function<void(unsigned long line, unsigned long column, std::string code)>;
+void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn = {});
 
 } // namespace placard::callers::dialects

@@ -3,8 +3,8 @@
 #include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/dialects/dialect.h"
 #include "placard/callers/dialects/display_file.h"
+#include "placard/callers/dialects/pcboard.h"
 #include "placard/callers/dialects/pipe.h"
-#include "placard/callers/exporters.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The converters, each against bytes written from its format's layout.
+#include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
 #include "tests/placard/callers/in_memory.h"
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace placard::callers;
+using namespace placard::callers::dialects;
 using testing_support::ch;
 using testing_support::rep;
 using testing_support::sp;

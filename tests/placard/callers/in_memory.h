@@ -3,6 +3,8 @@
 #pragma once
 
 #include "placard/callers/byte_sink.h"
+#include "placard/callers/dialects/ansi_bbs.h"
+#include "placard/callers/dialects/pcboard.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
@@ -15,6 +17,7 @@
 namespace callers_test {
 
 namespace pc = placard::callers;
+namespace dl = placard::callers::dialects;
 
 inline constexpr std::size_t kWhole = 1 << 20;
 
@@ -26,13 +29,13 @@ std::string converted(std::string_view display, Convert convert, std::size_t pie
     return out.take();
 }
 
-inline std::string ans(std::string_view d, const pc::AnsOptions& o, std::size_t piece = kWhole) {
+inline std::string ans(std::string_view d, const dl::AnsOptions& o, std::size_t piece = kWhole) {
     return converted(
-        d, [&](pc::ByteSource& s, pc::ByteSink& out) { pc::exportAns(s, o, out); }, piece);
+        d, [&](pc::ByteSource& s, pc::ByteSink& out) { dl::exportAns(s, o, out); }, piece);
 }
 inline std::string pcboard(std::string_view d, std::size_t piece = kWhole) {
     return converted(
-        d, [](pc::ByteSource& s, pc::ByteSink& out) { pc::exportPcboard(s, out); }, piece);
+        d, [](pc::ByteSource& s, pc::ByteSink& out) { dl::exportPcboard(s, out); }, piece);
 }
 inline std::string pipe(std::string_view d, std::size_t piece = kWhole) {
     return converted(
@@ -57,7 +60,7 @@ inline void show(std::string_view d, platform::Backend& backend) {
 inline std::vector<std::string> ansPages(std::string_view d, std::size_t piece = kWhole) {
     pc::MemorySource source(d, piece);
     std::vector<std::string> pages;
-    pc::ansPages(source, [&](std::string& p) { pages.push_back(p); });
+    dl::ansPages(source, [&](std::string& p) { pages.push_back(p); });
     return pages;
 }
 inline std::vector<std::string> pngPages(std::string_view d, bool ice) {

@@ -1,5 +1,5 @@
 // The Ctrl-A form, against bytes written from the codes' layout: byte 1 and one character.
-#include "placard/callers/ctrl_a_export.h"
+#include "placard/callers/dialects/ctrl_a.h"
 #include "tests/placard/callers/in_memory.h"
 #include "tests/support/test_support.h"
 
@@ -10,6 +10,7 @@
 namespace {
 
 using namespace placard::callers;
+using namespace placard::callers::dialects;
 using testing_support::ch;
 using testing_support::rep;
 
