@@ -39,7 +39,7 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
     }
     {
         MemorySource s = source();
-        Plain ? fuzzing::plain::exportPcboard(s, out) : exportPcboard(s, out);
+        Plain ? fuzzing::plain::exportPcboard(s, out) : exportPcboard(s, {}, out);
     }
     {
         MemorySource s = source();

@@ -303,7 +303,10 @@ void exportPcboard(ByteSource& display, ByteSink& out) {
     translateCodes(
         display, out,
         [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
-            return kind == TokenKind::Colour ? pcboardColourCode(attr) : std::string(code);
+            // PCBoard's save (@X00) and restore (@XFF) codes are no colours: blinking black
+            // on black and white on light grey without the blink are written for them.
+            const std::uint8_t shown = attr == 0x00 ? 0x80 : (attr == 0xFF ? 0x7F : attr);
+            return kind == TokenKind::Colour ? pcboardColourCode(shown) : std::string(code);
         },
         false);
 }

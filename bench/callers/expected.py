@@ -49,8 +49,13 @@ def _rewrite(data, colour, clear, pause, text=lambda t: t):
     return b"".join(out)
 
 
+# PCBoard reads @X00 and @XFF as save and restore: blinking black on black and white on light
+# grey without the blink are written in their place.
+PCBOARD_SHOWN = {0x00: 0x80, 0xFF: 0x7F}
+
+
 def pcboard(data):
-    return _rewrite(data, lambda a: b"@X%02X" % a, b"@CLS@", b"@PAUSE@")
+    return _rewrite(data, lambda a: b"@X%02X" % PCBOARD_SHOWN.get(a, a), b"@CLS@", b"@PAUSE@")
 
 
 def pipe(data):

@@ -218,10 +218,20 @@ void codesOfTheForm(CliContext& ctx, const CheckCommandOptions& o, Report& repor
     };
     callers::FileSource text(ctx.fs, o.text);
     if (o.to == "pcboard") {
-        dialects::exportPcboard(text, nowhere,
-                                [&](unsigned long line, unsigned long column, std::string code) {
-                                    warn({line, column, std::move(code)});
-                                });
+        dialects::exportPcboard(
+            text,
+            {.warn =
+                 [&](unsigned long line, unsigned long column, std::string code) {
+                     warn({line, column, std::move(code)});
+                 },
+             .colourWarn =
+                 [&](const dialects::ColourWithoutCode& c) {
+                     report.warning(static_cast<long>(c.line), callers::WarningKind::OtherColour,
+                                    "column " + std::to_string(c.column) + ": " +
+                                        dialects::colourWithoutCodeWords(c),
+                                    false);
+                 }},
+            nowhere);
     } else {
         dialects::exportPipe(text,
                              {.flavour = dialects::pipeFlavourNamed(o.flavour).value_or(

@@ -148,9 +148,9 @@ void say(const std::string& words) {
     std::cerr << "placard: " << platform::visibleText(words) << "\n";
 }
 
-// Text that the target reads as a code and has no way to write as text: the first few by line
-// and column, then how many more (check --to lists them all), so that a file full of them does
-// not bury the terminal.
+// Text that the target reads as a code and has no way to write as text, and colours it has no
+// code for: the first few of each by line and column, then how many more (check --to lists
+// them all), so that a file full of them does not bury the terminal.
 class CodeWarnings {
 public:
     explicit CodeWarnings(const ExportOptions& o) : o_(o) {}
@@ -163,10 +163,20 @@ public:
                 o_.format + " form, which has no way to write it as text");
         }
     }
+    void operator()(const callers::dialects::ColourWithoutCode& c) {
+        if (++colours_ <= kListed) {
+            say(o_.file + ": line " + std::to_string(c.line) + ", column " +
+                std::to_string(c.column) + ": " + callers::dialects::colourWithoutCodeWords(c));
+        }
+    }
     void finish() const {
         if (count_ > kListed) {
             say(o_.file + ": " + std::to_string(count_ - kListed) +
                 " more such codes of the text; check --text with --to lists every one");
+        }
+        if (colours_ > kListed) {
+            say(o_.file + ": " + std::to_string(colours_ - kListed) +
+                " more such colours; check --text with --to lists every one");
         }
     }
 
@@ -174,6 +184,7 @@ private:
     static constexpr unsigned long kListed = 10;
     const ExportOptions& o_;
     unsigned long count_ = 0;
+    unsigned long colours_ = 0;
 };
 
 int runExport(CliContext& ctx, ExportOptions& o) {
@@ -214,10 +225,15 @@ int runExport(CliContext& ctx, ExportOptions& o) {
             }
         }
     } else if (o.format == "pcboard") {
-        dialects::exportPcboard(display, out.sink(),
-                                [&](unsigned long line, unsigned long column, std::string code) {
-                                    warnCode({line, column, std::move(code)});
-                                });
+        dialects::exportPcboard(
+            display,
+            {.ice = o.ice,
+             .warn =
+                 [&](unsigned long line, unsigned long column, std::string code) {
+                     warnCode({line, column, std::move(code)});
+                 },
+             .colourWarn = [&](const dialects::ColourWithoutCode& c) { warnCode(c); }},
+            out.sink());
     } else if (o.format == "pipe") {
         dialects::exportPipe(
             display,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -144,16 +145,30 @@ unsigned long lineEnds(const char* from, const char* to) {
 
 } // namespace
 
+std::string colourWithoutCodeWords(const ColourWithoutCode& c) {
+    const std::string hex = pcboardColourCode(c.attr).substr(2);
+    return "colour @" + hex + "@ would be @X" + hex + ", which PCBoard reads as " +
+           (c.attr == 0x00 ? "saving the colour" : "bringing back the saved colour") +
+           "; written as " + c.written + ", the nearest colour it has a code for";
+}
+
 // A colour code becomes its PCBoard code of the same length and every other byte stays, so
 // the codes are rewritten where they were read and each block goes out from the read buffer;
 // only the line end of a line that holds nothing but "@CLS@" or "@PAUSE@" is left out.
-void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) {
+void exportPcboard(ByteSource& display, const PcboardOptions& options, ByteSink& out) {
+    const PcboardWarn& warn = options.warn;
+    const auto& colourWarn = options.colourWarn;
     std::array<std::array<char, 4>, 256> colours{};
     for (std::size_t a = 0; a < colours.size(); ++a) {
         const std::string code = pcboardColourCode(static_cast<std::uint8_t>(a));
         assert(code.size() == colours[a].size());
         std::memcpy(colours[a].data(), code.data(), colours[a].size());
     }
+    // The save and restore codes' colours: black on black blinks unseen, unless the blink bit
+    // is a bright background; the rest get the nearest colour there is a code for.
+    std::memcpy(colours[0x00].data(), options.ice ? "@X08" : "@X80", 4);
+    std::memcpy(colours[0xFF].data(), "@X7F", 4);
+    const auto hasNoCode = [&](std::uint8_t a) { return a == 0xFF || (a == 0x00 && options.ice); };
     const auto isHex = [](char c) { return platform::colourDigitValue(c) >= 0; };
     // Each block goes out as it was read, so it is as large as a read.
     BlockReader in(display, BlockReader::kRead);
@@ -171,6 +186,18 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
         char* const ready = data + in.ready();
         const char* const have = data + in.size();
         bool stopped = false;
+        // Line and column (1-based) of `at` in the display file.
+        const auto placeOf = [&](const char* at) {
+            lines += lineEnds(counted, at);
+            counted = at;
+            const char* lineAt = at;
+            while (lineAt > data && lineAt[-1] != '\n') {
+                --lineAt;
+            }
+            // A line that began in a block before this one has its bytes there too.
+            const std::size_t before = lineAt == data ? column : 0;
+            return std::pair{lines, static_cast<unsigned long>(before + (at - lineAt)) + 1};
+        };
         // The line end of a code's line that the last block could not see whole.
         if (owed != Owed::None && in.size() > 0) {
             const bool lineEnd = owed == Owed::LineEnd;
@@ -195,6 +222,11 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
             }
             if (const std::optional<Token> t = codeAt(std::string_view(s, have - s))) {
                 if (t->kind == TokenKind::Colour) {
+                    if (hasNoCode(t->attr) && colourWarn) {
+                        const auto [line, col] = placeOf(s);
+                        colourWarn({line, col, t->attr,
+                                    std::string(colours[t->attr].data(), colours[t->attr].size())});
+                    }
                     std::memcpy(s, colours[t->attr].data(), colours[t->attr].size());
                     s += t->text.size();
                     continue;
@@ -216,16 +248,8 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
                 }
             } else {
                 if (warn && s + 3 < have && s[1] == 'X' && isHex(s[2]) && isHex(s[3])) {
-                    lines += lineEnds(counted, s);
-                    counted = s;
-                    const char* lineAt = s;
-                    while (lineAt > data && lineAt[-1] != '\n') {
-                        --lineAt;
-                    }
-                    // A line that began in a block before this one has its bytes there too.
-                    const std::size_t before = lineAt == data ? column : 0;
-                    warn(lines, static_cast<unsigned long>(before + (s - lineAt)) + 1,
-                         std::string(s, 4));
+                    const auto [line, col] = placeOf(s);
+                    warn(line, col, std::string(s, 4));
                 }
                 ++s;
             }
@@ -236,7 +260,7 @@ void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn) 
         }
         if (used > 0) {
             lineStart = s[-1] == '\n' || s[-1] == '\r';
-            if (warn) {
+            if (warn || colourWarn) {
                 lines += lineEnds(counted, s);
                 const void* lf = ::memrchr(data, '\n', used);
                 column = lf == nullptr

@@ -8,6 +8,7 @@
 #include "placard/callers/dialects/bbs_reader.h"
 #include "placard/callers/display_reader.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,28 @@ private:
 // each "@X" and two hex digits of the text (line and column, 1-based, and the four bytes),
 // which PCBoard reads as a code and has no way to write as text.
 using PcboardWarn = std::function<void(unsigned long line, unsigned long column, std::string code)>;
-void exportPcboard(ByteSource& display, ByteSink& out, const PcboardWarn& warn = {});
+
+// A colour whose "@X" code PCBoard reads as something else: "@X00" saves the colour and
+// "@XFF" brings it back. Where its code stands (line and column, 1-based), the colour and the
+// code written in its place.
+struct ColourWithoutCode {
+    unsigned long line;
+    unsigned long column;
+    std::uint8_t attr;
+    std::string written;
+};
+// What the SysOp is told of it, without the place.
+std::string colourWithoutCodeWords(const ColourWithoutCode& c);
+
+struct PcboardOptions {
+    // The blink bit as a bright background: black on black then has no code at all (without
+    // it, blinking black on black, "@X80", looks the same and is written in its place).
+    bool ice = false;
+    PcboardWarn warn;
+    // Hears of each colour written as the nearest one PCBoard has a code for: "@X7F" (no blink)
+    // for 0xFF, and with `ice` "@X08" (a dark grey foreground) for 0x00.
+    std::function<void(const ColourWithoutCode&)> colourWarn;
+};
+void exportPcboard(ByteSource& display, const PcboardOptions& options, ByteSink& out);
 
 } // namespace placard::callers::dialects

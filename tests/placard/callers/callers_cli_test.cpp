@@ -26,7 +26,7 @@ struct CallersCli : ::testing::Test {
 TEST_F(CallersCli, ExportWritesStandardOutputOrTheOutputFile) {
     auto r = runPlacard(dir.path(), "export --to pcboard bull.bbs");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "@CLS@@X1FAB@X00\r\n@PAUSE@@CLS@next\r\n");
+    EXPECT_EQ(r.out, "@CLS@@X1FAB@X80\r\n@PAUSE@@CLS@next\r\n");
 
     r = runPlacard(dir.path(), "export --to PIPE BULL.BBS -o out.txt");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -58,6 +58,16 @@ TEST(DialectsCli, TextThatTheTargetReadsAsACodeIsSaidByLineAndColumn) {
     EXPECT_NE(r.out.find("T.TXT:2: column 5: \"@X1F\" is a code in the pcboard form"),
               std::string::npos)
         << r.out;
+    // A colour PCBoard has no code for, said by export and by check.
+    writeFile(dir / "W.BBS", "@1F@a\r\nb@FF@c@00@d\r\n");
+    r = runPlacard(dir.path(), "export --to pcboard W.BBS");
+    EXPECT_EQ(r.out, "@X1Fa\r\nb@X7Fc@X80d\r\n");
+    EXPECT_EQ(r.err, "placard: W.BBS: line 2, column 2: colour @FF@ would be @XFF, which PCBoard "
+                     "reads as bringing back the saved colour; written as @X7F, the nearest "
+                     "colour it has a code for\n");
+    r = runPlacard(dir.path(), "check --text W.BBS --to pcboard");
+    EXPECT_NE(r.out.find("W.BBS:2: column 2: colour @FF@ would be @XFF"), std::string::npos)
+        << r.out;
     r = runPlacard(dir.path(), "check --text T.TXT --to pipe --flavour wwiv");
     EXPECT_NE(r.out.find("T.TXT:2: column 14: \"|15\" is a code in the pipe form"),
               std::string::npos)

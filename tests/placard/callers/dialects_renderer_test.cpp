@@ -93,9 +93,10 @@ TEST(AnsiloveRoundTrips, EveryDialectAndBackDrawsAsTheAnsExportForEveryBuiltInSt
         const std::string plain = pics.draw(p + ".ans");
         // .ANS -> Ctrl-A -> .ANS; display -> pcboard and pipe -> .ANS; .ANS -> display -> .ANS.
         // Mystic reads no blink codes and Oblivion/2 XRM no literal "|": they take the plain text.
+        // The pictures have iCE colours, so pcboard is told: black on black is "@X08" there.
         const std::vector<std::pair<std::string, std::string>> trips = {
             {s + ".ans", "ctrl-a"},
-            {s + ".BBS", "pcboard"},
+            {s + ".BBS", "pcboard --ice"},
             {s + ".BBS", "pipe --flavour enigma"},
             {p + ".BBS", "pipe --flavour mystic"},
             {p + ".BBS", "pipe --flavour xrm"},

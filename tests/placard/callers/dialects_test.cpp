@@ -7,6 +7,7 @@
 #include "placard/callers/dialects/pipe.h"
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,15 +263,65 @@ TEST(PcboardWriter, SaysWhereTheTextHoldsAtXWhereverTheFileIsCut) {
         MemorySource s(display, piece);
         StringSink out;
         std::vector<std::string> said;
-        exportPcboard(s, out, [&](unsigned long line, unsigned long column, std::string code) {
-            said.push_back(std::to_string(line) + ":" + std::to_string(column) + " " + code);
-        });
+        exportPcboard(s,
+                      {.warn =
+                           [&](unsigned long line, unsigned long column, std::string code) {
+                               said.push_back(std::to_string(line) + ":" + std::to_string(column) +
+                                              " " + code);
+                           },
+                       .colourWarn = {}},
+                      out);
         return said;
     };
     const std::vector<std::string> want = {"2:6 @X1F", "3:41 @XAB", "4:1 @X12"};
     EXPECT_EQ(warnings(1 << 20), want);
     for (std::size_t piece = 1; piece <= 9; ++piece) {
         EXPECT_EQ(warnings(piece), want) << piece;
+    }
+}
+
+// PCBoard reads @X00 as "save the colour" and @XFF as "bring it back". Black on black has a
+// twin without iCE colours, blinking black on black (@X80); the rest are written as the
+// nearest colour and said where they stand.
+TEST(PcboardWriter, SaveAndRestoreColoursAreWrittenAsColoursOrSaid) {
+    struct Case {
+        std::string display;
+        bool ice;
+        std::string pcboard;
+        std::vector<std::string> said; // line:column attribute written
+    };
+    const std::vector<Case> cases = {
+        {"@00@a", false, "@X80a", {}},
+        {"@00@a", true, "@X08a", {"1:1 00 @X08"}},
+        {"x@FF@y", false, "x@X7Fy", {"1:2 FF @X7F"}},
+        {"ok\r\n" + rep('x', 30) + "@FF@\r\n@CLS@\r\n@00@",
+         true,
+         "ok\r\n" + rep('x', 30) + "@X7F\r\n@CLS@@X08",
+         {"2:31 FF @X7F", "4:1 00 @X08"}},
+        // The colours of the codes written in their place keep their own codes.
+        {"@80@@08@@7F@@F0@@0F@", true, "@X80@X08@X7F@XF0@X0F", {}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece :
+             {std::size_t{1} << 20, std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+            MemorySource s(c.display, piece);
+            StringSink out;
+            std::vector<std::string> said;
+            exportPcboard(s,
+                          {.ice = c.ice,
+                           .warn = {},
+                           .colourWarn =
+                               [&](const ColourWithoutCode& w) {
+                                   char hex[3];
+                                   std::snprintf(hex, sizeof hex, "%02X", w.attr);
+                                   said.push_back(std::to_string(w.line) + ":" +
+                                                  std::to_string(w.column) + " " + hex + " " +
+                                                  w.written);
+                               }},
+                          out);
+            EXPECT_EQ(out.bytes(), c.pcboard) << c.display << " piece " << piece;
+            EXPECT_EQ(said, c.said) << c.display << " piece " << piece;
+        }
     }
 }
 

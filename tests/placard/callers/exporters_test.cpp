@@ -91,7 +91,7 @@ TEST(ExportPcboard, AtXCodesAndTheOtherCodesKept) {
     EXPECT_EQ(callers_test::pcboard(kDisplay), "@CLS@"
                                                "@X1F" +
                                                    ch(201) +
-                                                   "AB@X00\r\n"
+                                                   "AB@X80\r\n"
                                                    "@PAUSE@"
                                                    "@X8EC@X0F x@y\r\n");
     EXPECT_EQ(callers_test::pcboard("no end"), "no end");

@@ -35,7 +35,7 @@ inline std::string ans(std::string_view d, const dl::AnsOptions& o, std::size_t 
 }
 inline std::string pcboard(std::string_view d, std::size_t piece = kWhole) {
     return converted(
-        d, [](pc::ByteSource& s, pc::ByteSink& out) { dl::exportPcboard(s, out); }, piece);
+        d, [](pc::ByteSource& s, pc::ByteSink& out) { dl::exportPcboard(s, {}, out); }, piece);
 }
 inline std::string pipe(std::string_view d, std::size_t piece = kWhole) {
     return converted(
