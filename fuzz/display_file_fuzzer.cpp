@@ -1,15 +1,17 @@
 // A display file as anyone may hand it to show or export: every converter over it, read in
 // pieces whose size the first byte picks (and iCE colours or not), must give what it gives for the
 // file read whole, and a byte converter what its plain form gives (fuzz/plain_callers.h: every
-// byte looked at in turn), and so must ans and pipe over the file repeated to some hundreds of
-// kilobytes; the reader must find the same text, codes and line ends as the plain reader; and
-// nothing may crash on the way.
+// byte looked at in turn; for pipe codes, in each flavour, what that package reads), and so must
+// ans and pipe over the file repeated to some hundreds of kilobytes; the pipe writer must warn of
+// the same places wherever the file is cut; the reader must find the same text, codes and line
+// ends as the plain reader; and nothing may crash on the way.
 #include "fuzz/plain_callers.h"
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/caller_screen.h"
 #include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/dialects/ctrl_a.h"
 #include "placard/callers/dialects/pcboard.h"
+#include "placard/callers/dialects/pipe.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/show_screen.h"
@@ -26,9 +28,15 @@ namespace {
 using namespace placard::callers;
 using namespace placard::callers::dialects;
 
-// Every converter's bytes, one after another, by the fast forms or the plain ones.
+constexpr std::array<PipeFlavour, 5> kFlavours = {PipeFlavour::Mystic, PipeFlavour::Renegade,
+                                                  PipeFlavour::Enigma, PipeFlavour::Xrm,
+                                                  PipeFlavour::Wwiv};
+
+// Every converter's bytes, one after another, by the fast forms or the plain ones; the pipe
+// form in every flavour, what its writer warns of (the fast form only) in `warned`.
 template <bool Plain>
-std::string everything(std::string_view display, std::size_t piece, bool ice) {
+std::string everything(std::string_view display, std::size_t piece, bool ice,
+                       std::string* warned = nullptr) {
     StringSink out;
     const auto source = [&] { return MemorySource(display, piece); };
     {
@@ -41,9 +49,16 @@ std::string everything(std::string_view display, std::size_t piece, bool ice) {
         MemorySource s = source();
         Plain ? fuzzing::plain::exportPcboard(s, out) : exportPcboard(s, {}, out);
     }
-    {
+    for (const PipeFlavour f : kFlavours) {
         MemorySource s = source();
-        Plain ? fuzzing::plain::exportPipe(s, out) : exportPipe(s, out);
+        PipeOptions o;
+        o.flavour = f;
+        o.warn = [&](const CodeInText& c) {
+            if (warned != nullptr) {
+                *warned += std::to_string(c.line) + ":" + std::to_string(c.column) + c.bytes + "|";
+            }
+        };
+        Plain ? fuzzing::plain::exportPipe(s, f, out) : exportPipe(s, o, out);
     }
     {
         MemorySource s = source();
@@ -110,7 +125,8 @@ bool longFileAgrees(std::string_view display, bool ice) {
         o.ice = ice;
         plain ? fuzzing::plain::exportAns(ans, o, out) : exportAns(ans, o, out);
         MemorySource pipe(longer, longer.size());
-        plain ? fuzzing::plain::exportPipe(pipe, out) : exportPipe(pipe, out);
+        plain ? fuzzing::plain::exportPipe(pipe, PipeFlavour::Mystic, out)
+              : exportPipe(pipe, {}, out);
         return out.take();
     };
     return run(false) == run(true);
@@ -129,9 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = kPieces[data[0] % 16];
     const bool ice = (data[0] & 0x10) != 0;
     const std::string_view display(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string whole = everything<false>(display, 1 << 16, ice);
-    if (everything<false>(display, piece, ice) != whole ||
-        everything<true>(display, piece, ice) != whole) {
+    std::string wholeWarned;
+    std::string pieceWarned;
+    const std::string whole = everything<false>(display, 1 << 16, ice, &wholeWarned);
+    if (everything<false>(display, piece, ice, &pieceWarned) != whole ||
+        pieceWarned != wholeWarned || everything<true>(display, piece, ice) != whole) {
         std::abort();
     }
     if (readBy(false, display, piece) != readBy(true, display, piece) ||

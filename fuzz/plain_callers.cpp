@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -223,11 +224,11 @@ private:
     unsigned long pages_ = 0;
 };
 
-// Rewrites every code with `code`, keeping text, lines and line ends as they are.
+// Rewrites every code with `code`, keeping text, lines and line ends as they are, but for the
+// line end of a line that holds only a clear or a pause.
 template <typename CodeFn> class CodeTranslator final : public DisplaySink {
 public:
-    CodeTranslator(ByteSink& out, CodeFn code, bool codeLinesEnd = true)
-        : out_(out), code_(code), codeLinesEnd_(codeLinesEnd) {}
+    CodeTranslator(ByteSink& out, CodeFn code) : out_(out), code_(code) {}
     ~CodeTranslator() override = default;
     CodeTranslator(const CodeTranslator&) = delete;
     CodeTranslator& operator=(const CodeTranslator&) = delete;
@@ -241,7 +242,7 @@ public:
     }
     void pause(std::string_view code) override { put(code_(TokenKind::Pause, 0, code)); }
     void lineEnd(std::string_view ending, bool codeOnly) override {
-        if (!codeOnly || codeLinesEnd_) {
+        if (!codeOnly) {
             put(ending);
         }
     }
@@ -260,13 +261,11 @@ private:
     }
     ByteSink& out_;
     CodeFn code_;
-    bool codeLinesEnd_; // a line of only a clear or a pause keeps its line end
     std::string buf_;
 };
 
-template <typename CodeFn>
-void translateCodes(ByteSource& display, ByteSink& out, CodeFn code, bool codeLinesEnd = true) {
-    CodeTranslator<CodeFn> t(out, code, codeLinesEnd);
+template <typename CodeFn> void translateCodes(ByteSource& display, ByteSink& out, CodeFn code) {
+    CodeTranslator<CodeFn> t(out, code);
     plain::readDisplay(display, t);
     t.finish();
 }
@@ -301,31 +300,95 @@ void ansPages(ByteSource& display, const std::function<void(std::string& page)>&
 
 void exportPcboard(ByteSource& display, ByteSink& out) {
     translateCodes(
-        display, out,
-        [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
+        display, out, [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
             // PCBoard's save (@X00) and restore (@XFF) codes are no colours: blinking black
             // on black and white on light grey without the blink are written for them.
             const std::uint8_t shown = attr == 0x00 ? 0x80 : (attr == 0xFF ? 0x7F : attr);
             return kind == TokenKind::Colour ? pcboardColourCode(shown) : std::string(code);
-        },
-        false);
+        });
 }
 
-void exportPipe(ByteSource& display, ByteSink& out) {
-    translateCodes(display, out,
-                   [](TokenKind kind, std::uint8_t attr, std::string_view code) -> std::string {
-                       switch (kind) {
-                       case TokenKind::Colour:
-                           return pipeColourCode(attr);
-                       case TokenKind::ClearScreen:
-                           return "|CL";
-                       case TokenKind::Pause:
-                           return "|PA";
-                       case TokenKind::Text:
-                           break;
-                       }
-                       return std::string(code);
-                   });
+namespace {
+
+// What each package reads, from the table of dialects in docs/callers-view.md: its clear, its
+// pause (none: dropped), how a "|" of the text is written, whether |24..|31 give a blinking
+// background, and whether |00..|07 reset the colour (the blink with it) before they set it.
+struct PipePackage {
+    std::string_view clear;
+    std::string_view pause;
+    std::string_view bar;
+    bool blink;
+    bool darkResets;
+};
+
+PipePackage pipePackage(PipeFlavour flavour) {
+    switch (flavour) {
+    case PipeFlavour::Mystic:
+        return {"|CL", "|PA", "|PI", false, false};
+    case PipeFlavour::Renegade:
+        return {"|CL", "|PA", "|", true, false};
+    case PipeFlavour::Enigma:
+        // Its |CL loads the system and art has no pause: an ANSI clear, then home.
+        return {"\x1b[2J\x1b[H", "", "||", true, true};
+    case PipeFlavour::Xrm:
+        return {"|CS", "", "|", false, true};
+    case PipeFlavour::Wwiv:
+        return {"\x0C", "|@!", "|", false, false};
+    }
+    std::abort();
+}
+
+std::string twoDigits(int n) {
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+class PipeWriter final : public DisplaySink {
+public:
+    PipeWriter(PipeFlavour flavour, ByteSink& out) : package_(pipePackage(flavour)), out_(out) {}
+
+    void text(std::string_view bytes) override {
+        for (const char c : bytes) {
+            if (c == '|') {
+                buf_ += package_.bar;
+            } else {
+                buf_ += c;
+            }
+        }
+    }
+    void colour(std::uint8_t attr, std::string_view) override {
+        const int fg = attr & 0x0F;
+        const int bg = (attr >> 4) & 0x07;
+        const bool blink = package_.blink && (attr & 0x80) != 0;
+        // Where only a dark foreground resets, a bright one would leave the blink on.
+        if (package_.darkResets && blinking_ && !blink && fg >= 8) {
+            buf_ += "|00";
+        }
+        buf_ += "|" + twoDigits(fg) + "|" + twoDigits((blink ? 24 : 16) + bg);
+        blinking_ = blink;
+    }
+    void clearScreen(std::string_view) override { buf_ += package_.clear; }
+    void pause(std::string_view) override { buf_ += package_.pause; }
+    // A line of only a clear or a pause shows no row on the BBS: its line end goes.
+    void lineEnd(std::string_view ending, bool codeOnly) override {
+        if (!codeOnly) {
+            buf_ += ending;
+        }
+    }
+    void finish() { out_.write(buf_); }
+
+private:
+    PipePackage package_;
+    ByteSink& out_;
+    std::string buf_;
+    bool blinking_ = false;
+};
+
+} // namespace
+
+void exportPipe(ByteSource& display, PipeFlavour flavour, ByteSink& out) {
+    PipeWriter w(flavour, out);
+    plain::readDisplay(display, w);
+    w.finish();
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "placard/callers/exporters.h"
 
 #include "placard/callers/caller_screen.h"
-#include "placard/callers/code_translator.h"
 #include "placard/callers/colour_mapping.h"
 #include "placard/callers/display_scanner.h"
 #include "placard/callers/glyph_table.h"
@@ -63,28 +62,6 @@ body { margin: 0; padding: 16px; background: #1E1E28; }
 )";
 
 } // namespace
-
-namespace {
-
-// Pipe codes, each attribute's made once.
-struct PipeCodes {
-    const GlyphTable colours{[](unsigned char a) { return pipeColourCode(a); }};
-    // "|15|23" at the longest, from four bytes; a table's put() writes its kMax.
-    const std::size_t grow = 2;
-    const std::size_t most = GlyphTable::kMax;
-    const std::string_view clear = "|CL";
-    const std::string_view pause = "|PA";
-    const std::string_view escaped;
-    const bool codeLinesEnd = true;
-    char* colour(char* p, std::uint8_t attr) const { return colours.put(p, attr); }
-};
-
-} // namespace
-
-void exportPipe(ByteSource& display, ByteSink& out) {
-    PipeCodes codes;
-    translateCodes<'\x1A'>(display, out, codes);
-}
 
 namespace {
 

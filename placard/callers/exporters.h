@@ -1,6 +1,6 @@
-// A display file as plain text, as a web page and in pipe codes of no flavour; the writers of
-// the BBS dialects are in dialects/. Every converter reads the file through the one code
-// reader, so they agree on what is a code.
+// A display file as plain text and as a web page; the writers of the BBS dialects, pipe codes
+// among them, are in dialects/. Every converter reads the file through the one code reader,
+// so they agree on what is a code.
 #pragma once
 
 #include "placard/callers/byte_sink.h"
@@ -13,10 +13,6 @@
 #include <vector>
 
 namespace placard::callers {
-
-// Pipe codes: foreground |00..|15 and background |16..|23 for every colour code, "|CL" for
-// "@CLS@", "|PA" for "@PAUSE@"; lines and their ends unchanged.
-void exportPipe(ByteSource& display, ByteSink& out);
 
 // Plain UTF-8 text with LF line ends: codes removed, lines that held only "@CLS@" or
 // "@PAUSE@" left out, tabs kept, every other byte as its CP437 glyph.

@@ -103,7 +103,7 @@ TEST(ExportPcboardAndPipe, LineEndsStayAsTheFileHasThem) {
     };
     const Case cases[] = {
         {"a\rb\nc\r\n", "a\rb\nc\r\n", "a\rb\nc\r\n"},
-        {"@0F@x\n\n@CLS@\r", "@X0Fx\n\n@CLS@", "|15|16x\n\n|CL\r"},
+        {"@0F@x\n\n@CLS@\r", "@X0Fx\n\n@CLS@", "|15|16x\n\n|CL"},
         {"\n\r\r\n", "\n\r\r\n", "\n\r\r\n"}, // LF, CR, CR LF: three lines
         {"end\r\x1A\r\n", "end\r", "end\r"},  // nothing after the Ctrl-Z
     };
@@ -114,11 +114,13 @@ TEST(ExportPcboardAndPipe, LineEndsStayAsTheFileHasThem) {
 }
 
 TEST(ExportPipe, ForegroundAndBackgroundCodesClearAndPause) {
-    EXPECT_EQ(callers_test::pipe(kDisplay), "|CL\r\n"
+    // Mystic's codes; its pipe colours have no blink. A line of only a clear or a pause: the
+    // code stays, its line end (a row there) goes.
+    EXPECT_EQ(callers_test::pipe(kDisplay), "|CL"
                                             "|15|17" +
                                                 ch(201) +
                                                 "AB|00|16\r\n"
-                                                "|PA\r\n"
+                                                "|PA"
                                                 "|14|16C|15|16 x@y\r\n");
 }
 

@@ -5,6 +5,7 @@
 #include "placard/callers/byte_sink.h"
 #include "placard/callers/dialects/ansi_bbs.h"
 #include "placard/callers/dialects/pcboard.h"
+#include "placard/callers/dialects/pipe.h"
 #include "placard/callers/display_reader.h"
 #include "placard/callers/exporters.h"
 #include "placard/callers/png_export.h"
@@ -37,9 +38,10 @@ inline std::string pcboard(std::string_view d, std::size_t piece = kWhole) {
     return converted(
         d, [](pc::ByteSource& s, pc::ByteSink& out) { dl::exportPcboard(s, {}, out); }, piece);
 }
+// Mystic's, the default flavour.
 inline std::string pipe(std::string_view d, std::size_t piece = kWhole) {
     return converted(
-        d, [](pc::ByteSource& s, pc::ByteSink& out) { pc::exportPipe(s, out); }, piece);
+        d, [](pc::ByteSource& s, pc::ByteSink& out) { dl::exportPipe(s, {}, out); }, piece);
 }
 inline std::string utf8(std::string_view d, std::size_t piece = kWhole) {
     return converted(
