@@ -55,9 +55,8 @@ inline constexpr std::array<std::int16_t, 1 << 16> kColourPairs = [] {
 //                                           at p) and returns its end
 //   std::string_view clear, pause;          the forms of "@CLS@" and "@PAUSE@"
 //   std::string_view escaped;               the form of a text byte `Escaped`
-//   bool codeLinesEnd;                      false: a line that holds only "@CLS@" or "@PAUSE@"
-//                                           gives its code without its line end, which the
-//                                           target's BBS would show as a row of its own
+// A line that holds only "@CLS@" or "@PAUSE@" gives its code without its line end, which the
+// target's BBS would show as a row of its own.
 // `Escaped` is a byte of the text that the new form must write otherwise ('\x1A' for none:
 // the file ends there anyway).
 template <char Escaped, typename Codes>
@@ -133,7 +132,7 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
             p = std::copy(r.begin(), r.end(), p);
             const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
             s += t->text.size();
-            if (!codes.codeLinesEnd && atStart) {
+            if (atStart) {
                 // What follows a CR, or the line end itself, may be in the next block.
                 const std::size_t end = s < have && *s == '\r'
                                             ? (s + 1 < have && s[1] == '\n' ? 2 : 1)

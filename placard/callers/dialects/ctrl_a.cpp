@@ -226,8 +226,6 @@ struct CtrlACodes {
     // A byte 1 of the bulletin would begin a code: the package's escape shows it as it is.
     const std::string_view escaped = "\x01"
                                      "A";
-    // Ctrl-A L homes the cursor: a line end after it would start the page one row lower.
-    const bool codeLinesEnd = false;
     char* colour(char* p, std::uint8_t attr) {
         p = putColourChange(p, current, attr, ice);
         current = attr;

@@ -350,7 +350,6 @@ struct MysticCodes {
     const std::string_view clear = "|CL";
     const std::string_view pause = "|PA";
     const std::string_view escaped = "|PI";
-    const bool codeLinesEnd = false;
     char* colour(char* p, std::uint8_t attr) const {
         return std::copy_n(colours[attr].begin(), colours[attr].size(), p);
     }
