@@ -212,8 +212,9 @@ void codesOfTheForm(CliContext& ctx, const CheckCommandOptions& o, Report& repor
     const auto warn = [&](const dialects::CodeInText& c) {
         report.warning(static_cast<long>(c.line), callers::WarningKind::OtherColour,
                        "column " + std::to_string(c.column) + ": \"" + c.bytes +
-                           "\" is a code in the " + o.to +
-                           " form, which has no way to write it as text",
+                           (c.dropped ? "\" is left out: the " + o.to + " form has no code for it"
+                                      : "\" is a code in the " + o.to +
+                                            " form, which has no way to write it as text"),
                        false);
     };
     callers::FileSource text(ctx.fs, o.text);

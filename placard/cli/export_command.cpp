@@ -159,8 +159,10 @@ public:
     void operator()(const callers::dialects::CodeInText& c) {
         if (++count_ <= kListed) {
             say(o_.file + ": line " + std::to_string(c.line) + ", column " +
-                std::to_string(c.column) + ": \"" + c.bytes + "\" of the text is a code in the " +
-                o_.format + " form, which has no way to write it as text");
+                std::to_string(c.column) + ": \"" + c.bytes +
+                (c.dropped ? "\" is left out: the " + o_.format + " form has no code for it"
+                           : "\" of the text is a code in the " + o_.format +
+                                 " form, which has no way to write it as text"));
         }
     }
     void operator()(const callers::dialects::ColourWithoutCode& c) {

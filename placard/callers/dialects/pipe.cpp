@@ -257,7 +257,7 @@ public:
         flushHeld();
         if (codes_.pause.empty()) {
             if (!pauseWarned_ && options_.warn) {
-                options_.warn({line_, column_ + 1, "@PAUSE@"});
+                options_.warn({line_, column_ + 1, "@PAUSE@", true});
             }
             pauseWarned_ = true;
         } else {

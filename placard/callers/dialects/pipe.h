@@ -48,11 +48,13 @@ private:
 };
 
 // Where the text of a display file holds a byte sequence the target reads as a code and has no
-// way to write as text: line and column (1-based) in the written file, and the bytes.
+// way to write as text: line and column (1-based) in the display file, and the bytes. `dropped`:
+// the bytes are a code of the display file itself that the target has no code for, left out.
 struct CodeInText {
     unsigned long line;
     unsigned long column;
     std::string bytes;
+    bool dropped = false;
 };
 
 struct PipeOptions {

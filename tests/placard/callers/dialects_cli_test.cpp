@@ -40,6 +40,14 @@ TEST(DialectsCli, TextThatTheTargetReadsAsACodeIsSaidByLineAndColumn) {
     EXPECT_EQ(r.err, "");
     r = runPlacard(dir.path(), "export --to pipe --flavour xrm B.BBS");
     EXPECT_NE(r.err.find("line 2, column 14: \"|15\""), std::string::npos) << r.err;
+    // A pause XRM has no code for is left out, and said to be, not taken for text.
+    writeFile(dir / "P.BBS", "a\r\n@PAUSE@\r\nb\r\n");
+    r = runPlacard(dir.path(), "export --to pipe --flavour xrm P.BBS");
+    EXPECT_EQ(r.out, "a\r\nb\r\n");
+    EXPECT_NE(r.err.find("P.BBS: line 2, column 1: \"@PAUSE@\" is left out: the pipe form has "
+                         "no code for it"),
+              std::string::npos)
+        << r.err;
 
     // A file full of them: the first ten, then how many more.
     std::string many;
