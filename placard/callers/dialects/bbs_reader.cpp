@@ -1,9 +1,11 @@
 #include "placard/callers/dialects/bbs_reader.h"
 
-#include "platform/byte_scan.h"
-
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace placard::callers::dialects {
 
@@ -55,18 +57,17 @@ void BbsReader::feed(std::string_view bytes) {
             p = escapeBytes(p, end);
             continue;
         }
-        const char* q = nextStop(p, end);
-        while (q < end && !special_[static_cast<unsigned char>(*q)]) {
-            q = nextStop(q + 1, end);
+        const auto c = static_cast<unsigned char>(*p);
+        if (!special_[c]) {
+            // Text up to the next special byte; codes stand side by side as often as not, so
+            // the byte at hand is looked up before any search.
+            bool plain = c >= 0x20;
+            const char* const q = nextSpecial(p + 1, end, plain);
+            textRun(std::string_view(p, static_cast<std::size_t>(q - p)), plain);
+            p = q;
+            continue;
         }
-        if (q > p) {
-            text(std::string_view(p, static_cast<std::size_t>(q - p)));
-        }
-        if (q == end) {
-            break;
-        }
-        const auto c = static_cast<unsigned char>(*q);
-        p = q + 1;
+        ++p;
         switch (c) {
         case '\x1b':
             esc_ = Esc::Escape;
@@ -92,6 +93,53 @@ void BbsReader::feed(std::string_view bytes) {
     }
 }
 
+const char* BbsReader::nextSpecial(const char* p, const char* end, bool& plain) const {
+    const auto stops = [&](unsigned char c) { return c < 0x20 || c == lead_; };
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i low = _mm_set1_epi8(0x1F);
+        const __m128i lead = _mm_set1_epi8(static_cast<char>(lead_));
+        const auto stopsIn = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            // Unsigned: a byte below 0x20 is its own minimum with 0x1F.
+            const __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, lead));
+            return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        };
+        const auto special = [&](const char* at, unsigned mask) -> const char* {
+            for (; mask != 0; mask &= mask - 1) {
+                const char* const q = at + __builtin_ctz(mask);
+                if (special_[static_cast<unsigned char>(*q)]) {
+                    return q;
+                }
+                plain = false;
+            }
+            return nullptr;
+        };
+        for (; end - p >= 16; p += 16) {
+            if (const char* q = special(p, stopsIn(p))) {
+                return q;
+            }
+        }
+        // The last sixteen, without those seen already.
+        const auto seen = static_cast<unsigned>(16 - (end - p));
+        const char* const q =
+            p == end ? nullptr : special(end - 16, stopsIn(end - 16) >> seen << seen);
+        return q != nullptr ? q : end;
+    }
+#endif
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (stops(c)) {
+            if (special_[c]) {
+                return p;
+            }
+            plain = false;
+        }
+    }
+    return end;
+}
+
 void BbsReader::finish() {
     if (inCode_ && !ended()) {
         inCode_ = false;
@@ -105,6 +153,15 @@ void BbsReader::finish() {
 
 void BbsReader::followTop() {
     top_ = std::max(top_, screen().cursorRow() - (kCallerRows - 1));
+}
+
+void BbsReader::textRun(std::string_view bytes, bool plain) {
+    if (plain && width_ == kCallerCols) {
+        screen().writeGlyphs(bytes);
+        followTop();
+    } else {
+        text(bytes);
+    }
 }
 
 void BbsReader::text(std::string_view bytes) {

@@ -46,10 +46,6 @@ CtrlAReader::CtrlAReader(CallerScreen& screen, CallerEvents& events, ReaderNotes
     setLead('\x01');
 }
 
-const char* CtrlAReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '\x01'>(p, end);
-}
-
 void CtrlAReader::codeStart(unsigned char) {}
 
 const char* CtrlAReader::codeBytes(const char* p, const char*) {

@@ -40,7 +40,7 @@ bool hex(char c) {
 }
 
 // Bytes read in at once: the screen's rows made of them stay a few hundred kilobytes at most.
-constexpr std::size_t kPiece = 1 << 14;
+constexpr std::size_t kPiece = 1 << 16;
 
 } // namespace
 
@@ -133,6 +133,7 @@ struct DisplayFromDialect::State {
     CallerScreen screen{&writer};
     ReaderNotes notes;
     std::unique_ptr<DialectReader> reader;
+    std::array<char, kPiece> in; // the piece of the file being read
     bool done = false;
 };
 
@@ -164,7 +165,7 @@ DisplayFromDialect::~DisplayFromDialect() = default;
 std::size_t DisplayFromDialect::read(char* buf, std::size_t size) {
     State& s = *state_;
     std::string& out = s.out;
-    std::array<char, kPiece> in{};
+    std::array<char, kPiece>& in = s.in;
     while (out.size() - s.taken < size && !s.done) {
         if (s.taken > 0) {
             out.erase(0, s.taken);

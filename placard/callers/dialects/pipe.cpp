@@ -68,62 +68,58 @@ PipeReader::PipeReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& 
     }
 }
 
-const char* PipeReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '|', '\x0C'>(p, end);
-}
-
 void PipeReader::codeStart(unsigned char lead) {
     if (lead == '\x0C') {
         codeDone();
         newPage();
         return;
     }
-    held_.assign(1, '|');
+    held_[0] = '|';
+    heldSize_ = 1;
 }
 
 const char* PipeReader::codeBytes(const char* p, const char* end) {
-    if (held_.size() == 1 && end - p >= 2 && isDigit(p[0]) && isDigit(p[1]) &&
+    if (heldSize_ == 1 && end - p >= 2 && isDigit(p[0]) && isDigit(p[1]) &&
         (p[0] - '0') * 10 + (p[1] - '0') < 24) {
         // A colour code whole in the piece, the bulk of such a file's codes.
         codeDone();
         colour((p[0] - '0') * 10 + (p[1] - '0'));
         return p + 2;
     }
-    while (p < end && held_.size() < 3) {
+    while (p < end && heldSize_ < 3) {
         const char c = *p;
-        if (held_.size() == 1 && c == '|' && codes_.bar == "||") {
+        if (heldSize_ == 1 && c == '|' && codes_.bar == "||") {
             codeDone();
             text("|");
             return p + 1;
         }
-        if (held_.size() == 1 && c == '@' && flavour_ == PipeFlavour::Wwiv) {
+        if (heldSize_ == 1 && c == '@' && flavour_ == PipeFlavour::Wwiv) {
             // "|@" and one character: a macro, the pause among them.
-            held_ += c;
+            held_[heldSize_++] = c;
             ++p;
             if (p == end) {
                 return p;
             }
-            held_ += *p;
+            held_[heldSize_++] = *p;
             codeDone();
             code();
             return p + 1;
         }
-        if (held_.size() == 2 && held_[1] == '@') {
-            held_ += c;
+        if (heldSize_ == 2 && held_[1] == '@') {
+            held_[heldSize_++] = c;
             codeDone();
             code();
             return p + 1;
         }
         if (!isCodeChar(c)) {
             codeDone();
-            const std::string h = held_;
-            text(h);
+            text(held());
             return p;
         }
-        held_ += c;
+        held_[heldSize_++] = c;
         ++p;
     }
-    if (held_.size() == 3) {
+    if (heldSize_ == 3) {
         codeDone();
         code();
     }
@@ -131,8 +127,7 @@ const char* PipeReader::codeBytes(const char* p, const char* end) {
 }
 
 void PipeReader::codeCut() {
-    const std::string h = held_;
-    text(h);
+    text(held());
 }
 
 void PipeReader::colour(int n) {
@@ -152,7 +147,7 @@ void PipeReader::colour(int n) {
 }
 
 void PipeReader::code() {
-    const std::string_view h = held_;
+    const std::string_view h = held();
     const std::uint8_t a = attr();
     if (isDigit(h[1]) && isDigit(h[2])) {
         const int n = (h[1] - '0') * 10 + (h[2] - '0');
