@@ -70,7 +70,15 @@ void BbsReader::feed(std::string_view bytes) {
         ++p;
         switch (c) {
         case '\x1b':
-            esc_ = Esc::Escape;
+            if (p < end && *p == '[') {
+                // The sequences of ANSI art, each read at once where it is known.
+                esc_ = Esc::Csi;
+                count_ = 0;
+                marker_ = 0;
+                p = knownColour(p + 1, end);
+            } else {
+                esc_ = Esc::Escape;
+            }
             break;
         case '\r':
             carriageReturn();
@@ -278,15 +286,48 @@ const char* BbsReader::escapeBytes(const char* p, const char* end) {
 // repeats a few of them throughout: each is read once and then known by its bytes.
 const char* BbsReader::knownColour(const char* p, const char* end) {
     std::size_t n = 0;
-    const std::size_t most = std::min<std::size_t>(static_cast<std::size_t>(end - p), kKnownLength);
-    while (n < most && ((p[n] >= '0' && p[n] <= '9') || p[n] == ';')) {
-        ++n;
+    std::uint64_t key[2] = {0, 0};
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (end - p >= 16) {
+        // The digits and ";" of sixteen bytes at once, and the key made of them in registers
+        // (a key stored a byte at a time and read as words would wait on the stores).
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        // "0" to ";" less the ":" between them.
+        const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(11)), d);
+        const __m128i params = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), inRange);
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(params));
+        n = static_cast<std::size_t>(__builtin_ctz(others | 0x8000U)); // 15 at most
+        alignas(16) static constexpr std::array<std::uint8_t, 32> kFirst = [] {
+            std::array<std::uint8_t, 32> t{};
+            for (std::size_t i = 0; i < 16; ++i) {
+                t[i] = 0xFF;
+            }
+            return t;
+        }();
+        const __m128i kept = _mm_and_si128(
+            v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst.data() + 16 - n)));
+        key[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+        key[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+        if (n == kKnownLength) {
+            return p;
+        }
+    } else
+#endif
+    {
+        const std::size_t most =
+            std::min<std::size_t>(static_cast<std::size_t>(end - p), kKnownLength);
+        while (n < most && ((p[n] >= '0' && p[n] <= '9') || p[n] == ';')) {
+            ++n;
+        }
+        if (n == most) {
+            return p;
+        }
+        std::memcpy(key, p, n);
     }
-    if (n == most || p[n] != 'm' || (n > 0 && p[0] != '0') || (n > 1 && p[1] != ';')) {
+    if (p[n] != 'm' || (n > 0 && p[0] != '0') || (n > 1 && p[1] != ';')) {
         return p;
     }
-    std::uint64_t key[2] = {0, 0};
-    std::memcpy(key, p, n);
     Known& k = known_[(key[0] * 0x9E3779B97F4A7C15ULL + key[1] + n) >> 58];
     if (k.length == n + 1 && k.key[0] == key[0] && k.key[1] == key[1]) {
         plain_ = k.plain;

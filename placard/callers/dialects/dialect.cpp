@@ -40,7 +40,7 @@ bool hex(char c) {
 }
 
 // Bytes read in at once: the screen's rows made of them stay a few hundred kilobytes at most.
-constexpr std::size_t kPiece = 1 << 16;
+constexpr std::size_t kPiece = 1 << 15;
 
 } // namespace
 
@@ -165,20 +165,19 @@ DisplayFromDialect::~DisplayFromDialect() = default;
 std::size_t DisplayFromDialect::read(char* buf, std::size_t size) {
     State& s = *state_;
     std::string& out = s.out;
-    std::array<char, kPiece>& in = s.in;
     while (out.size() - s.taken < size && !s.done) {
         if (s.taken > 0) {
             out.erase(0, s.taken);
             s.taken = 0;
         }
-        const std::size_t n = s.reader->ended() ? 0 : raw_.read(in.data(), in.size());
+        const std::size_t n = s.reader->ended() ? 0 : raw_.read(s.in.data(), s.in.size());
         if (n == 0) {
             s.reader->finish();
             s.writer.finish(s.screen);
             s.done = true;
             break;
         }
-        s.reader->feed(std::string_view(in.data(), n));
+        s.reader->feed(std::string_view(s.in.data(), n));
     }
     const std::size_t n = std::min(size, out.size() - s.taken);
     std::copy_n(out.data() + s.taken, n, buf);
