@@ -62,6 +62,10 @@ const char* PcboardReader::codeBytes(const char* p, const char* end) {
         codeDone();
         return p + 3;
     }
+    return heldBytes(p, end);
+}
+
+const char* PcboardReader::heldBytes(const char* p, const char* end) {
     while (p < end) {
         const char c = *p;
         held_[heldSize_++] = c;

@@ -24,6 +24,8 @@ private:
     void codeStart(unsigned char lead) override;
     const char* codeBytes(const char* p, const char* end) override;
     void codeCut() override;
+    // The code's bytes one at a time, where it is cut by the piece's end or is no colour.
+    const char* heldBytes(const char* p, const char* end);
     // The held bytes are no code: they are text, and the last one may begin a code itself.
     void notACode();
     // "@X" and the attribute of its digits: a colour, or the save or the restore.

@@ -63,6 +63,23 @@ PipeReader::PipeReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& 
                        PipeFlavour flavour)
     : BbsReader(screen, events, notes), flavour_(flavour), codes_(pipeCodes(flavour)) {
     setLead('|');
+    // What |00 to |23 keep of the colour and put in, as the flavour's package reads them.
+    for (int n = 0; n < 24; ++n) {
+        ColourOp& op = colours_[static_cast<std::size_t>(n)];
+        if (n < 16) {
+            op.add = static_cast<std::uint8_t>(n);
+            if (codes_.darkResets && n < 8) {
+                op.keep = 0x00; // a reset, then the colour
+            } else if (flavour_ == PipeFlavour::Mystic && n < 8) {
+                op.keep = 0x70;
+            } else {
+                op.keep = 0xF0;
+            }
+        } else {
+            op.keep = flavour_ == PipeFlavour::Renegade ? 0x0F : 0x8F;
+            op.add = static_cast<std::uint8_t>((n - 16) << 4);
+        }
+    }
     if (codes_.clear == "\x0C") {
         setLead('\x0C');
     }
@@ -86,6 +103,10 @@ const char* PipeReader::codeBytes(const char* p, const char* end) {
         colour((p[0] - '0') * 10 + (p[1] - '0'));
         return p + 2;
     }
+    return heldBytes(p, end);
+}
+
+const char* PipeReader::heldBytes(const char* p, const char* end) {
     while (p < end && heldSize_ < 3) {
         const char c = *p;
         if (heldSize_ == 1 && c == '|' && codes_.bar == "||") {
@@ -131,19 +152,8 @@ void PipeReader::codeCut() {
 }
 
 void PipeReader::colour(int n) {
-    const std::uint8_t a = attr();
-    if (n < 16) {
-        if (codes_.darkResets && n < 8) {
-            setAttr(static_cast<std::uint8_t>(n)); // a reset, then the colour
-        } else if (flavour_ == PipeFlavour::Mystic && n < 8) {
-            setAttr(static_cast<std::uint8_t>((a & 0x70) | n));
-        } else {
-            setAttr(static_cast<std::uint8_t>((a & 0xF0) | n));
-        }
-    } else {
-        const int keep = flavour_ == PipeFlavour::Renegade ? 0x0F : 0x8F;
-        setAttr(static_cast<std::uint8_t>((a & keep) | ((n - 16) << 4)));
-    }
+    const ColourOp op = colours_[static_cast<std::size_t>(n)];
+    setAttr(static_cast<std::uint8_t>((attr() & op.keep) | op.add));
 }
 
 void PipeReader::code() {

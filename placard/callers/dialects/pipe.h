@@ -39,12 +39,20 @@ private:
     void codeStart(unsigned char lead) override;
     const char* codeBytes(const char* p, const char* end) override;
     void codeCut() override;
+    // The code's bytes one at a time, where it is cut by the piece's end or is no colour.
+    const char* heldBytes(const char* p, const char* end);
     void code();
     // |00 to |23.
     void colour(int n);
 
+    struct ColourOp {
+        std::uint8_t keep;
+        std::uint8_t add;
+    };
+
     PipeFlavour flavour_;
     PipeCodes codes_;
+    std::array<ColourOp, 24> colours_{}; // |00 to |23
     std::string_view held() const { return {held_.data(), heldSize_}; }
 
     std::array<char, 3> held_{}; // "|" and what follows it so far
