@@ -27,6 +27,47 @@ void blank(CallerRow& row) {
     std::memset(row.attrs.data(), kDefaultAttr, kCallerCols);
 }
 
+// Copies a run of glyphs (at most a row's) into a row without a call: the largest words that
+// fit, the last one overlapping the one before it.
+void copyGlyphs(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) {
+            std::memcpy(to + i, from + i, 16);
+        }
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// The attributes of those glyphs, the same way.
+void fillAttrs(std::uint8_t* to, std::uint8_t attr, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) {
+            std::memset(to + i, attr, 16);
+        }
+        std::memset(to + n - 16, attr, 16);
+    } else if (n >= 8) {
+        std::memset(to, attr, 8);
+        std::memset(to + n - 8, attr, 8);
+    } else if (n >= 4) {
+        std::memset(to, attr, 4);
+        std::memset(to + n - 4, attr, 4);
+    } else if (n > 0) {
+        to[0] = attr;
+        to[n / 2] = attr;
+        to[n - 1] = attr;
+    }
+}
+
 } // namespace
 
 std::array<CallerRow, CallerScreen::kKept> CallerScreen::initialRows() {
@@ -86,24 +127,36 @@ void CallerScreen::clear() {
 }
 
 void CallerScreen::write(std::string_view bytes) {
-    touched_ = touched_ || !bytes.empty();
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p != end) {
         if (*p == '\t') {
+            touched_ = true;
             col_ = std::min(kCallerCols - 1, (col_ / 8 + 1) * 8);
             ++p;
             continue;
         }
-        // The glyphs up to the next tab or the row's end go into the row at once.
-        const auto room = std::min<std::ptrdiff_t>(end - p, kCallerCols - col_);
-        const void* const tab = std::memchr(p, '\t', static_cast<std::size_t>(room));
+        // The glyphs up to the next tab go in as they are.
+        const void* const tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+        const char* const to = tab != nullptr ? static_cast<const char*>(tab) : end;
+        writeGlyphs(std::string_view(p, static_cast<std::size_t>(to - p)));
+        p = to;
+    }
+}
+
+void CallerScreen::writeGlyphs(std::string_view bytes) {
+    touched_ = touched_ || !bytes.empty();
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        // A row's worth at most: the cursor wraps at its end.
         const auto n =
-            static_cast<std::size_t>(tab != nullptr ? static_cast<const char*>(tab) - p : room);
+            static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kCallerCols - col_));
         if (keep(row_)) {
             CallerRow& r = rows_[slot(row_)];
-            std::memcpy(r.glyphs.data() + col_, p, n);
-            std::memset(r.attrs.data() + col_, attr_, n);
+            const auto col = static_cast<std::size_t>(col_);
+            copyGlyphs(r.glyphs.data() + col, p, n);
+            fillAttrs(r.attrs.data() + col, attr_, n);
             use(row_);
         }
         col_ += static_cast<int>(n);
@@ -215,47 +268,6 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     kinds['\x1A'] = ByteKind::FileEnd;
     return kinds;
 }();
-
-// Copies a run of glyphs (at most a row's) into a row without a call: the largest words that
-// fit, the last one overlapping the one before it.
-void copyGlyphs(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        for (std::size_t i = 0; i + 16 < n; i += 16) {
-            std::memcpy(to + i, from + i, 16);
-        }
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
-// The attributes of those glyphs, the same way.
-void fillAttrs(std::uint8_t* to, std::uint8_t attr, std::size_t n) {
-    if (n >= 16) {
-        for (std::size_t i = 0; i + 16 < n; i += 16) {
-            std::memset(to + i, attr, 16);
-        }
-        std::memset(to + n - 16, attr, 16);
-    } else if (n >= 8) {
-        std::memset(to, attr, 8);
-        std::memset(to + n - 8, attr, 8);
-    } else if (n >= 4) {
-        std::memset(to, attr, 4);
-        std::memset(to + n - 4, attr, 4);
-    } else if (n > 0) {
-        to[0] = attr;
-        to[n / 2] = attr;
-        to[n - 1] = attr;
-    }
-}
 
 } // namespace
 

@@ -63,6 +63,8 @@ public:
 
     // Writes text bytes at the cursor (no codes; a tab moves the cursor).
     void write(std::string_view bytes);
+    // Writes bytes that hold no tab at the cursor: each is a glyph.
+    void writeGlyphs(std::string_view bytes);
     // CR LF.
     void newline();
 

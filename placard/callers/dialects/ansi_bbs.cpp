@@ -354,10 +354,6 @@ private:
 
 } // namespace
 
-const char* AnsReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a'>(p, end);
-}
-
 std::optional<SauceFound> findSauce(std::string_view tail, std::uint64_t fileSize) {
     if (tail.size() != 128 || fileSize < 128 || !tail.starts_with("SAUCE00")) {
         return std::nullopt;

@@ -50,7 +50,6 @@ public:
     using BbsReader::BbsReader;
 
 private:
-    const char* nextStop(const char* p, const char* end) const override;
     void codeStart(unsigned char) override {}
     const char* codeBytes(const char* p, const char*) override { return p; }
     void codeCut() override {}

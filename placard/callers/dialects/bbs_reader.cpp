@@ -1,9 +1,11 @@
 #include "placard/callers/dialects/bbs_reader.h"
 
-#include "platform/byte_scan.h"
-
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace placard::callers::dialects {
 
@@ -55,21 +57,28 @@ void BbsReader::feed(std::string_view bytes) {
             p = escapeBytes(p, end);
             continue;
         }
-        const char* q = nextStop(p, end);
-        while (q < end && !special_[static_cast<unsigned char>(*q)]) {
-            q = nextStop(q + 1, end);
+        const auto c = static_cast<unsigned char>(*p);
+        if (!special_[c]) {
+            // Text up to the next special byte; codes stand side by side as often as not, so
+            // the byte at hand is looked up before any search.
+            bool plain = c >= 0x20;
+            const char* const q = nextSpecial(p + 1, end, plain);
+            textRun(std::string_view(p, static_cast<std::size_t>(q - p)), plain);
+            p = q;
+            continue;
         }
-        if (q > p) {
-            text(std::string_view(p, static_cast<std::size_t>(q - p)));
-        }
-        if (q == end) {
-            break;
-        }
-        const auto c = static_cast<unsigned char>(*q);
-        p = q + 1;
+        ++p;
         switch (c) {
         case '\x1b':
-            esc_ = Esc::Escape;
+            if (p < end && *p == '[') {
+                // The sequences of ANSI art, each read at once where it is known.
+                esc_ = Esc::Csi;
+                count_ = 0;
+                marker_ = 0;
+                p = knownColour(p + 1, end);
+            } else {
+                esc_ = Esc::Escape;
+            }
             break;
         case '\r':
             carriageReturn();
@@ -92,6 +101,53 @@ void BbsReader::feed(std::string_view bytes) {
     }
 }
 
+const char* BbsReader::nextSpecial(const char* p, const char* end, bool& plain) const {
+    const auto stops = [&](unsigned char c) { return c < 0x20 || c == lead_; };
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i low = _mm_set1_epi8(0x1F);
+        const __m128i lead = _mm_set1_epi8(static_cast<char>(lead_));
+        const auto stopsIn = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            // Unsigned: a byte below 0x20 is its own minimum with 0x1F.
+            const __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, lead));
+            return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        };
+        const auto special = [&](const char* at, unsigned mask) -> const char* {
+            for (; mask != 0; mask &= mask - 1) {
+                const char* const q = at + __builtin_ctz(mask);
+                if (special_[static_cast<unsigned char>(*q)]) {
+                    return q;
+                }
+                plain = false;
+            }
+            return nullptr;
+        };
+        for (; end - p >= 16; p += 16) {
+            if (const char* q = special(p, stopsIn(p))) {
+                return q;
+            }
+        }
+        // The last sixteen, without those seen already.
+        const auto seen = static_cast<unsigned>(16 - (end - p));
+        const char* const q =
+            p == end ? nullptr : special(end - 16, stopsIn(end - 16) >> seen << seen);
+        return q != nullptr ? q : end;
+    }
+#endif
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (stops(c)) {
+            if (special_[c]) {
+                return p;
+            }
+            plain = false;
+        }
+    }
+    return end;
+}
+
 void BbsReader::finish() {
     if (inCode_ && !ended()) {
         inCode_ = false;
@@ -105,6 +161,15 @@ void BbsReader::finish() {
 
 void BbsReader::followTop() {
     top_ = std::max(top_, screen().cursorRow() - (kCallerRows - 1));
+}
+
+void BbsReader::textRun(std::string_view bytes, bool plain) {
+    if (plain && width_ == kCallerCols) {
+        screen().writeGlyphs(bytes);
+        followTop();
+    } else {
+        text(bytes);
+    }
 }
 
 void BbsReader::text(std::string_view bytes) {
@@ -221,15 +286,48 @@ const char* BbsReader::escapeBytes(const char* p, const char* end) {
 // repeats a few of them throughout: each is read once and then known by its bytes.
 const char* BbsReader::knownColour(const char* p, const char* end) {
     std::size_t n = 0;
-    const std::size_t most = std::min<std::size_t>(static_cast<std::size_t>(end - p), kKnownLength);
-    while (n < most && ((p[n] >= '0' && p[n] <= '9') || p[n] == ';')) {
-        ++n;
+    std::uint64_t key[2] = {0, 0};
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (end - p >= 16) {
+        // The digits and ";" of sixteen bytes at once, and the key made of them in registers
+        // (a key stored a byte at a time and read as words would wait on the stores).
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        // "0" to ";" less the ":" between them.
+        const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(11)), d);
+        const __m128i params = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), inRange);
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(params));
+        n = static_cast<std::size_t>(__builtin_ctz(others | 0x8000U)); // 15 at most
+        alignas(16) static constexpr std::array<std::uint8_t, 32> kFirst = [] {
+            std::array<std::uint8_t, 32> t{};
+            for (std::size_t i = 0; i < 16; ++i) {
+                t[i] = 0xFF;
+            }
+            return t;
+        }();
+        const __m128i kept = _mm_and_si128(
+            v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst.data() + 16 - n)));
+        key[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+        key[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+        if (n == kKnownLength) {
+            return p;
+        }
+    } else
+#endif
+    {
+        const std::size_t most =
+            std::min<std::size_t>(static_cast<std::size_t>(end - p), kKnownLength);
+        while (n < most && ((p[n] >= '0' && p[n] <= '9') || p[n] == ';')) {
+            ++n;
+        }
+        if (n == most) {
+            return p;
+        }
+        std::memcpy(key, p, n);
     }
-    if (n == most || p[n] != 'm' || (n > 0 && p[0] != '0') || (n > 1 && p[1] != ';')) {
+    if (p[n] != 'm' || (n > 0 && p[0] != '0') || (n > 1 && p[1] != ';')) {
         return p;
     }
-    std::uint64_t key[2] = {0, 0};
-    std::memcpy(key, p, n);
     Known& k = known_[(key[0] * 0x9E3779B97F4A7C15ULL + key[1] + n) >> 58];
     if (k.length == n + 1 && k.key[0] == key[0] && k.key[1] == key[1]) {
         plain_ = k.plain;

@@ -21,8 +21,14 @@ public:
     void finish() final;
 
 protected:
-    // Makes `c` begin one of the dialect's codes: its bytes then go to codeBytes().
-    void setLead(unsigned char c) { special_[c] = true; }
+    // Makes `c` begin one of the dialect's codes: its bytes then go to codeBytes(). Of the
+    // bytes from 0x20 up, one at most is a lead byte.
+    void setLead(unsigned char c) {
+        special_[c] = true;
+        if (c >= 0x20) {
+            lead_ = c;
+        }
+    }
     // The dialect's code that began with `lead`: takes bytes from [p, end) and returns where it
     // stopped; calls codeDone() once the code is over (the next byte is then read afresh).
     virtual void codeStart(unsigned char lead) = 0;
@@ -30,9 +36,6 @@ protected:
     // At the end of the file inside a code: what the dialect makes of the bytes it holds.
     virtual void codeCut() = 0;
     void codeDone() { inCode_ = false; }
-    // The first byte of [p, end) that may be special (a stop of the reader or a lead byte), or
-    // `end`; a reader finds them sixteen at a time. It may stop at a byte that is not special.
-    virtual const char* nextStop(const char* p, const char* end) const = 0;
 
     // Glyphs and the cursor, within the caller's screen.
     void text(std::string_view bytes);
@@ -55,6 +58,12 @@ private:
     static constexpr std::size_t kParams = 16;
     static constexpr long kParamMost = 99999; // larger counts mean the same on an 80 x 25 screen
 
+    // The first special byte of [p, end), or `end`, found sixteen bytes at a time among the
+    // control bytes and the lead byte; `plain` is made false when a control byte (a tab, a
+    // control glyph) stands before it.
+    const char* nextSpecial(const char* p, const char* end, bool& plain) const;
+    // Text from the file, `plain` when it holds no control byte: each byte is then a glyph.
+    void textRun(std::string_view bytes, bool plain);
     const char* escapeBytes(const char* p, const char* end);
     void beginParam();
     const char* knownColour(const char* p, const char* end);
@@ -69,6 +78,7 @@ private:
     ReaderNotes& notes_;
     int width_;
     std::array<bool, 256> special_{};
+    unsigned char lead_ = 0; // the lead byte from 0x20 up; 0 (a control byte) when none
     bool inCode_ = false;
     Esc esc_ = Esc::None;
     std::array<long, kParams> params_{};

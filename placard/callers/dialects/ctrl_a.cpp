@@ -16,7 +16,7 @@ namespace {
 // The colour letters and the background digits, in ANSI order, as PC colours.
 constexpr std::array<std::uint8_t, 8> kPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int colourLetter(unsigned char c) {
+constexpr int colourLetter(unsigned char c) {
     switch (c) {
     case 'K':
         return 0;
@@ -39,6 +39,33 @@ int colourLetter(unsigned char c) {
     }
 }
 
+// The codes that set the colour, the bulk of a file's codes, each made once into what it keeps
+// of the colour and what it puts in: a colour letter the foreground, a digit the background,
+// "H" bright, "I" and "E" the blink bit (a bright background with iCE colours), "N" normal.
+struct ColourOp {
+    bool sets;
+    std::uint8_t keep;
+    std::uint8_t add;
+};
+constexpr std::array<ColourOp, 128> kColourOps = [] {
+    std::array<ColourOp, 128> t{};
+    for (unsigned c = 0x20; c < t.size(); ++c) {
+        const auto up = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (const int fg = colourLetter(up); fg >= 0) {
+            t[c] = {true, 0xF8, kPcColour[static_cast<std::size_t>(fg)]};
+        } else if (c >= '0' && c <= '7') {
+            t[c] = {true, 0x8F, static_cast<std::uint8_t>(kPcColour[c - '0'] << 4)};
+        } else if (up == 'H') {
+            t[c] = {true, 0xFF, 0x08};
+        } else if (up == 'I' || up == 'E') {
+            t[c] = {true, 0xFF, 0x80};
+        } else if (up == 'N') {
+            t[c] = {true, 0x00, kDefaultAttr};
+        }
+    }
+    return t;
+}();
+
 } // namespace
 
 CtrlAReader::CtrlAReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& notes)
@@ -46,15 +73,16 @@ CtrlAReader::CtrlAReader(CallerScreen& screen, CallerEvents& events, ReaderNotes
     setLead('\x01');
 }
 
-const char* CtrlAReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '\x01'>(p, end);
-}
-
 void CtrlAReader::codeStart(unsigned char) {}
 
 const char* CtrlAReader::codeBytes(const char* p, const char*) {
     codeDone();
-    code(static_cast<unsigned char>(*p));
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < kColourOps.size() && kColourOps[c].sets) {
+        setAttr(static_cast<std::uint8_t>((attr() & kColourOps[c].keep) | kColourOps[c].add));
+    } else {
+        code(c);
+    }
     return p + 1;
 }
 
@@ -72,27 +100,9 @@ void CtrlAReader::code(unsigned char c) {
         notes().once("ctrl-a flag", "Ctrl-A codes that ask for a caller's flags are ignored");
         return;
     }
-    const auto up = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     const std::uint8_t a = attr();
-    if (const int fg = colourLetter(up); fg >= 0) {
-        setAttr(static_cast<std::uint8_t>((a & 0xF8) | kPcColour[static_cast<std::size_t>(fg)]));
-        return;
-    }
-    if (c >= '0' && c <= '7') {
-        setAttr(static_cast<std::uint8_t>((a & 0x8F) | (kPcColour[c - '0'] << 4)));
-        return;
-    }
+    const auto up = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     switch (up) {
-    case 'H':
-        setAttr(static_cast<std::uint8_t>(a | 0x08));
-        return;
-    case 'I':
-    case 'E': // a bright background: the blink bit, shown so with iCE colours
-        setAttr(static_cast<std::uint8_t>(a | 0x80));
-        return;
-    case 'N':
-        setAttr(kDefaultAttr);
-        return;
     case '+':
         if (stack_.size() < kStack) {
             stack_.push_back(a);

@@ -21,7 +21,6 @@ public:
     CtrlAReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& notes);
 
 private:
-    const char* nextStop(const char* p, const char* end) const override;
     void codeStart(unsigned char lead) override;
     const char* codeBytes(const char* p, const char* end) override;
     void codeCut() override;

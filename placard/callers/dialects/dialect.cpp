@@ -40,7 +40,7 @@ bool hex(char c) {
 }
 
 // Bytes read in at once: the screen's rows made of them stay a few hundred kilobytes at most.
-constexpr std::size_t kPiece = 1 << 14;
+constexpr std::size_t kPiece = 1 << 15;
 
 } // namespace
 
@@ -129,10 +129,10 @@ struct DisplayFromDialect::State {
     } sink;
     std::size_t taken = 0; // bytes of the writer's handed out
     DisplayWriter writer{sink};
-    std::string& out = writer.keepBytes();
     CallerScreen screen{&writer};
     ReaderNotes notes;
     std::unique_ptr<DialectReader> reader;
+    std::array<char, kPiece> in; // the piece of the file being read
     bool done = false;
 };
 
@@ -141,6 +141,7 @@ DisplayFromDialect::DisplayFromDialect(ByteSource& raw, Dialect dialect, PipeFla
                                        const std::function<void(const std::string&)>& say)
     : raw_(raw), state_(std::make_unique<State>()) {
     State& s = *state_;
+    s.writer.keepBytes();
     s.notes = ReaderNotes(say);
     switch (dialect) {
     case Dialect::CtrlA:
@@ -163,22 +164,21 @@ DisplayFromDialect::~DisplayFromDialect() = default;
 
 std::size_t DisplayFromDialect::read(char* buf, std::size_t size) {
     State& s = *state_;
-    std::string& out = s.out;
-    std::array<char, kPiece> in{};
-    while (out.size() - s.taken < size && !s.done) {
+    while (s.writer.kept().size() - s.taken < size && !s.done) {
         if (s.taken > 0) {
-            out.erase(0, s.taken);
+            s.writer.take(s.taken);
             s.taken = 0;
         }
-        const std::size_t n = s.reader->ended() ? 0 : raw_.read(in.data(), in.size());
+        const std::size_t n = s.reader->ended() ? 0 : raw_.read(s.in.data(), s.in.size());
         if (n == 0) {
             s.reader->finish();
             s.writer.finish(s.screen);
             s.done = true;
             break;
         }
-        s.reader->feed(std::string_view(in.data(), n));
+        s.reader->feed(std::string_view(s.in.data(), n));
     }
+    const std::string_view out = s.writer.kept();
     const std::size_t n = std::min(size, out.size() - s.taken);
     std::copy_n(out.data() + s.taken, n, buf);
     s.taken += n;

@@ -38,12 +38,30 @@ int usedCells(const CallerRow& cells) {
 
 } // namespace
 
-void DisplayWriter::put(std::string_view b) {
-    buf_.append(b);
-    if (!keep_ && buf_.size() >= (1U << 16)) {
-        out_.write(buf_);
-        buf_.clear();
+char* DisplayWriter::room(std::size_t n) {
+    if (buf_.size() - fill_ < n) {
+        // Only bytes kept for a reader outgrow a block.
+        buf_.resize(std::max(buf_.size() * 2, fill_ + n));
     }
+    return buf_.data() + fill_;
+}
+
+void DisplayWriter::added(std::size_t n) {
+    fill_ += n;
+    if (!keep_ && fill_ >= kSend) {
+        out_.write(kept());
+        fill_ = 0;
+    }
+}
+
+void DisplayWriter::put(std::string_view b) {
+    std::copy_n(b.data(), b.size(), room(b.size()));
+    added(b.size());
+}
+
+void DisplayWriter::take(std::size_t n) {
+    std::copy(buf_.data() + n, buf_.data() + fill_, buf_.data());
+    fill_ -= n;
 }
 
 // A code that leaves no row: on a line of its own after a line end, or straight after a row
@@ -107,10 +125,10 @@ void DisplayWriter::writeRow(const CallerRow& cells, int used) {
     checkCodes(cells, used);
     const char* const glyphs = cells.glyphs.data();
     const std::uint8_t* const attrs = cells.attrs.data();
-    // The row's bytes gathered first: at most a code before each run of one attribute, and
-    // the line end; kept from row to row, so that no row pays for clearing it.
-    std::array<char, kLineMost>& line = lineBytes_;
-    char* o = line.data();
+    // The row's bytes go straight to the end of those gathered: at most a code before each run
+    // of one attribute, and the line end.
+    char* const line = room(kLineMost);
+    char* o = line;
     for (int c = 0; c < used;) {
         const std::uint8_t attr = attrs[c];
         const int end = std::min(used, runEnd(attrs, c));
@@ -134,7 +152,7 @@ void DisplayWriter::writeRow(const CallerRow& cells, int used) {
         *o++ = '\n';
         ++line_;
     }
-    put(std::string_view(line.data(), static_cast<std::size_t>(o - line.data())));
+    added(static_cast<std::size_t>(o - line));
 }
 
 void DisplayWriter::row(const CallerRow& cells, bool) {
@@ -236,8 +254,8 @@ void DisplayWriter::finish(CallerScreen& screen) {
     screen.clear();
     endPage();
     if (!keep_) {
-        out_.write(buf_);
-        buf_.clear();
+        out_.write(kept());
+        fill_ = 0;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace placard::callers::dialects {
@@ -29,10 +30,10 @@ public:
     void finish(CallerScreen& screen);
     // For a reader that takes the bytes as they are made: they gather here, unsent, until
     // the reader takes them (and finish() sends nothing).
-    std::string& keepBytes() {
-        keep_ = true;
-        return buf_;
-    }
+    void keepBytes() { keep_ = true; }
+    // The bytes gathered and not yet taken; take() drops the first `n` of them.
+    std::string_view kept() const { return {buf_.data(), fill_}; }
+    void take(std::size_t n);
 
 private:
     struct Pause {
@@ -43,14 +44,19 @@ private:
     static int runEnd(const std::uint8_t* attrs, int c);
     void putCode(std::string_view code);
     void put(std::string_view b);
+    // Room for `n` more bytes at the end of what is gathered, to be written into.
+    char* room(std::size_t n);
+    // The bytes written into the room: they go out once a block's worth is gathered.
+    void added(std::size_t n);
     void checkCodes(const CallerRow& cells, int used);
     void endPage();
 
     static constexpr std::size_t kLineMost = kCallerCols * 5 + 2;
     ByteSink& out_;
     std::function<void(const CodeInText&)> warn_;
-    std::array<char, kLineMost> lineBytes_{};
-    std::string buf_;
+    static constexpr std::size_t kSend = 1 << 16;
+    std::string buf_ = std::string(kSend + kLineMost, '\0'); // [0, fill_) gathered
+    std::size_t fill_ = 0;
     std::vector<Pause> pauses_; // the page's pauses not yet written, in order
     long given_ = 0;            // rows of the page given so far
     long blankRows_ = 0;        // blank rows held back: they go out only before a written one

@@ -25,12 +25,22 @@ namespace {
 constexpr std::string_view kCls = "@CLS@";
 constexpr std::string_view kPause = "@PAUSE@";
 
+// Each byte's value as a hex digit of a colour code (either case), or -1.
+constexpr std::array<std::int8_t, 256> kHex = [] {
+    std::array<std::int8_t, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) {
+        const auto ch = static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c);
+        t[c] = static_cast<std::int8_t>(platform::colourDigitValue(ch));
+    }
+    return t;
+}();
+
 bool hexDigit(char c) {
-    return platform::colourDigitValue(static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c)) >= 0;
+    return kHex[static_cast<unsigned char>(c)] >= 0;
 }
 
 int hexValue(char c) {
-    return platform::colourDigitValue(static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c));
+    return kHex[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -40,25 +50,26 @@ PcboardReader::PcboardReader(CallerScreen& screen, CallerEvents& events, ReaderN
     setLead('@');
 }
 
-const char* PcboardReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '@'>(p, end);
-}
-
 void PcboardReader::codeStart(unsigned char) {
-    held_.assign(1, '@');
+    held_[0] = '@';
+    heldSize_ = 1;
 }
 
 const char* PcboardReader::codeBytes(const char* p, const char* end) {
-    if (held_.size() == 1 && end - p >= 3 && p[0] == 'X' && hexDigit(p[1]) && hexDigit(p[2])) {
+    if (heldSize_ == 1 && end - p >= 3 && p[0] == 'X' && hexDigit(p[1]) && hexDigit(p[2])) {
         // A colour code whole in the piece, the bulk of such a file's codes.
         colour(static_cast<std::uint8_t>(hexValue(p[1]) * 16 + hexValue(p[2])));
         codeDone();
         return p + 3;
     }
+    return heldBytes(p, end);
+}
+
+const char* PcboardReader::heldBytes(const char* p, const char* end) {
     while (p < end) {
         const char c = *p;
-        held_ += c;
-        const std::string_view h = held_;
+        held_[heldSize_++] = c;
+        const std::string_view h(held_.data(), heldSize_);
         if (h.size() >= 2 && h[1] == 'X') {
             if (h.size() == 2 || (h.size() == 3 && hexDigit(c))) {
                 ++p;
@@ -84,7 +95,7 @@ const char* PcboardReader::codeBytes(const char* p, const char* end) {
             continue;
         }
         // Not a code: the "@" is text, and the bytes after it are read again.
-        held_.pop_back();
+        --heldSize_;
         notACode();
         return p;
     }
@@ -104,18 +115,18 @@ void PcboardReader::colour(std::uint8_t a) {
 void PcboardReader::notACode() {
     codeDone();
     text("@");
-    std::array<char, 8> rest{};
-    const std::size_t n = std::min(rest.size(), held_.size()) - 1;
-    std::copy_n(held_.begin() + 1, n, rest.begin());
-    held_.clear();
-    feed(std::string_view(rest.data(), n));
+    const std::array<char, kHeld> rest = held_;
+    const std::size_t n = heldSize_ - 1;
+    heldSize_ = 0;
+    feed(std::string_view(rest.data() + 1, n));
 }
 
 void PcboardReader::codeCut() {
     // Bytes cut off by the end of the file are shown as they stand.
-    const std::string h = held_;
-    held_.clear();
-    text(h);
+    const std::array<char, kHeld> h = held_;
+    const std::size_t n = heldSize_;
+    heldSize_ = 0;
+    text(std::string_view(h.data(), n));
 }
 
 namespace {

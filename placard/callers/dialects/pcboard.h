@@ -8,6 +8,8 @@
 #include "placard/callers/dialects/bbs_reader.h"
 #include "placard/callers/display_reader.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,16 +21,20 @@ public:
     PcboardReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& notes);
 
 private:
-    const char* nextStop(const char* p, const char* end) const override;
     void codeStart(unsigned char lead) override;
     const char* codeBytes(const char* p, const char* end) override;
     void codeCut() override;
+    // The code's bytes one at a time, where it is cut by the piece's end or is no colour.
+    const char* heldBytes(const char* p, const char* end);
     // The held bytes are no code: they are text, and the last one may begin a code itself.
     void notACode();
     // "@X" and the attribute of its digits: a colour, or the save or the restore.
     void colour(std::uint8_t a);
 
-    std::string held_; // the code so far, "@" first
+    // The code so far, "@" first: "@PAUSE@" at most.
+    static constexpr std::size_t kHeld = 8;
+    std::array<char, kHeld> held_{};
+    std::size_t heldSize_ = 0;
     std::uint8_t saved_ = kDefaultAttr;
 };
 

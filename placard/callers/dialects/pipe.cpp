@@ -63,13 +63,26 @@ PipeReader::PipeReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& 
                        PipeFlavour flavour)
     : BbsReader(screen, events, notes), flavour_(flavour), codes_(pipeCodes(flavour)) {
     setLead('|');
+    // What |00 to |23 keep of the colour and put in, as the flavour's package reads them.
+    for (int n = 0; n < 24; ++n) {
+        ColourOp& op = colours_[static_cast<std::size_t>(n)];
+        if (n < 16) {
+            op.add = static_cast<std::uint8_t>(n);
+            if (codes_.darkResets && n < 8) {
+                op.keep = 0x00; // a reset, then the colour
+            } else if (flavour_ == PipeFlavour::Mystic && n < 8) {
+                op.keep = 0x70;
+            } else {
+                op.keep = 0xF0;
+            }
+        } else {
+            op.keep = flavour_ == PipeFlavour::Renegade ? 0x0F : 0x8F;
+            op.add = static_cast<std::uint8_t>((n - 16) << 4);
+        }
+    }
     if (codes_.clear == "\x0C") {
         setLead('\x0C');
     }
-}
-
-const char* PipeReader::nextStop(const char* p, const char* end) const {
-    return platform::findFirstOf<'\x1b', '\r', '\n', '\x1a', '|', '\x0C'>(p, end);
 }
 
 void PipeReader::codeStart(unsigned char lead) {
@@ -78,52 +91,56 @@ void PipeReader::codeStart(unsigned char lead) {
         newPage();
         return;
     }
-    held_.assign(1, '|');
+    held_[0] = '|';
+    heldSize_ = 1;
 }
 
 const char* PipeReader::codeBytes(const char* p, const char* end) {
-    if (held_.size() == 1 && end - p >= 2 && isDigit(p[0]) && isDigit(p[1]) &&
+    if (heldSize_ == 1 && end - p >= 2 && isDigit(p[0]) && isDigit(p[1]) &&
         (p[0] - '0') * 10 + (p[1] - '0') < 24) {
         // A colour code whole in the piece, the bulk of such a file's codes.
         codeDone();
         colour((p[0] - '0') * 10 + (p[1] - '0'));
         return p + 2;
     }
-    while (p < end && held_.size() < 3) {
+    return heldBytes(p, end);
+}
+
+const char* PipeReader::heldBytes(const char* p, const char* end) {
+    while (p < end && heldSize_ < 3) {
         const char c = *p;
-        if (held_.size() == 1 && c == '|' && codes_.bar == "||") {
+        if (heldSize_ == 1 && c == '|' && codes_.bar == "||") {
             codeDone();
             text("|");
             return p + 1;
         }
-        if (held_.size() == 1 && c == '@' && flavour_ == PipeFlavour::Wwiv) {
+        if (heldSize_ == 1 && c == '@' && flavour_ == PipeFlavour::Wwiv) {
             // "|@" and one character: a macro, the pause among them.
-            held_ += c;
+            held_[heldSize_++] = c;
             ++p;
             if (p == end) {
                 return p;
             }
-            held_ += *p;
+            held_[heldSize_++] = *p;
             codeDone();
             code();
             return p + 1;
         }
-        if (held_.size() == 2 && held_[1] == '@') {
-            held_ += c;
+        if (heldSize_ == 2 && held_[1] == '@') {
+            held_[heldSize_++] = c;
             codeDone();
             code();
             return p + 1;
         }
         if (!isCodeChar(c)) {
             codeDone();
-            const std::string h = held_;
-            text(h);
+            text(held());
             return p;
         }
-        held_ += c;
+        held_[heldSize_++] = c;
         ++p;
     }
-    if (held_.size() == 3) {
+    if (heldSize_ == 3) {
         codeDone();
         code();
     }
@@ -131,28 +148,16 @@ const char* PipeReader::codeBytes(const char* p, const char* end) {
 }
 
 void PipeReader::codeCut() {
-    const std::string h = held_;
-    text(h);
+    text(held());
 }
 
 void PipeReader::colour(int n) {
-    const std::uint8_t a = attr();
-    if (n < 16) {
-        if (codes_.darkResets && n < 8) {
-            setAttr(static_cast<std::uint8_t>(n)); // a reset, then the colour
-        } else if (flavour_ == PipeFlavour::Mystic && n < 8) {
-            setAttr(static_cast<std::uint8_t>((a & 0x70) | n));
-        } else {
-            setAttr(static_cast<std::uint8_t>((a & 0xF0) | n));
-        }
-    } else {
-        const int keep = flavour_ == PipeFlavour::Renegade ? 0x0F : 0x8F;
-        setAttr(static_cast<std::uint8_t>((a & keep) | ((n - 16) << 4)));
-    }
+    const ColourOp op = colours_[static_cast<std::size_t>(n)];
+    setAttr(static_cast<std::uint8_t>((attr() & op.keep) | op.add));
 }
 
 void PipeReader::code() {
-    const std::string_view h = held_;
+    const std::string_view h = held();
     const std::uint8_t a = attr();
     if (isDigit(h[1]) && isDigit(h[2])) {
         const int n = (h[1] - '0') * 10 + (h[2] - '0');

@@ -8,6 +8,8 @@
 #include "placard/callers/dialects/bbs_reader.h"
 #include "placard/callers/display_reader.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,17 +36,27 @@ public:
     PipeReader(CallerScreen& screen, CallerEvents& events, ReaderNotes& notes, PipeFlavour flavour);
 
 private:
-    const char* nextStop(const char* p, const char* end) const override;
     void codeStart(unsigned char lead) override;
     const char* codeBytes(const char* p, const char* end) override;
     void codeCut() override;
+    // The code's bytes one at a time, where it is cut by the piece's end or is no colour.
+    const char* heldBytes(const char* p, const char* end);
     void code();
     // |00 to |23.
     void colour(int n);
 
+    struct ColourOp {
+        std::uint8_t keep;
+        std::uint8_t add;
+    };
+
     PipeFlavour flavour_;
     PipeCodes codes_;
-    std::string held_; // "|" and what follows it so far
+    std::array<ColourOp, 24> colours_{}; // |00 to |23
+    std::string_view held() const { return {held_.data(), heldSize_}; }
+
+    std::array<char, 3> held_{}; // "|" and what follows it so far
+    std::size_t heldSize_ = 0;
 };
 
 // Where the text of a display file holds a byte sequence the target reads as a code and has no
