@@ -5,8 +5,8 @@ A bulletin text of 1,000,000 lines is framed by `placard generate --style single
 to each dialect (ans, ctrl-a, pcboard, pipe); then, in turns within each round,
   export --from DIALECT --to display ART > OUT   against   cat ART > OUT    goal: at most 2.5 times
 Before the timing each reader's display file is checked: what `show` writes of it (the rows of
-every page as a caller's screen shows them) must be what `show` writes of the original display
-file, as the reader is right when what it makes shows what the original shows (the .ANS form
+every page as a caller's screen shows them) must be what `show` writes of the generated display
+file, as the reader is right when what it makes shows what its source shows (the .ANS form
 has no pauses, and `show` off a terminal shows none).
 Each ratio is the median of the rounds' ratios. Peak memory (from wait4) at 100,000 and
 1,000,000 lines: flat when the larger is within 1.25 times the smaller plus 1 MiB.
@@ -67,7 +67,7 @@ def main():
             run([placard, "show", "BULL.BBS"], d, os.path.join(d, "WANT.TXT"))
             with open(os.path.join(d, "MINE.TXT"), "rb") as a, open(os.path.join(d, "WANT.TXT"), "rb") as b:
                 if a.read() != b.read():
-                    sys.exit(f"--from {dialect}: the display file does not show what the original shows")
+                    sys.exit(f"--from {dialect}: the display file does not show what its source shows")
             peer = ["cat", art]
             run(peer, d, os.path.join(d, "OUT.CAT"))
             ratios, t_p, t_q = [], [], []

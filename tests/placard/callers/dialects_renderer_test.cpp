@@ -1,7 +1,7 @@
 // The dialects against a renderer nobody here wrote: ansilove draws the .ANS form of each
 // round trip, which must be the picture the .ANS export of the display file gives, pixel for
 // pixel, for every built-in style; and third-party art through a display file must draw as
-// ansilove draws the original.
+// ansilove draws the art itself.
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
