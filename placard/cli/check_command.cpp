@@ -310,9 +310,8 @@ void addCheckCommand(CLI::App& app, CliContext& ctx, Action& action) {
                     "also warn of text that this export form reads as a code and has no way to "
                     "write as text: pcboard, pipe")
         ->check(CLI::IsMember({"pcboard", "pipe"}));
-    cmd->add_option("--flavour", opts->flavour,
-                    "with --to pipe: mystic (default), renegade, enigma, xrm, wwiv")
-        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
+    addFlavourOption(*cmd, opts->flavour,
+                     "with --to pipe: mystic (default), renegade, enigma, xrm, wwiv");
     cmd->callback(
         [opts, &ctx, &action] { action = [opts, &ctx] { return runCheck(ctx, *opts); }; });
 }

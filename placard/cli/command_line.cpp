@@ -167,6 +167,18 @@ void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::stri
         ->check(CLI::IsMember({"auto", "cp437", "utf-8"}, CLI::ignore_case));
 }
 
+void addFromOption(CLI::App& cmd, std::string& from) {
+    cmd.add_option("--from", from,
+                   "what FILE is: display, ans, ctrl-a, pcboard, pipe, or auto (by its "
+                   "extension, else by what it holds)")
+        ->check(CLI::IsMember({"auto", "display", "ans", "ctrl-a", "pcboard", "pipe"}));
+}
+
+void addFlavourOption(CLI::App& cmd, std::string& flavour, const std::string& help) {
+    cmd.add_option("--flavour", flavour, help)
+        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
+}
+
 TextEncoding textEncodingOf(const std::string& encoding) {
     const std::string e = CLI::detail::to_lower(encoding);
     return e == "utf-8"   ? TextEncoding::Utf8

@@ -54,6 +54,10 @@ CLI::Validator nonEmptyPath();
 // --text-encoding auto (the default), cp437 or utf-8, in any letter case.
 void addTextEncodingOption(CLI::App& cmd, std::string& encoding, const std::string& help);
 TextEncoding textEncodingOf(const std::string& encoding);
+// --from: the dialect of the file read (auto, the default, by its extension or what it holds).
+void addFromOption(CLI::App& cmd, std::string& from);
+// --flavour: the package whose pipe codes are meant (mystic, the default, and the others).
+void addFlavourOption(CLI::App& cmd, std::string& flavour, const std::string& help);
 
 // Each subcommand registers itself and, when chosen, stores what it runs in `action`.
 using Action = std::function<int()>;

@@ -274,14 +274,10 @@ void addExportCommand(CLI::App& app, CliContext& ctx, Action& action) {
         ->check(CLI::IsMember(
             {"ans", "pcboard", "pipe", "ctrl-a", "display", "html", "png", "utf8", "utf8ans"},
             CLI::ignore_case));
-    cmd->add_option("--from", opts->from,
-                    "what FILE is: display, ans, ctrl-a, pcboard, pipe, or auto (by its "
-                    "extension, else by what it holds)")
-        ->check(CLI::IsMember({"auto", "display", "ans", "ctrl-a", "pcboard", "pipe"}));
-    cmd->add_option("--flavour", opts->flavour,
-                    "pipe codes as this package reads them: mystic (default), renegade, enigma, "
-                    "xrm, wwiv")
-        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
+    addFromOption(*cmd, opts->from);
+    addFlavourOption(*cmd, opts->flavour,
+                     "pipe codes as this package reads them: mystic (default), renegade, enigma, "
+                     "xrm, wwiv");
     cmd->add_option("FILE", opts->file, "the file (a display file, or art of another dialect)")
         ->required();
     cmd->add_option("-o,--output", opts->output,

@@ -64,14 +64,10 @@ void addShowCommand(CLI::App& app, CliContext& ctx, Action& action) {
                 "and at the end, q or Esc leaves; otherwise: UTF-8 text with ANSI colours)");
     cmd->add_option("FILE", opts->file, "the file (a display file, or art of another dialect)")
         ->required();
-    cmd->add_option("--from", opts->from,
-                    "what FILE is: display, ans, ctrl-a, pcboard, pipe, or auto (by its "
-                    "extension, else by what it holds)")
-        ->check(CLI::IsMember({"auto", "display", "ans", "ctrl-a", "pcboard", "pipe"}));
-    cmd->add_option("--flavour", opts->flavour,
-                    "pipe codes as this package reads them: mystic (default), renegade, enigma, "
-                    "xrm, wwiv")
-        ->check(CLI::IsMember({"mystic", "renegade", "enigma", "xrm", "wwiv"}));
+    addFromOption(*cmd, opts->from);
+    addFlavourOption(*cmd, opts->flavour,
+                     "pipe codes as this package reads them: mystic (default), renegade, enigma, "
+                     "xrm, wwiv");
     cmd->add_flag("--ice", opts->ice, "the blink bit as a bright background instead of blinking");
     cmd->callback([opts, &ctx, &action] { action = [opts, &ctx] { return runShow(ctx, *opts); }; });
 }
