@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -67,6 +68,44 @@ private:
     std::size_t end_ = 0;
     std::size_t ready_ = 0;
     bool atEnd_ = false;
+};
+
+// The line end of a line that held nothing but a clear or a pause, which a converted file leaves
+// out (the BBS shows no row for such a line): skipped where it stands, and what of it the block
+// did not hold skipped at the start of the next.
+class DroppedLineEnd {
+public:
+    // The length of the line end at `s` within the block: CR LF, CR, LF, or none.
+    static std::size_t at(const char* s, const char* have) {
+        if (s < have && *s == '\r') {
+            return s + 1 < have && s[1] == '\n' ? 2 : 1;
+        }
+        return s < have && *s == '\n' ? 1 : 0;
+    }
+    // Skips the `end` bytes of the line end at `s`, remembering what of it may begin the next
+    // block: all of it when the block ends at `s`, the LF when it ends after a CR.
+    template <typename Byte> Byte* skip(Byte* s, std::size_t end, const char* have) {
+        owed_ = s == have ? Owed::LineEnd
+                          : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
+        return s + end;
+    }
+    bool owed() const { return owed_ != Owed::None; }
+    // At the start `s` of a block of some bytes: skips the part of the line end still owed.
+    template <typename Byte> Byte* skipOwed(Byte* s, const char* have) {
+        const bool lineEnd = owed_ == Owed::LineEnd;
+        owed_ = Owed::None;
+        if (lineEnd && *s == '\r') {
+            ++s;
+            owed_ = s == have ? Owed::Lf : Owed::None;
+        }
+        if (s < have && *s == '\n') {
+            ++s;
+        }
+        return s;
+    }
+
+private:
+    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed_ = Owed::None;
 };
 
 } // namespace placard::callers

@@ -72,23 +72,14 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
     BlockReader in(display, most);
     std::size_t used = 0;
     bool lineStart = true; // the block begins a line
-    // The line end after a code alone on its line, when the block ended before it or in it.
-    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
+    DroppedLineEnd dropped;
     while (in.next(used)) {
         const char* const data = in.data();
         const char* s = data;
         const char* const ready = data + in.ready();
         const char* const have = data + in.size();
-        if (owed != Owed::None && in.size() > 0) {
-            const bool lineEnd = owed == Owed::LineEnd;
-            owed = Owed::None;
-            if (lineEnd && *s == '\r') {
-                ++s;
-                owed = s == have ? Owed::Lf : Owed::None;
-            }
-            if (s < have && *s == '\n') {
-                ++s;
-            }
+        if (dropped.owed() && in.size() > 0) {
+            s = dropped.skipOwed(s, have);
         }
         const std::size_t room = grow * (in.ready() + BlockReader::kLookahead) + slack;
         char* p = buf.room(room);
@@ -133,14 +124,7 @@ void translateCodes(ByteSource& display, ByteSink& out, Codes& codes) {
             const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
             s += t->text.size();
             if (atStart) {
-                // What follows a CR, or the line end itself, may be in the next block.
-                const std::size_t end = s < have && *s == '\r'
-                                            ? (s + 1 < have && s[1] == '\n' ? 2 : 1)
-                                            : (s < have && *s == '\n' ? 1 : 0);
-                owed = s == have
-                           ? Owed::LineEnd
-                           : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
-                s += end;
+                s = dropped.skip(s, DroppedLineEnd::at(s, have), have);
             }
         }
         assert(static_cast<std::size_t>(p - start) + slack <= room);

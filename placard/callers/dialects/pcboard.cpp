@@ -186,7 +186,7 @@ void exportPcboard(ByteSource& display, const PcboardOptions& options, ByteSink&
     std::size_t used = 0;
     bool lineStart = true; // the block begins a line
     // The line end after a code alone on its line, when the block stopped before it or in it.
-    enum class Owed : std::uint8_t { None, LineEnd, Lf } owed = Owed::None;
+    DroppedLineEnd dropped;
     unsigned long lines = 1; // of the next byte to count
     std::size_t column = 0;  // bytes of the line before the block
     while (in.next(used)) {
@@ -210,16 +210,8 @@ void exportPcboard(ByteSource& display, const PcboardOptions& options, ByteSink&
             return std::pair{lines, static_cast<unsigned long>(before + (at - lineAt)) + 1};
         };
         // The line end of a code's line that the last block could not see whole.
-        if (owed != Owed::None && in.size() > 0) {
-            const bool lineEnd = owed == Owed::LineEnd;
-            owed = Owed::None;
-            if (lineEnd && *s == '\r') {
-                ++s;
-                owed = s == have ? Owed::Lf : Owed::None;
-            }
-            if (s < have && *s == '\n') {
-                ++s;
-            }
+        if (dropped.owed() && in.size() > 0) {
+            s = dropped.skipOwed(s, have);
             from = s;
         }
         while (s < ready) {
@@ -245,16 +237,10 @@ void exportPcboard(ByteSource& display, const PcboardOptions& options, ByteSink&
                 const bool atStart = s == data ? lineStart : (s[-1] == '\n' || s[-1] == '\r');
                 s += t->text.size();
                 // The BBS takes the code's line away: its line end would be a row there.
-                const std::size_t end = s < have && *s == '\r'
-                                            ? (s + 1 < have && s[1] == '\n' ? 2 : 1)
-                                            : (s < have && *s == '\n' ? 1 : 0);
+                const std::size_t end = DroppedLineEnd::at(s, have);
                 if (atStart && (end > 0 || s == have)) {
                     out.write(std::string_view(from, static_cast<std::size_t>(s - from)));
-                    // What follows a CR, or the line end itself, may be in the next piece.
-                    owed = s == have
-                               ? Owed::LineEnd
-                               : (end == 1 && *s == '\r' && s + 1 == have ? Owed::Lf : Owed::None);
-                    s += end;
+                    s = dropped.skip(s, end, have);
                     from = s;
                 }
             } else {
