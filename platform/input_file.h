@@ -70,12 +70,7 @@ public:
             start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
             ++taken;
         }
-        if (taken > 0) {
-            lastLength_ = lastLength;
-            pos_ = static_cast<std::size_t>(start - base);
-            lineEnds_ += taken;
-            midLine_ = false;
-        }
+        passLines(taken, static_cast<std::size_t>(start - base), lastLength);
         return taken;
     }
     // As takeBufferedLines, each line whole, telling `take(line, marked)` in the same scan
@@ -112,12 +107,7 @@ public:
             start = p + (*p == '\r' && p[1] == '\n' ? 2 : 1);
             ++taken;
         }
-        if (taken > 0) {
-            lastLength_ = lastLength;
-            pos_ = static_cast<std::size_t>(start - base);
-            lineEnds_ += taken;
-            midLine_ = false;
-        }
+        passLines(taken, static_cast<std::size_t>(start - base), lastLength);
         return taken;
     }
     // Skips the whole lines ahead in the buffer that are at most `longest` bytes and hold none
@@ -143,11 +133,7 @@ public:
             ++skipped;
             return true;
         });
-        if (skipped > 0) {
-            pos_ = static_cast<std::size_t>(start - base);
-            lineEnds_ += skipped;
-            midLine_ = false;
-        }
+        passLines(skipped, static_cast<std::size_t>(start - base), lastLength_);
         return skipped;
     }
     // At a line that skipPlainLines stopped at for one of `Marks`: takes the line whole when
@@ -213,6 +199,16 @@ public:
     const std::string& name() const noexcept { return name_; }
 
 private:
+    // Counts `taken` whole lines as read, the read position moved to `pos`.
+    void passLines(long taken, std::size_t pos, std::size_t lastLength) {
+        if (taken > 0) {
+            lastLength_ = lastLength;
+            pos_ = pos;
+            lineEnds_ += taken;
+            midLine_ = false;
+        }
+    }
+
     static constexpr unsigned char kCtrlZ = 26; // the end of a DOS text file
 
     int peek(); // next byte or -1 at the end (Ctrl-Z counts as the end)

@@ -5,6 +5,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,26 @@ inline std::string shellQuoted(std::string_view s) {
         }
     }
     return q + "'";
+}
+
+// A shell command's status (-1 when it did not exit by itself) and its output and errors together.
+struct ShellRun {
+    int status = -1;
+    std::string out;
+};
+inline ShellRun runShell(const std::string& cmd) {
+    ShellRun r;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr) {
+        return r;
+    }
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) {
+        r.out.append(buf, n);
+    }
+    const int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
 }
 
 struct ProgramRun {

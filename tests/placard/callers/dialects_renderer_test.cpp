@@ -17,25 +17,8 @@ using testing_support::runPlacard;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-struct Shell {
-    int status;
-    std::string out;
-};
-
-Shell sh(const std::string& cmd) {
-    Shell r{-1, {}};
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) {
-        r.out.append(buf, n);
-    }
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using testing_support::runShell;
+using testing_support::ShellRun;
 
 class Pictures {
 public:
@@ -43,13 +26,13 @@ public:
         : dir_(dir), d_(testing_support::shellQuoted(dir.path().string()) + "/") {}
     // ansilove's picture of an .ANS file, columns and iCE colours from its SAUCE record.
     std::string draw(const std::string& ans) const {
-        const Shell a = sh("ansilove -S -o " + d_ + ans + ".png " + d_ + ans);
+        const ShellRun a = runShell("ansilove -S -o " + d_ + ans + ".png " + d_ + ans);
         EXPECT_EQ(a.status, 0) << a.out;
         return ans + ".png";
     }
     // The pixels that differ between two pictures ("0": none).
     std::string differ(const std::string& a, const std::string& b) const {
-        return sh("compare -metric AE " + d_ + a + " " + d_ + b + " null:").out;
+        return runShell("compare -metric AE " + d_ + a + " " + d_ + b + " null:").out;
     }
     void placard(const std::string& args) const {
         const auto r = runPlacard(dir_.path(), args);

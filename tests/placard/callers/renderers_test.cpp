@@ -30,27 +30,8 @@ std::string quoted(const std::string& s) {
     return testing_support::shellQuoted(s);
 }
 
-struct Shell {
-    int status;
-    std::string out;
-};
-
-// A shell command's status and its standard output and error together.
-Shell sh(const std::string& cmd) {
-    Shell r{-1, {}};
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-        r.out.append(buf, n);
-    }
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using testing_support::runShell;
+using testing_support::ShellRun;
 
 // The display file with its codes as the "@X" dialect writes them: a colour code becomes "@X"
 // and its two digits; a line holding only "@PAUSE@" goes, since a picture cannot wait; a line
@@ -112,14 +93,14 @@ TEST(Ansilove, AnsAndAtXFormsDrawTheSamePicturesForEveryBuiltInStyle) {
 
         const std::string d = quoted(dir.path().string()) + "/";
         // -S: columns and iCE colours from the SAUCE record.
-        Shell a = sh("ansilove -S -o " + d + base + "-ans.png " + d + base + ".ans");
+        ShellRun a = runShell("ansilove -S -o " + d + base + "-ans.png " + d + base + ".ans");
         ASSERT_EQ(a.status, 0) << a.out;
-        Shell b = sh("ansilove -t pcb -o " + d + base + "-pcb.png " + d + base + ".pcb");
+        ShellRun b = runShell("ansilove -t pcb -o " + d + base + "-pcb.png " + d + base + ".pcb");
         ASSERT_EQ(b.status, 0) << b.out;
-        Shell size = sh("identify -format '%w %h' " + d + base + "-ans.png");
+        ShellRun size = runShell("identify -format '%w %h' " + d + base + "-ans.png");
         EXPECT_EQ(size.out.substr(0, 4), "640 ");
-        Shell cmp =
-            sh("compare -metric AE " + d + base + "-ans.png " + d + base + "-pcb.png null:");
+        ShellRun cmp =
+            runShell("compare -metric AE " + d + base + "-ans.png " + d + base + "-pcb.png null:");
         EXPECT_EQ(cmp.out, "0") << "pixels that differ";
     }
 }
@@ -140,10 +121,10 @@ struct Picture {
 
 Picture loadPicture(const fs::path& png) {
     Picture p;
-    const Shell size = sh("identify -format '%w %h' " + quoted(png.string()));
+    const ShellRun size = runShell("identify -format '%w %h' " + quoted(png.string()));
     std::sscanf(size.out.c_str(), "%d %d", &p.w, &p.h);
     const fs::path raw = png.string() + ".rgb";
-    sh("convert " + quoted(png.string()) + " -depth 8 rgb:" + quoted(raw.string()));
+    runShell("convert " + quoted(png.string()) + " -depth 8 rgb:" + quoted(raw.string()));
     p.rgb = readFile(raw);
     return p;
 }
@@ -207,7 +188,7 @@ TEST(Chromium, TheHtmlPageShowsEachCellInThePaletteColour) {
     if (::geteuid() == 0) {
         cmd += " --no-sandbox";
     }
-    const Shell run = sh(cmd + " " + quoted("file://" + d + "/b.html"));
+    const ShellRun run = runShell(cmd + " " + quoted("file://" + d + "/b.html"));
     ASSERT_TRUE(fs::exists(dir / "shot.png")) << run.out;
     const Picture p = loadPicture(dir / "shot.png");
     ASSERT_GT(p.w, 0);
@@ -256,7 +237,7 @@ TEST(Chromium, TheGalleryPageOpensWithEveryEntryAndItsScreens) {
         cmd += " --no-sandbox";
     }
     const std::string page = quoted("file://" + d + "/g.html");
-    const Shell dom = sh(cmd + " --dump-dom " + page + " 2>/dev/null");
+    const ShellRun dom = runShell(cmd + " --dump-dom " + page + " 2>/dev/null");
     ASSERT_EQ(dom.status, 0) << dom.out;
     std::size_t sections = 0;
     std::size_t screens = 0;
@@ -273,7 +254,7 @@ TEST(Chromium, TheGalleryPageOpensWithEveryEntryAndItsScreens) {
     EXPECT_NE(dom.out.find("--style 14 (arrow)"), std::string::npos);
     EXPECT_NE(dom.out.find("BROKEN.STY ends before"), std::string::npos);
 
-    sh(cmd + " --screenshot=" + quoted(d + "/shot.png") + " " + page);
+    runShell(cmd + " --screenshot=" + quoted(d + "/shot.png") + " " + page);
     ASSERT_TRUE(fs::exists(dir / "shot.png"));
     const Picture p = loadPicture(dir / "shot.png");
     // Below the first label's letters, the first style's screen.
@@ -389,7 +370,7 @@ TEST_F(ShowPane, ShowEndedBySigtermWhileItWaitsRestoresTheTerminal) {
     ASSERT_TRUE(t.waitForText("Press any key")) << t.text();
     EXPECT_EQ(t.format("#{alternate_on}"), "1");
     ASSERT_FALSE(t.pid().empty());
-    ASSERT_EQ(sh("kill -TERM " + t.pid()).status, 0);
+    ASSERT_EQ(runShell("kill -TERM " + t.pid()).status, 0);
     ASSERT_TRUE(t.waitForExit()) << t.text();
     EXPECT_EQ(t.exitLine(), "rc=143");
     ASSERT_TRUE(t.waitForText("AFTER")) << t.text();
